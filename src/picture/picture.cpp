@@ -1,0 +1,19 @@
+#include "picture.h"
+
+namespace bitloom {
+
+void ComposeCanvas(PixelSurface& canvas, const PixelSurface& buffer, int paddedWidth, int height,
+                   int width, int paddingIndex, int invertIndex) {
+    canvas.Clear();
+    canvas.FillBox(0, 0, paddedWidth - 1, height - 1, PaddingColour(paddingIndex));
+    // Only W columns are copied: the padding columns are never inverted.
+    canvas.BitBlt(0, 0, width, height, buffer, 0, 0, InvertOp(invertIndex));
+}
+
+void ThresholdPicture(PixelSurface& buffer, int width, int height) {
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            buffer.SetPixelV(x, y, PixelToBit(buffer.GetPixel(x, y)) ? kBlack : kWhite);
+}
+
+}  // namespace bitloom

@@ -1,0 +1,53 @@
+#pragma once
+// An off-screen image of COLORREF pixels (0x00BBGGRR), origin top-left, y down,
+// with the few drawing operations the preview and the import need.
+#include <cstdint>
+#include <vector>
+
+#include "pic_data.h"
+
+namespace bitloom {
+
+enum class RasterOp : uint32_t { SRCCOPY = 0x00CC0020u, NOTSRCCOPY = 0x00330008u };
+
+class PixelSurface {
+public:
+    // A surface of width x height pixels (negative sizes count as 0), all in backColour.
+    PixelSurface(int width = 0, int height = 0, ColorRef backColour = 0x00FFFFFF);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    ColorRef BackColour() const { return backColour_; }
+
+    // New size, every pixel the back colour.
+    void Resize(int width, int height);
+    // Every pixel takes the back colour.
+    void Clear();
+    // Every pixel with x1 <= x <= x2 and y1 <= y <= y2; parts outside are skipped.
+    void FillBox(int x1, int y1, int x2, int y2, ColorRef colour);
+    // The pixel's colour; CLR_INVALID outside the surface.
+    ColorRef GetPixel(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_) return CLR_INVALID;
+        return pixels_[static_cast<size_t>(y) * width_ + x];
+    }
+    // The pixel takes the colour (top byte dropped); outside does nothing.
+    void SetPixelV(int x, int y, ColorRef colour) {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+        pixels_[static_cast<size_t>(y) * width_ + x] = colour & 0x00FFFFFFu;
+    }
+    // Copies width x height pixels from source (srcX, srcY) to (x, y), clipped
+    // to both surfaces: destination pixels whose source lies outside it are left
+    // unchanged. NOTSRCCOPY writes the bitwise inverse of each colour.
+    void BitBlt(int x, int y, int width, int height, const PixelSurface& source, int srcX, int srcY,
+                RasterOp op);
+
+    const std::vector<ColorRef>& Pixels() const { return pixels_; }
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    ColorRef backColour_;
+    std::vector<ColorRef> pixels_;
+};
+
+}  // namespace bitloom

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds everything (installing what is missing) and runs every test: the unit
+# and window tests, the same again under ASan/UBSan, and the end-to-end tests.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/deps.sh
+ensure_packages "${BUILD_PACKAGES[@]}" "${E2E_PACKAGES[@]}"
+jobs=$(nproc)
+
+echo "== build"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$jobs"
+
+echo "== build with sanitizers"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBITLOOM_SANITIZE=ON -DBITLOOM_BENCH=OFF >/dev/null
+cmake --build build-asan -j"$jobs"
+
+export QT_QPA_PLATFORM=offscreen
+echo "== tests with sanitizers"
+# Qt keeps some allocations until exit on purpose; leaks are not what this run looks for.
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -LE e2e -j"$jobs"
+
+echo "== tests"
+ctest --test-dir build --output-on-failure -j"$jobs"

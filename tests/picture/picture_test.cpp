@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "picture.h"
+
+using namespace bitloom;
+
+namespace {
+constexpr ColorRef kRed = 0x000000FF, kYellow = 0x0000FFFF, kGrey80 = 0x00808080, kGrey7F = 0x007F7F7F;
+
+// A 12 x 2 picture: row 0 dark in columns 0..5, row 1 dark in column 11 only.
+PixelSurface TwelveByTwo() {
+    PixelSurface picture(12, 2, kBufferBackColour);
+    picture.FillBox(0, 0, 11, 1, kWhite);
+    picture.FillBox(0, 0, 5, 0, kBlack);
+    picture.SetPixelV(11, 1, kBlack);
+    return picture;
+}
+
+ByteString Scan(const PixelSurface& canvas, int pw, int h) {
+    PackingState state;
+    ScanPixels(state, [&](int x, int y) { return canvas.GetPixel(x, y); }, pw, h, ByteOrder::Horizontal);
+    return state.strPicData;
+}
+}  // namespace
+
+TEST(PixelSurface, ReadsOutsideAsInvalidAndIgnoresWritesThere) {
+    PixelSurface s(3, 2, kPreviewBackColour);
+    EXPECT_EQ(s.GetPixel(2, 1), kPreviewBackColour);
+    for (auto [x, y] : {std::pair{-1, 0}, {3, 0}, {0, -1}, {0, 2}}) {
+        EXPECT_EQ(s.GetPixel(x, y), CLR_INVALID);
+        s.SetPixelV(x, y, kBlack);  // must not write anywhere
+    }
+    s.SetPixelV(1, 1, 0xFF123456);
+    EXPECT_EQ(s.GetPixel(1, 1), 0x00123456u);
+}
+
+TEST(PixelSurface, FillBoxIncludesBothCornersAndClips) {
+    PixelSurface s(4, 4, kWhite);
+    s.FillBox(1, 1, 2, 2, kBlack);
+    int dark = 0;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) dark += s.GetPixel(x, y) == kBlack;
+    EXPECT_EQ(dark, 4);
+    s.FillBox(-5, -5, 10, 10, kRed);
+    EXPECT_EQ(s.GetPixel(0, 0), kRed);
+    EXPECT_EQ(s.GetPixel(3, 3), kRed);
+}
+
+TEST(PixelSurface, BitBltClipsToBothSurfacesAndInverts) {
+    PixelSurface src(2, 2, kBlack);
+    src.SetPixelV(1, 0, 0x00102030);
+    PixelSurface dst(4, 4, kYellow);
+    dst.BitBlt(1, 1, 3, 3, src, 0, 0, RasterOp::NOTSRCCOPY);
+    EXPECT_EQ(dst.GetPixel(1, 1), kWhite);
+    EXPECT_EQ(dst.GetPixel(2, 1), 0x00EFDFCFu);
+    EXPECT_EQ(dst.GetPixel(3, 1), kYellow) << "source column 2 does not exist: left unchanged";
+    EXPECT_EQ(dst.GetPixel(1, 3), kYellow);
+    EXPECT_EQ(dst.GetPixel(0, 0), kYellow);
+    // Negative origins and a destination smaller than the copy.
+    PixelSurface small(1, 1, kYellow);
+    small.BitBlt(-1, 0, 3, 3, src, 0, 0, RasterOp::SRCCOPY);
+    EXPECT_EQ(small.GetPixel(0, 0), 0x00102030u);
+}
+
+TEST(Composition, PaddingAndInversion) {
+    const PixelSurface picture = TwelveByTwo();
+    struct Case { int padding, invert; ByteString bytes; };
+    const Case cases[] = {
+        // Columns 12..15 are padding: black reads as 1 and is never inverted.
+        {1, 0, {0xFC, 0x0F, 0x00, 0x1F}},
+        {1, 1, {0x03, 0xFF, 0xFF, 0xEF}},
+        {0, 0, {0xFC, 0x00, 0x00, 0x10}},
+        {0, 1, {0x03, 0xF0, 0xFF, 0xE0}},
+    };
+    PixelSurface canvas(kCanvasWidth, kCanvasHeight, kPreviewBackColour);
+    for (const auto& c : cases) {
+        ComposeCanvas(canvas, picture, 16, 2, 12, c.padding, c.invert);
+        EXPECT_EQ(Scan(canvas, 16, 2), c.bytes) << "padding " << c.padding << " invert " << c.invert;
+        EXPECT_EQ(canvas.GetPixel(16, 0), kPreviewBackColour);
+        EXPECT_EQ(canvas.GetPixel(0, 2), kPreviewBackColour);
+    }
+}
+
+TEST(Composition, WidthMultipleOfEightLeavesNoPadding) {
+    PixelSurface picture(8, 1, kWhite);
+    PixelSurface canvas(kCanvasWidth, kCanvasHeight, kPreviewBackColour);
+    ComposeCanvas(canvas, picture, 8, 1, 8, 1, 0);
+    EXPECT_EQ(Scan(canvas, 8, 1), ByteString{0x00});
+}
+
+TEST(Composition, TypedSizeLargerThanPictureKeepsPaddingUninverted) {
+    PixelSurface picture(4, 1, kBlack);
+    PixelSurface canvas(kCanvasWidth, kCanvasHeight, kPreviewBackColour);
+    // Typed 10 x 2: the copy is clipped to the 4 x 1 picture; the rest stays black padding.
+    ComposeCanvas(canvas, picture, 16, 2, 10, 1, 1);
+    EXPECT_EQ(Scan(canvas, 16, 2), (ByteString{0x0F, 0xFF, 0xFF, 0xFF}));
+}
+
+TEST(Composition, ANewCompositionWipesTheLastOne) {
+    PixelSurface big(240, 128, kBlack), small(8, 1, kWhite);
+    PixelSurface canvas(kCanvasWidth, kCanvasHeight, kPreviewBackColour);
+    ComposeCanvas(canvas, big, 240, 128, 240, 0, 0);
+    ComposeCanvas(canvas, small, 8, 1, 8, 0, 0);
+    EXPECT_EQ(canvas.GetPixel(100, 100), kPreviewBackColour);
+}
+
+TEST(Threshold, BoundaryColoursAndArea) {
+    PixelSurface buffer(6, 2, kBufferBackColour);
+    const ColorRef colours[] = {kGrey80, kGrey7F, kRed, kYellow, kBlack, kWhite};
+    for (int x = 0; x < 6; ++x) {
+        buffer.SetPixelV(x, 0, colours[x]);
+        buffer.SetPixelV(x, 1, colours[x]);
+    }
+    ThresholdPicture(buffer, 5, 1);
+    const ColorRef expected[] = {kWhite, kBlack, kBlack, kWhite, kBlack, kWhite};
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(buffer.GetPixel(x, 0), expected[x]) << x;
+    EXPECT_EQ(buffer.GetPixel(5, 0), kWhite);
+    EXPECT_EQ(buffer.GetPixel(0, 1), kGrey80) << "outside the area keeps its colour";
+}
+
+TEST(Threshold, ImportLimits) {
+    struct Case { int w, h, sw, sh; };
+    const Case cases[] = {{10, 5, 10, 5}, {300, 200, 240, 128}, {240, 128, 240, 128}, {1, 500, 1, 128}};
+    for (const auto& c : cases) {
+        ImportSize s = ImportLimits(c.w, c.h);
+        EXPECT_EQ(s.width, c.sw);
+        EXPECT_EQ(s.height, c.sh);
+    }
+}
