@@ -1,0 +1,399 @@
+#include "frm_main.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "app_icon.h"
+#include "frm_about.h"
+#include "frm_sprite.h"
+#include "image_import.h"
+#include "mod_code.h"
+
+namespace bitloom {
+namespace {
+
+// Positions are designed in twips; 15 twips make one pixel at 96 dpi.
+void Place(QWidget* widget, int left, int top, int width, int height) {
+    widget->setGeometry(left / 15, top / 15, width / 15, height / 15);
+}
+
+QComboBox* MakeList(QWidget* parent, const QStringList& entries, int left, int top) {
+    auto* list = new QComboBox(parent);
+    list->addItems(entries);
+    list->setCurrentIndex(-1);  // no selection until the start-up sequence selects one
+    Place(list, left, top, 1335, 315);
+    return list;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int width = 975,
+                  int height = 255) {
+    auto* label = new QLabel(text, parent);
+    Place(label, left, top, width, height);
+    return label;
+}
+
+bool IsWindowFocusChange(const QFocusEvent* event) {
+    // Focus that leaves for a menu, a popup or another window is not a move
+    // between the window's controls.
+    return event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason;
+}
+
+QString ToQString(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+}  // namespace
+
+ListingView::ListingView(QWidget* parent) : QPlainTextEdit(parent) {
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setFocusPolicy(Qt::StrongFocus);
+    setTabChangesFocus(true);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setUndoRedoEnabled(false);
+}
+
+void ListingView::SetListing(std::string listing) {
+    listing_ = std::move(listing);
+    // The box shows lines; the exact text with its CR LF ends is kept for the copy.
+    std::string shown;
+    shown.reserve(listing_.size());
+    for (char c : listing_)
+        if (c != '\r') shown.push_back(c);
+    if (!shown.empty() && shown.back() == '\n') shown.pop_back();
+    setPlainText(ToQString(shown));
+}
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+    setObjectName("frmMain");
+    setWindowTitle("Bitloom");
+    setWindowIcon(AppIcon());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    onEndProgram = [] { QCoreApplication::quit(); };
+    sprite_ = new frmSprite(this);
+    sprite_->setWindowIcon(AppIcon());
+    BuildLayout();
+    BuildMenu();
+    ConnectActions();
+    Form_Load();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::BuildLayout() {
+    auto* client = new QWidget(this);
+    client->setFixedSize(523, 332);
+    QFont windowFont = font();
+    windowFont.setPointSize(8);
+    client->setFont(windowFont);
+    setCentralWidget(client);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    Frame3 = new QGroupBox("Image", client);
+    Place(Frame3, 120, 0, 2775, 1935);
+    cmdPaste = new QPushButton("Paste From Clipboard", Frame3);
+    Place(cmdPaste, 120, 240, 2415, 375);
+    MakeLabel(Frame3, "Sprite Size:", 120, 720);
+    for (int i = 0; i < 2; ++i) {
+        txtClip[i] = new LimitedLineEdit(3, Frame3);
+        txtClip[i]->setObjectName(QString("txtClip%1").arg(i));
+        Place(txtClip[i], i == 0 ? 1200 : 2040, 720, 495, 285);
+    }
+    Label4 = new QLabel("x", Frame3);
+    QFont xFont("MS Sans Serif");
+    xFont.setPointSizeF(9.75);
+    Label4->setFont(xFont);
+    Label4->move(1920 / 15, 720 / 15);
+    Label4->adjustSize();
+    MakeLabel(Frame3, "Invert:", 120, 1080);
+    cboInvert = MakeList(Frame3, {"No", "Yes"}, 1200, 1080);
+    MakeLabel(Frame3, "Padding:", 120, 1440);
+    cboBGColor = MakeList(Frame3, {"White", "Black"}, 1200, 1440);
+
+    Frame2 = new QGroupBox("Output Format", client);
+    Place(Frame2, 120, 2040, 2775, 2775);
+    MakeLabel(Frame2, "Byte Order:", 120, 360);
+    cboByteOrder = MakeList(Frame2, {"Horizontal", "Vertical"}, 1200, 360);
+    MakeLabel(Frame2, "RLE:", 120, 840);
+    cboRle = MakeList(Frame2, {"No", "Yes"}, 1200, 840);
+    MakeLabel(Frame2, "Radix:", 120, 1320);
+    cboRadix = MakeList(Frame2, {"Binary", "Hexadecimal", "Decimal"}, 1200, 1320);
+    MakeLabel(Frame2, "Num Format:", 120, 1800);
+    cboTxtFormat = MakeList(Frame2, {"$FF", "0FFh"}, 1200, 1800);
+    MakeLabel(Frame2, "Row Prefix:", 120, 2280);
+    cboRowPrefix = MakeList(Frame2, {"<t>.db<t>", "<t>.byte<t>", "<t>dc.b<t>"}, 1200, 2280);
+    cboRowPrefix->setEditable(true);
+    cboRowPrefix->setInsertPolicy(QComboBox::NoInsert);
+    cboRowPrefix->setCompleter(nullptr);
+    cboRowPrefix->setCurrentIndex(-1);
+    cboRowPrefix->setEditText(QString());
+
+    Frame4 = new QGroupBox("Output", client);
+    Place(Frame4, 3000, 0, 4695, 4815);
+    MakeLabel(Frame4, "Maximum Elements / Line:", 120, 240, 1935, 255);
+    txtWrapPt = new LimitedLineEdit(3, Frame4);
+    txtWrapPt->setObjectName("txtWrapPt");
+    txtWrapPt->setText("12");
+    txtWrapPt->setAlignment(Qt::AlignCenter);
+    Place(txtWrapPt, 2040, 240, 495, 285);
+    lblDataSize = MakeLabel(Frame4, "Data Size: 1024 bytes", 2760, 240, 1815, 255);
+    lblDataSize->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtPreview = new ListingView(Frame4);
+    Place(txtPreview, 120, 600, 4455, 3615);
+    // A small fixed-pitch bold face, in place of the 6 pt "Terminal" raster font.
+    QFont listingFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    listingFont.setStyleHint(QFont::TypeWriter);
+    listingFont.setPixelSize(10);
+    listingFont.setBold(true);
+    txtPreview->setFont(listingFont);
+    cmdCopy = new QPushButton("Copy Text To Clipboard", Frame4);
+    Place(cmdCopy, 120, 4320, 4455, 375);
+
+    for (QPushButton* button : {cmdPaste, cmdCopy}) button->setAutoDefault(true);  // Enter on a focused button presses it
+
+    const QList<QWidget*> order{cmdPaste,     txtClip[0], txtClip[1],   cboInvert, cboBGColor,
+                                cboByteOrder, cboRle,     cboRadix,     cboTxtFormat, cboRowPrefix,
+                                txtWrapPt,    cmdCopy,    txtPreview};
+    for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+
+    for (QObject* field : {static_cast<QObject*>(txtClip[0]), static_cast<QObject*>(txtClip[1]),
+                           static_cast<QObject*>(txtWrapPt), static_cast<QObject*>(cboRowPrefix),
+                           static_cast<QObject*>(cboRowPrefix->lineEdit())})
+        field->installEventFilter(this);
+}
+
+void frmMain::BuildMenu() {
+    mnuMenu = menuBar()->addMenu("&Menu");
+    mnuPaste = mnuMenu->addAction("&Paste Image");
+    mnuCopy = mnuMenu->addAction("&Copy Text");
+    mnuMenu->addSeparator();
+    mnuExit = mnuMenu->addAction("E&xit");
+    mnuAbout = menuBar()->addAction("&About");
+}
+
+void frmMain::ConnectActions() {
+    connect(cboBGColor, &QComboBox::currentIndexChanged, this, [this] { RefreshPicture(); });
+    connect(cboInvert, &QComboBox::currentIndexChanged, this, [this] { RefreshPicture(); });
+    connect(cboByteOrder, &QComboBox::currentIndexChanged, this, [this] { DumpPictureData(true); });
+    connect(cboRle, &QComboBox::currentIndexChanged, this, [this] { DumpPictureData(true); });
+    connect(cboRadix, &QComboBox::currentIndexChanged, this, [this] { RefillNotationList(); });
+    connect(cboTxtFormat, &QComboBox::currentIndexChanged, this, [this] { DumpPictureData(false); });
+    connect(cboRowPrefix, &QComboBox::currentIndexChanged, this, [this] { DumpPictureData(false); });
+    // Picking the entry that is already current after editing its text: Qt
+    // changes no index, so put the entry's text back and regenerate here.
+    connect(cboRowPrefix, &QComboBox::activated, this, [this](int index) {
+        const QString entry = cboRowPrefix->itemText(index);
+        if (cboRowPrefix->currentText() != entry) {
+            cboRowPrefix->setEditText(entry);
+            DumpPictureData(false);
+        }
+    });
+    connect(cmdPaste, &QPushButton::clicked, this, [this] { PasteImage(); });
+    connect(mnuPaste, &QAction::triggered, this, [this] { PasteImage(); });
+    connect(cmdCopy, &QPushButton::clicked, this, [this] { CopyListing(); });
+    connect(mnuCopy, &QAction::triggered, this, [this] { CopyListing(); });
+    connect(mnuAbout, &QAction::triggered, this, [this] { ShowAbout(); });
+    connect(mnuExit, &QAction::triggered, this, [this] { EndProgram(); });
+}
+
+void frmMain::Form_Load() {
+    sprite_->show();
+    // Each selection runs its list's action at once, nested here.
+    cboBGColor->setCurrentIndex(0);
+    cboInvert->setCurrentIndex(0);
+    cboByteOrder->setCurrentIndex(0);
+    cboRle->setCurrentIndex(0);
+    cboRadix->setCurrentIndex(0);
+    cboTxtFormat->setCurrentIndex(0);
+    cboRowPrefix->setCurrentIndex(0);
+    cmdPaste->setFocus();
+}
+
+OutputOptions frmMain::ReadOptions() const {
+    OutputOptions o;
+    o.widthText = txtClip[0]->text().toStdString();
+    o.heightText = txtClip[1]->text().toStdString();
+    o.invert = cboInvert->currentIndex();
+    o.padding = cboBGColor->currentIndex();
+    o.byteOrder = cboByteOrder->currentIndex();
+    o.rle = cboRle->currentIndex();
+    o.radix = cboRadix->currentIndex();
+    o.notation = cboTxtFormat->currentIndex();
+    o.rowPrefix = cboRowPrefix->currentText().toStdString();
+    o.wrapText = txtWrapPt->text().toStdString();
+    return o;
+}
+
+void frmMain::FixClips(int16_t& x, int16_t& y) {
+    const SpriteSize size = FixClipsTexts(txtClip[0]->text().toStdString(), txtClip[1]->text().toStdString());
+    // Writing the texts runs no action; unchanged texts are left alone so the
+    // caret stays where the user put it.
+    if (txtClip[0]->text() != ToQString(size.widthText)) txtClip[0]->setText(ToQString(size.widthText));
+    if (txtClip[1]->text() != ToQString(size.heightText)) txtClip[1]->setText(ToQString(size.heightText));
+    x = size.paddedWidth;
+    y = size.height;
+}
+
+void frmMain::AddPixelToPicData(int16_t intX, int16_t intY) {
+    packing_.AddPixel(sprite_->Canvas().GetPixel(intX, intY));
+}
+
+std::string frmMain::ByteToText(int16_t intByte) const {
+    return bitloom::ByteToText(intByte, cboRadix->currentIndex(), cboTxtFormat->currentIndex());
+}
+
+void frmMain::DumpPictureData(bool blnReRead) {
+    int16_t paddedWidth = 0, height = 0;
+    FixClips(paddedWidth, height);
+    const OutputOptions options = ReadOptions();
+    const PixelSurface& canvas = sprite_->Canvas();
+    GenerationResult result = bitloom::DumpPictureData(
+        packing_, blnReRead, [&canvas](int x, int y) { return canvas.GetPixel(x, y); }, options);
+    txtPreview->SetListing(std::move(result.listing));
+    lblDataSize->setText(ToQString(result.caption));
+}
+
+void frmMain::RefreshPicture() {
+    int16_t paddedWidth = 0, height = 0;
+    FixClips(paddedWidth, height);
+    if (!picBuffer.holdsPicture) return;
+    const int width = static_cast<int>(std::nearbyint(ReadNumber(txtClip[0]->text().toStdString())));
+    ComposeCanvas(sprite_->Canvas(), picBuffer.surface, paddedWidth, height, width, cboBGColor->currentIndex(),
+                  cboInvert->currentIndex());
+    if (!sprite_->isVisible()) {
+        if (!spritePlaced_ && isVisible()) {
+            sprite_->move(frameGeometry().right() + 8, frameGeometry().top());
+            spritePlaced_ = true;
+        }
+        sprite_->show();
+    }
+    sprite_->RepaintNow();
+    DumpPictureData(true);
+}
+
+bool frmMain::ImportImage(const QImage& image) {
+    std::optional<PixelSurface> surface = ImageToSurface(image);
+    if (!surface) return false;
+    picBuffer.surface = std::move(*surface);
+    picBuffer.holdsPicture = true;
+    const ImportSize size = ImportLimits(picBuffer.surface.Width(), picBuffer.surface.Height());
+    ThresholdPicture(picBuffer.surface, size.width, size.height);
+    txtClip[0]->setText(QString::number(size.width));
+    txtClip[1]->setText(QString::number(size.height));
+    RefreshPicture();
+    return true;
+}
+
+void frmMain::PasteImage() {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* mime = clipboard->mimeData();
+    // An image that is offered but cannot be read gets the same message.
+    if (!mime || !mime->hasImage() || !ImportImage(clipboard->image())) {
+        QMessageBox box(QMessageBox::Warning, "Error", "Clipboard does not contain a bitmap.", QMessageBox::Ok, this);
+        box.exec();
+    }
+}
+
+void frmMain::CopyListing() {
+    auto* mime = new QMimeData;
+    mime->setText(ToQString(txtPreview->Listing()));
+    QGuiApplication::clipboard()->setMimeData(mime);  // replaces every format the clipboard held
+}
+
+void frmMain::ShowAbout() {
+    frmAbout about(this);
+    about.exec();
+}
+
+void frmMain::EndProgram() {
+    if (ended_) return;
+    ended_ = true;
+    sprite_->hide();
+    hide();
+    if (onEndProgram) onEndProgram();
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    EndProgram();
+    event->accept();
+}
+
+void frmMain::RefillNotationList() {
+    const NotationRefill refill = RefillNotation(cboTxtFormat->currentIndex(), cboRadix->currentIndex());
+    {
+        // Emptying and refilling the list is not a selection.
+        QSignalBlocker blocker(cboTxtFormat);
+        cboTxtFormat->clear();
+        for (const std::string& entry : refill.entries) cboTxtFormat->addItem(ToQString(entry));
+        cboTxtFormat->setCurrentIndex(-1);
+    }
+    if (refill.index != -1) cboTxtFormat->setCurrentIndex(refill.index);
+    DumpPictureData(false);
+}
+
+void frmMain::ApplyWrapField() {
+    txtWrapPt->setText(ToQString(NumberToText(ReadNumber(txtWrapPt->text().toStdString()))));
+    DumpPictureData(false);
+}
+
+void frmMain::ApplyEntryField(QObject* field) {
+    if (field == txtClip[0] || field == txtClip[1])
+        RefreshPicture();
+    else if (field == txtWrapPt)
+        ApplyWrapField();
+    else if (field == cboRowPrefix)
+        DumpPictureData(false);
+}
+
+void frmMain::GotFocus(QObject* field) {
+    if (field == cboRowPrefix)
+        SelectAllText(cboRowPrefix->lineEdit());
+    else
+        SelectAllText(qobject_cast<QLineEdit*>(field));
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (ended_) return QMainWindow::eventFilter(watched, event);
+    const bool isPrefixEdit = cboRowPrefix && watched == cboRowPrefix->lineEdit();
+    QObject* field = isPrefixEdit ? cboRowPrefix : watched;
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                ApplyEntryField(field);  // consumed: the field never sees it
+                return true;
+            }
+            break;
+        }
+        case QEvent::FocusIn:
+            // The combo box forwards its focus to its edit field; act once.
+            if (!isPrefixEdit && !IsWindowFocusChange(static_cast<QFocusEvent*>(event))) GotFocus(field);
+            break;
+        case QEvent::FocusOut:
+            if (!isPrefixEdit && !IsWindowFocusChange(static_cast<QFocusEvent*>(event))) {
+                if (field == txtWrapPt)
+                    ApplyWrapField();
+                else if (field == cboRowPrefix)
+                    DumpPictureData(false);
+                else
+                    RefreshPicture();
+            }
+            break;
+        default:
+            break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace bitloom

@@ -1,0 +1,110 @@
+#pragma once
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <array>
+#include <functional>
+#include <string>
+
+#include "generator.h"
+#include "limited_line_edit.h"
+#include "picture.h"
+
+namespace bitloom {
+
+class frmSprite;
+
+// The read-only listing box. It shows the listing and keeps its exact text,
+// CR LF line ends included, which is what a copy puts on the clipboard.
+class ListingView : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit ListingView(QWidget* parent = nullptr);
+    void SetListing(std::string listing);
+    const std::string& Listing() const { return listing_; }
+
+private:
+    std::string listing_;
+};
+
+// The main window. Its controls are the options; its procedures delegate the
+// decisions to the generator and picture cores.
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Procedures of the window.
+    void PasteImage();
+    void RefreshPicture();
+    void DumpPictureData(bool blnReRead);
+    void FixClips(int16_t& x, int16_t& y);
+    void AddPixelToPicData(int16_t intX, int16_t intY);
+    std::string ByteToText(int16_t intByte) const;
+    // Imports a picture as a paste does; false (and nothing changed) when it
+    // cannot be read.
+    bool ImportImage(const QImage& image);
+    void CopyListing();
+    void ShowAbout();
+    void EndProgram();
+
+    // The option values as the controls hold them now.
+    OutputOptions ReadOptions() const;
+    const ByteString& PicData() const { return packing_.strPicData; }
+    const PictureBuffer& Buffer() const { return picBuffer; }
+    frmSprite* Sprite() const { return sprite_; }
+    bool Ended() const { return ended_; }
+
+    // Replaceable for tests: what ending the program does after hiding the windows.
+    std::function<void()> onEndProgram;
+
+    // Controls, named as the window's designer named them.
+    QGroupBox* Frame3 = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    QPushButton* cmdPaste = nullptr;
+    std::array<LimitedLineEdit*, 2> txtClip{};
+    QLabel* Label4 = nullptr;
+    QComboBox* cboInvert = nullptr;
+    QComboBox* cboBGColor = nullptr;
+    QComboBox* cboByteOrder = nullptr;
+    QComboBox* cboRle = nullptr;
+    QComboBox* cboRadix = nullptr;
+    QComboBox* cboTxtFormat = nullptr;
+    QComboBox* cboRowPrefix = nullptr;
+    LimitedLineEdit* txtWrapPt = nullptr;
+    QLabel* lblDataSize = nullptr;
+    ListingView* txtPreview = nullptr;
+    QPushButton* cmdCopy = nullptr;
+    QMenu* mnuMenu = nullptr;
+    QAction* mnuPaste = nullptr;
+    QAction* mnuCopy = nullptr;
+    QAction* mnuExit = nullptr;
+    QAction* mnuAbout = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildLayout();
+    void BuildMenu();
+    void ConnectActions();
+    void Form_Load();
+    void RefillNotationList();
+    void ApplyWrapField();
+    void ApplyEntryField(QObject* field);
+    void GotFocus(QObject* field);
+
+    PictureBuffer picBuffer;
+    PackingState packing_;
+    frmSprite* sprite_ = nullptr;
+    bool spritePlaced_ = false;
+    bool ended_ = false;
+};
+
+}  // namespace bitloom

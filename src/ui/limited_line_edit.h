@@ -1,0 +1,18 @@
+#pragma once
+#include <QLineEdit>
+
+namespace bitloom {
+
+// A single-line field that limits what the user can type (not what code
+// writes): a rewritten value such as "-0.5" may be longer than the limit.
+class LimitedLineEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit LimitedLineEdit(int typedLimit, QWidget* parent = nullptr);
+    int TypedLimit() const { return typedLimit_; }
+
+private:
+    int typedLimit_;
+};
+
+}  // namespace bitloom
