@@ -17,7 +17,7 @@ ensure_packages() {
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-BUILD_PACKAGES=(g++ make cmake pkg-config qt6-base-dev libxkbcommon-dev libgl-dev fonts-dejavu-core
+BUILD_PACKAGES=(g++ make cmake pkg-config qt6-base-dev libxkbcommon-dev libgl-dev fonts-dejavu-core fonts-liberation2
                 libgtest-dev libgmock-dev libbenchmark-dev libpng-dev)
 E2E_PACKAGES=(xvfb xauth xclip xdotool imagemagick)
 

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -94,7 +95,9 @@ frmMain::~frmMain() = default;
 void frmMain::BuildLayout() {
     auto* client = new QWidget(this);
     client->setFixedSize(523, 332);
+    // The narrow sans face the layout was designed for; Liberation Sans has its metrics.
     QFont windowFont = font();
+    windowFont.setFamilies({"Liberation Sans", "Arial", "DejaVu Sans"});
     windowFont.setPointSize(8);
     client->setFont(windowFont);
     setCentralWidget(client);
@@ -111,7 +114,7 @@ void frmMain::BuildLayout() {
         Place(txtClip[i], i == 0 ? 1200 : 2040, 720, 495, 285);
     }
     Label4 = new QLabel("x", Frame3);
-    QFont xFont("MS Sans Serif");
+    QFont xFont = windowFont;
     xFont.setPointSizeF(9.75);
     Label4->setFont(xFont);
     Label4->move(1920 / 15, 720 / 15);
@@ -157,6 +160,7 @@ void frmMain::BuildLayout() {
     listingFont.setPixelSize(10);
     listingFont.setBold(true);
     txtPreview->setFont(listingFont);
+    txtPreview->setTabStopDistance(8 * QFontMetricsF(listingFont).horizontalAdvance(' '));
     cmdCopy = new QPushButton("Copy Text To Clipboard", Frame4);
     Place(cmdCopy, 120, 4320, 4455, 375);
 
@@ -271,13 +275,7 @@ void frmMain::RefreshPicture() {
     const int width = static_cast<int>(std::nearbyint(ReadNumber(txtClip[0]->text().toStdString())));
     ComposeCanvas(sprite_->Canvas(), picBuffer.surface, paddedWidth, height, width, cboBGColor->currentIndex(),
                   cboInvert->currentIndex());
-    if (!sprite_->isVisible()) {
-        if (!spritePlaced_ && isVisible()) {
-            sprite_->move(frameGeometry().right() + 8, frameGeometry().top());
-            spritePlaced_ = true;
-        }
-        sprite_->show();
-    }
+    if (!sprite_->isVisible()) sprite_->show();
     sprite_->RepaintNow();
     DumpPictureData(true);
 }
@@ -322,6 +320,16 @@ void frmMain::EndProgram() {
     sprite_->hide();
     hide();
     if (onEndProgram) onEndProgram();
+}
+
+void frmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The preview opens beside the main window, not over it.
+    if (!spritePlaced_) {
+        spritePlaced_ = true;
+        const QRect frame = frameGeometry();
+        sprite_->move(frame.right() + 12, frame.top());
+    }
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {

@@ -1,0 +1,206 @@
+// Picture intake and the preview canvas, through the real main window.
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QtTest>
+
+#include "frm_sprite.h"
+#include "ui_test_support.h"
+
+using namespace bitloom;
+
+Q_DECLARE_METATYPE(bitloom::ByteString)
+
+class PictureIntakeTest : public QObject {
+    Q_OBJECT
+private slots:
+    void paddingAndInversionReachTheDataByBeingDrawn_data();
+    void paddingAndInversionReachTheDataByBeingDrawn();
+    void widthMultipleOfEightHasNoPadding();
+    void typedSizeLargerThanPictureKeepsPaddingUninverted();
+    void typedSizeAboveImportLimitsReadsPastedColours();
+    void closedPreviewKeepsItsCanvasForReReads();
+    void beforeAnyImportOnlySizeFieldsChange();
+    void clipboardWithoutImageWarnsAndChangesNothing();
+    void importLimitsAndSizeFields_data();
+    void importLimitsAndSizeFields();
+    void smallerImportLeavesNoTraceOfLarger();
+    void transparencyAndThresholdColours();
+};
+
+void PictureIntakeTest::paddingAndInversionReachTheDataByBeingDrawn_data() {
+    QTest::addColumn<int>("padding");
+    QTest::addColumn<int>("invert");
+    QTest::addColumn<ByteString>("bytes");
+    QTest::addColumn<quint32>("paddingPixel");
+    QTest::newRow("black padding") << 1 << 0 << ByteString{0xFC, 0x0F, 0x00, 0x1F} << 0x000000u;
+    QTest::newRow("black padding, inverted") << 1 << 1 << ByteString{0x03, 0xFF, 0xFF, 0xEF} << 0x000000u;
+    QTest::newRow("white padding, inverted") << 0 << 1 << ByteString{0x03, 0xF0, 0xFF, 0xE0} << 0xFFFFFFu;
+}
+
+void PictureIntakeTest::paddingAndInversionReachTheDataByBeingDrawn() {
+    QFETCH(int, padding);
+    QFETCH(int, invert);
+    QFETCH(ByteString, bytes);
+    QFETCH(quint32, paddingPixel);
+    frmMain window;
+    PasteImageFromClipboard(window, ImageFromRows({"######......", "...........#"}));
+    window.cboBGColor->setCurrentIndex(padding);
+    window.cboInvert->setCurrentIndex(invert);
+    QCOMPARE(window.PicData(), bytes);
+    const PixelSurface& canvas = window.Sprite()->Canvas();
+    for (int x = 12; x < 16; ++x) QCOMPARE(canvas.GetPixel(x, 1), paddingPixel);
+    QCOMPARE(canvas.GetPixel(16, 0), kPreviewBackColour);
+    QCOMPARE(canvas.GetPixel(0, 2), kPreviewBackColour);
+    QCOMPARE(window.txtClip[0]->text(), QString("12"));
+    QVERIFY(window.Sprite()->isVisible());
+}
+
+void PictureIntakeTest::widthMultipleOfEightHasNoPadding() {
+    frmMain window;
+    PasteImageFromClipboard(window, ImageFromRows({"#.#.#.#.#.#.#.#."}));
+    const std::vector<ColorRef> before = window.Sprite()->Canvas().Pixels();
+    window.cboBGColor->setCurrentIndex(1);
+    QVERIFY(window.Sprite()->Canvas().Pixels() == before);
+    QCOMPARE(window.PicData(), (ByteString{0xAA, 0xAA}));
+}
+
+void PictureIntakeTest::typedSizeLargerThanPictureKeepsPaddingUninverted() {
+    frmMain window;
+    window.cboInvert->setCurrentIndex(1);
+    window.cboBGColor->setCurrentIndex(1);
+    PasteImageFromClipboard(window, ImageFromRows({"####"}));  // inverted: white, bit 0
+    window.txtClip[0]->setText("10");
+    window.txtClip[1]->setText("2");
+    QTest::keyClick(window.txtClip[1], Qt::Key_Return);
+    QCOMPARE(window.PicData(), (ByteString{0x0F, 0xFF, 0xFF, 0xFF}));
+}
+
+void PictureIntakeTest::typedSizeAboveImportLimitsReadsPastedColours() {
+    QImage big(300, 200, QImage::Format_RGB32);
+    big.fill(qRgb(200, 200, 200));       // light grey: thresholded to white inside 240 x 128
+    big.setPixel(250, 0, qRgb(255, 0, 0));  // red beyond the limit: kept as pasted, reads dark
+    frmMain window;
+    PasteImageFromClipboard(window, big);
+    QCOMPARE(window.txtClip[0]->text(), QString("240"));
+    QCOMPARE(window.txtClip[1]->text(), QString("128"));
+    QCOMPARE(window.Buffer().surface.GetPixel(0, 0), 0xFFFFFFu);
+    QCOMPARE(window.Buffer().surface.GetPixel(250, 0), 0x0000FFu);
+    QCOMPARE(window.Buffer().surface.GetPixel(239, 130), 0xC8C8C8u);
+    window.txtClip[0]->setText("256");
+    window.txtClip[1]->setText("1");
+    QTest::keyClick(window.txtClip[0], Qt::Key_Enter);
+    ByteString expected(32, 0x00);
+    expected[31] = 0x20;  // column 250 is bit 5 of the byte for columns 248..255
+    QCOMPARE(window.PicData(), expected);
+}
+
+void PictureIntakeTest::closedPreviewKeepsItsCanvasForReReads() {
+    frmMain window;
+    PasteImageFromClipboard(window, ImageFromRows({"########", "........"}));
+    window.Sprite()->close();
+    QVERIFY(!window.Sprite()->isVisible());
+    window.cboByteOrder->setCurrentIndex(1);
+    QCOMPARE(window.PicData(), (ByteString{0xFF, 0x00}));
+    window.cboBGColor->setCurrentIndex(1);  // the next composition shows the window again
+    QVERIFY(window.Sprite()->isVisible());
+}
+
+void PictureIntakeTest::beforeAnyImportOnlySizeFieldsChange() {
+    frmMain window;
+    const std::string listing = Listing(window);
+    window.txtClip[0]->setText("0");
+    window.txtClip[1]->setText("");
+    window.cboBGColor->setCurrentIndex(1);
+    QCOMPARE(window.txtClip[0]->text(), QString("1"));
+    QCOMPARE(window.txtClip[1]->text(), QString("1"));
+    QCOMPARE(Listing(window), listing);
+    // A later re-read reads the blank canvas at the typed size: all zero bytes.
+    window.txtClip[0]->setText("16");
+    window.txtClip[1]->setText("2");
+    QTest::keyClick(window.txtClip[0], Qt::Key_Return);
+    QCOMPARE(Listing(window), listing);
+    window.cboRle->setCurrentIndex(1);
+    window.cboRle->setCurrentIndex(0);
+    QCOMPARE(window.PicData(), ByteString(4, 0));
+}
+
+void PictureIntakeTest::clipboardWithoutImageWarnsAndChangesNothing() {
+    frmMain window;
+    PasteImageFromClipboard(window, ImageFromRows({"##......"}));
+    const std::string listing = Listing(window);
+    const std::vector<ColorRef> canvas = window.Sprite()->Canvas().Pixels();
+    QGuiApplication::clipboard()->setText("just text");
+    const QString seen = CloseNextModal([&] { window.PasteImage(); });
+    QCOMPARE(seen, QString("Clipboard does not contain a bitmap.|Error|warning"));
+    QCOMPARE(Listing(window), listing);
+    QCOMPARE(window.txtClip[0]->text(), QString("8"));
+    QVERIFY(window.Sprite()->Canvas().Pixels() == canvas);
+    // An image that is offered but cannot be read gets the same message.
+    auto* broken = new QMimeData;
+    broken->setData("image/png", "not a png at all");
+    QGuiApplication::clipboard()->setMimeData(broken);
+    QCOMPARE(CloseNextModal([&] { window.PasteImage(); }), QString("Clipboard does not contain a bitmap.|Error|warning"));
+    QCOMPARE(Listing(window), listing);
+}
+
+void PictureIntakeTest::importLimitsAndSizeFields_data() {
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::newRow("10 x 5") << QSize(10, 5) << "10" << "5";
+    QTest::newRow("300 x 200") << QSize(300, 200) << "240" << "128";
+    QTest::newRow("240 x 128") << QSize(240, 128) << "240" << "128";
+    QTest::newRow("1 x 1") << QSize(1, 1) << "1" << "1";
+}
+
+void PictureIntakeTest::importLimitsAndSizeFields() {
+    QFETCH(QSize, picture);
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QImage image(picture, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    frmMain window;
+    window.txtClip[0]->setText("77");  // typed sizes are overwritten by an import
+    PasteImageFromClipboard(window, image);
+    QCOMPARE(window.txtClip[0]->text(), width);
+    QCOMPARE(window.txtClip[1]->text(), height);
+    const int w = width.toInt(), h = height.toInt(), pw = (w + 7) / 8 * 8;
+    QCOMPARE(window.PicData().size(), static_cast<size_t>(pw / 8 * h));
+    const PixelSurface& canvas = window.Sprite()->Canvas();
+    QCOMPARE(canvas.GetPixel(w - 1, h - 1), 0u);
+    if (pw > w) QCOMPARE(canvas.GetPixel(w, 0), 0xFFFFFFu);  // white padding
+    QCOMPARE(canvas.GetPixel(pw, 0), kPreviewBackColour);
+}
+
+void PictureIntakeTest::smallerImportLeavesNoTraceOfLarger() {
+    QImage big(240, 128, QImage::Format_RGB32);
+    big.fill(Qt::black);
+    frmMain window;
+    PasteImageFromClipboard(window, big);
+    PasteImageFromClipboard(window, ImageFromRows({"........"}));
+    QCOMPARE(window.Buffer().surface.Width(), 8);
+    QCOMPARE(window.Sprite()->Canvas().GetPixel(100, 100), kPreviewBackColour);
+    QCOMPARE(window.PicData(), ByteString{0x00});
+    QCOMPARE(Listing(window), std::string("\t.db\t%00000000\r\n"));
+}
+
+void PictureIntakeTest::transparencyAndThresholdColours() {
+    frmMain window;
+    PasteImageFromClipboard(window, ImageFromRows({"tt##..tt"}));
+    QCOMPARE(window.PicData(), ByteString{0x30});
+    QImage colours(4, 1, QImage::Format_RGB32);
+    colours.setPixel(0, 0, qRgb(128, 128, 128));  // sum 384: white
+    colours.setPixel(1, 0, qRgb(127, 127, 127));  // sum 381: black
+    colours.setPixel(2, 0, qRgb(255, 0, 0));      // sum 255: black
+    colours.setPixel(3, 0, qRgb(255, 255, 0));    // sum 510: white
+    PasteImageFromClipboard(window, colours);
+    QCOMPARE(window.PicData(), ByteString{0x60});
+    QImage halfTransparentBlack(8, 1, QImage::Format_ARGB32);
+    halfTransparentBlack.fill(qRgba(0, 0, 0, 200));  // onto white: 55 per channel, dark
+    PasteImageFromClipboard(window, halfTransparentBlack);
+    QCOMPARE(window.PicData(), ByteString{0xFF});
+}
+
+QTEST_MAIN(PictureIntakeTest)
+#include "picture_intake_test.moc"

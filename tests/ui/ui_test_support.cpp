@@ -1,0 +1,53 @@
+#include "ui_test_support.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+QImage ImageFromRows(const QStringList& rows) {
+    const int width = rows.isEmpty() ? 0 : static_cast<int>(rows.front().size());
+    QImage image(width, static_cast<int>(rows.size()), QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < width; ++x) {
+            const QChar c = rows[y][x];
+            image.setPixel(x, y, c == '#' ? qRgba(0, 0, 0, 255)
+                                 : c == '.' ? qRgba(255, 255, 255, 255)
+                                 : c == 't' ? qRgba(0, 0, 0, 0)
+                                            : qRgba(128, 128, 128, 255));
+        }
+    return image;
+}
+
+QString CloseNextModal(const std::function<void()>& action, QWidget** seenWindow) {
+    QString text;
+    bool closed = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || closed) return;
+        closed = true;
+        if (seenWindow) *seenWindow = modal;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            text = box->text() + "|" + box->windowTitle() + "|" +
+                   (box->icon() == QMessageBox::Warning ? "warning" : "other");
+            box->accept();
+        } else {
+            modal->close();
+        }
+    });
+    timer.start();
+    action();
+    timer.stop();
+    if (!closed) QTest::qFail("no modal window was shown", __FILE__, __LINE__);
+    return text;
+}
+
+void PasteImageFromClipboard(bitloom::frmMain& window, const QImage& image) {
+    QGuiApplication::clipboard()->setImage(image);
+    window.PasteImage();
+}
+
+std::string Listing(const bitloom::frmMain& window) { return window.txtPreview->Listing(); }

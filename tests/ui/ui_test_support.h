@@ -1,0 +1,21 @@
+#pragma once
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "frm_main.h"
+
+// A picture from text rows: '#' black, '.' white, 't' transparent,
+// anything else mid grey.
+QImage ImageFromRows(const QStringList& rows);
+
+// Runs action once the next modal window is open, then closes it; returns
+// the text of the message box it saw (empty when it was no message box).
+QString CloseNextModal(const std::function<void()>& action, QWidget** seenWindow = nullptr);
+
+// Puts an image on the clipboard and pastes it.
+void PasteImageFromClipboard(bitloom::frmMain& window, const QImage& image);
+
+// The listing as the window holds it, with CR LF.
+std::string Listing(const bitloom::frmMain& window);
