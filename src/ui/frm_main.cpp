@@ -44,9 +44,10 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int w
 }
 
 bool IsWindowFocusChange(const QFocusEvent* event) {
-    // Focus that leaves for a menu, a popup or another window is not a move
-    // between the window's controls.
-    return event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason;
+    // Focus that leaves for the menu bar, a menu, a popup or another window is
+    // not a move between the window's controls.
+    return event->reason() == Qt::PopupFocusReason || event->reason() == Qt::MenuBarFocusReason ||
+           event->reason() == Qt::ActiveWindowFocusReason;
 }
 
 QString ToQString(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }

@@ -1,2 +1,310 @@
+// The main window and the About window: start-up, entry fields, options,
+// copy, exit and the modal About window.
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTimer>
 #include <QtTest>
-int main() { return 0; }
+
+#include "frm_about.h"
+#include "frm_sprite.h"
+#include "ui_test_support.h"
+
+using namespace bitloom;
+
+namespace {
+
+// A 16 x 2 sprite: FF 00 / F0 00 horizontally.
+const QStringList kSixteenByTwo{"########........", "####............"};
+
+void ShowAndActivate(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+QLineEdit* EditOf(frmMain& window, int field) {
+    switch (field) {
+        case 0: return window.txtClip[0];
+        case 1: return window.txtClip[1];
+        case 2: return window.txtWrapPt;
+        default: return window.cboRowPrefix->lineEdit();
+    }
+}
+
+QWidget* FocusTargetOf(frmMain& window, int field) {
+    return field == 3 ? static_cast<QWidget*>(window.cboRowPrefix) : EditOf(window, field);
+}
+
+}  // namespace
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startUpState();
+    void enterAppliesTheFieldAndKeepsFocus_data();
+    void enterAppliesTheFieldAndKeepsFocus();
+    void tabAppliesTheFieldItLeavesAndSelectsTheNext();
+    void wrapFieldRewrite_data();
+    void wrapFieldRewrite();
+    void notationCarriesOverRadixChanges();
+    void compressedBytesAreReformattedNotRepacked();
+    void pickingTheSamePrefixEntryAfterEditingRestoresIt();
+    void menuCopyRightAfterTypingCopiesWithoutTheTypedValue();
+    void copyReplacesAClipboardImage();
+    void exitAndCloseEndTheProgram();
+    void aboutIsModalCentredAndClosedByEnterOnly();
+};
+
+void MainWindowTest::startUpState() {
+    frmMain window;
+    ShowAndActivate(window);
+    QCOMPARE(window.txtClip[0]->text(), QString("1"));
+    QCOMPARE(window.txtClip[1]->text(), QString("1"));
+    QCOMPARE(window.txtWrapPt->text(), QString("12"));
+    QCOMPARE(Listing(window), std::string("\t.db\t%00000000\r\n"));
+    QCOMPARE(window.lblDataSize->text(), QString("Data Size: 1 bytes"));
+    for (QComboBox* list : {window.cboInvert, window.cboBGColor, window.cboByteOrder, window.cboRle,
+                            window.cboRadix, window.cboTxtFormat, window.cboRowPrefix})
+        QCOMPARE(list->currentIndex(), 0);
+    QCOMPARE(window.cboTxtFormat->count(), 3);
+    QCOMPARE(window.cboTxtFormat->currentText(), QString("%01010101"));
+    QCOMPARE(window.cboRowPrefix->currentText(), QString("<t>.db<t>"));
+    QCOMPARE(QApplication::focusWidget(), window.cmdPaste);
+    QVERIFY(window.Sprite()->isVisible());
+    QCOMPARE(window.Sprite()->windowTitle(), QString("Preview"));
+    QCOMPARE(window.Sprite()->size(), QSize(240, 128));
+    QCOMPARE(window.centralWidget()->size(), QSize(523, 332));
+    QCOMPARE(window.Sprite()->Canvas().GetPixel(0, 0), kPreviewBackColour);
+}
+
+void MainWindowTest::enterAppliesTheFieldAndKeepsFocus_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("listing");
+    QTest::newRow("width") << 0 << "8" << "8" << "\t.db\t$FF\r\n\t.db\t$F0\r\n";
+    QTest::newRow("height") << 1 << "0" << "1" << "\t.db\t$FF,$00\r\n";
+    QTest::newRow("wrap") << 2 << "1" << "1" << "\t.db\t$FF\r\n\t.db\t$00\r\n\t.db\t$F0\r\n\t.db\t$00\r\n";
+    QTest::newRow("row prefix") << 3 << "<t>.byte<t>" << "<t>.byte<t>" << "\t.byte\t$FF,$00\r\n\t.byte\t$F0,$00\r\n";
+}
+
+void MainWindowTest::enterAppliesTheFieldAndKeepsFocus() {
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, listing);
+    frmMain window;
+    ShowAndActivate(window);
+    window.cboRadix->setCurrentIndex(1);
+    PasteImageFromClipboard(window, ImageFromRows(kSixteenByTwo));
+    QWidget* target = FocusTargetOf(window, field);
+    target->setFocus(Qt::TabFocusReason);
+    QLineEdit* edit = EditOf(window, field);
+    QCOMPARE(edit->selectedText(), edit->text());  // select-on-focus: typing replaces it
+    QTest::keyClicks(target, typed);
+    QCOMPARE(edit->text(), typed);
+    QCOMPARE(QString::fromStdString(Listing(window)), QString("\t.db\t$FF,$00\r\n\t.db\t$F0,$00\r\n"));
+    QTest::keyClick(target, Qt::Key_Return);
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(QString::fromStdString(Listing(window)), listing);
+    QCOMPARE(QApplication::focusWidget(), target->focusProxy() ? target->focusProxy() : target);
+    QCOMPARE(window.cboRowPrefix->count(), 3);  // Enter never adds an entry
+    QTest::keyClick(target, Qt::Key_Enter);  // again: the same result
+    QCOMPARE(QString::fromStdString(Listing(window)), listing);
+}
+
+void MainWindowTest::tabAppliesTheFieldItLeavesAndSelectsTheNext() {
+    frmMain window;
+    ShowAndActivate(window);
+    PasteImageFromClipboard(window, ImageFromRows(kSixteenByTwo));
+    window.txtClip[0]->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(window.txtClip[0], "8");
+    QTest::keyClick(window.txtClip[0], Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window.txtClip[1]);
+    QCOMPARE(window.PicData(), (ByteString{0xFF, 0xF0}));
+    QCOMPARE(window.txtClip[1]->selectedText(), QString("2"));
+    // The focus order runs through every control and back to the first.
+    const QList<QWidget*> order{window.txtClip[1], window.cboInvert, window.cboBGColor, window.cboByteOrder,
+                                window.cboRle, window.cboRadix, window.cboTxtFormat, window.cboRowPrefix,
+                                window.txtWrapPt, window.cmdCopy, window.txtPreview, window.cmdPaste};
+    for (int i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(focus == order[i] || focus->parentWidget() == order[i],
+                 qPrintable(QString("step %1: %2").arg(i).arg(focus->metaObject()->className())));
+        if (order[i] == window.cboRowPrefix)
+            QCOMPARE(window.cboRowPrefix->lineEdit()->selectedText(), QString("<t>.db<t>"));
+    }
+}
+
+void MainWindowTest::wrapFieldRewrite_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("rewritten");
+    QTest::addColumn<int>("lines");  // lines of a 16-element row
+    QTest::newRow("12") << "12" << "12" << 2;
+    QTest::newRow("007") << "007" << "7" << 3;
+    QTest::newRow("7a") << "7a" << "7" << 3;
+    QTest::newRow("abc") << "abc" << "0" << 1;
+    QTest::newRow("empty") << "" << "0" << 1;
+    QTest::newRow(".5") << ".5" << "0.5" << 1;
+    QTest::newRow("1e2") << "1e2" << "100" << 1;
+    QTest::newRow("&HC") << "&HC" << "12" << 2;
+    QTest::newRow("-3") << "-3" << "-3" << 1;
+    QTest::newRow("-.5 grows past 3 characters") << "-.5" << "-0.5" << 1;
+}
+
+void MainWindowTest::wrapFieldRewrite() {
+    QFETCH(QString, typed);
+    QFETCH(QString, rewritten);
+    QFETCH(int, lines);
+    frmMain window;
+    ShowAndActivate(window);
+    PasteImageFromClipboard(window, ImageFromRows({QString(128, '#')}));
+    window.txtWrapPt->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.txtWrapPt, Qt::Key_Delete);
+    QTest::keyClicks(window.txtWrapPt, typed);
+    window.cmdPaste->setFocus(Qt::TabFocusReason);  // LostFocus applies it
+    QCOMPARE(window.txtWrapPt->text(), rewritten);
+    QCOMPARE(static_cast<int>(QString::fromStdString(Listing(window)).count("\r\n")), lines);
+}
+
+void MainWindowTest::notationCarriesOverRadixChanges() {
+    frmMain window;
+    PasteImageFromClipboard(window, ImageFromRows({"#..##.#."}));  // 154
+    struct Step { int radix, notation; const char* listing; };
+    window.cboTxtFormat->setCurrentIndex(1);
+    QCOMPARE(Listing(window), std::string("\t.db\t10011010b\r\n"));
+    const Step steps[] = {{1, 1, "\t.db\t09Ah\r\n"}, {2, 0, "\t.db\t154\r\n"}, {1, 0, "\t.db\t$9A\r\n"},
+                          {0, 0, "\t.db\t%10011010\r\n"}};
+    for (const Step& step : steps) {
+        window.cboRadix->setCurrentIndex(step.radix);
+        QCOMPARE(window.cboTxtFormat->currentIndex(), step.notation);
+        QCOMPARE(Listing(window), std::string(step.listing));
+    }
+    window.cboTxtFormat->setCurrentIndex(2);
+    window.cboRadix->setCurrentIndex(1);
+    QCOMPARE(window.cboTxtFormat->currentText(), QString("0xFF"));
+    QCOMPARE(window.cboTxtFormat->count(), 3);
+}
+
+void MainWindowTest::compressedBytesAreReformattedNotRepacked() {
+    frmMain window;
+    window.cboRle->setCurrentIndex(1);
+    window.cboRadix->setCurrentIndex(2);
+    QImage blank(64, 2, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    PasteImageFromClipboard(window, blank);
+    QCOMPARE(Listing(window), std::string("\t.db\t145,0,16\r\n"));
+    QCOMPARE(window.lblDataSize->text(), QString("Data Size: 3 bytes"));
+    window.cboRadix->setCurrentIndex(1);
+    QCOMPARE(Listing(window), std::string("\t.db\t$91,$00,$10\r\n"));
+    window.cboRle->setCurrentIndex(0);
+    QCOMPARE(window.lblDataSize->text(), QString("Data Size: 16 bytes"));
+}
+
+void MainWindowTest::pickingTheSamePrefixEntryAfterEditingRestoresIt() {
+    frmMain window;
+    window.cboRowPrefix->setEditText("xx");
+    emit window.cboRowPrefix->activated(0);  // the user picks "<t>.db<t>" again
+    QCOMPARE(window.cboRowPrefix->currentText(), QString("<t>.db<t>"));
+    QCOMPARE(Listing(window), std::string("\t.db\t%00000000\r\n"));
+    window.cboRowPrefix->setCurrentIndex(2);
+    QCOMPARE(Listing(window), std::string("\tdc.b\t%00000000\r\n"));
+}
+
+void MainWindowTest::menuCopyRightAfterTypingCopiesWithoutTheTypedValue() {
+    frmMain window;
+    ShowAndActivate(window);
+    PasteImageFromClipboard(window, ImageFromRows({QString(32, '#')}));
+    const std::string before = Listing(window);
+    window.txtWrapPt->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(window.txtWrapPt, "1");
+    QTest::keyClick(&window, Qt::Key_M, Qt::AltModifier);
+    QTRY_VERIFY(window.mnuMenu->isVisible());
+    QTest::keyClick(window.mnuMenu, Qt::Key_C);
+    QTRY_VERIFY(!window.mnuMenu->isVisible());
+    QCOMPARE(QGuiApplication::clipboard()->text().toStdString(), before);
+    QCOMPARE(window.txtWrapPt->text(), QString("1"));  // typed, not yet applied
+    QTest::keyClick(window.txtWrapPt, Qt::Key_Return);
+    QCOMPARE(QString::fromStdString(Listing(window)).count("\r\n"), 4);
+}
+
+void MainWindowTest::copyReplacesAClipboardImage() {
+    frmMain window;
+    QGuiApplication::clipboard()->setImage(ImageFromRows({"#."}));
+    QTest::mouseClick(window.cmdCopy, Qt::LeftButton);
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(!mime->hasImage());
+    QCOMPARE(mime->text(), QString("\t.db\t%00000000\r\n"));
+    QCOMPARE(CloseNextModal([&] { window.mnuPaste->trigger(); }),
+             QString("Clipboard does not contain a bitmap.|Error|warning"));
+}
+
+void MainWindowTest::exitAndCloseEndTheProgram() {
+    for (bool viaMenu : {true, false}) {
+        frmMain window;
+        ShowAndActivate(window);
+        int ended = 0;
+        window.onEndProgram = [&] { ++ended; };
+        window.txtWrapPt->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(window.txtWrapPt, "5");
+        if (viaMenu)
+            window.mnuExit->trigger();
+        else
+            window.close();
+        QCOMPARE(ended, 1);
+        QVERIFY(window.Ended());
+        QVERIFY(!window.isVisible());
+        QVERIFY(!window.Sprite()->isVisible());
+    }
+}
+
+void MainWindowTest::aboutIsModalCentredAndClosedByEnterOnly() {
+    frmMain window;
+    ShowAndActivate(window);
+    window.move(130, 90);
+    QTRY_COMPARE(window.frameGeometry().topLeft(), QPoint(130, 90));
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("https", &catcher, "open");
+    QDesktopServices::setUrlHandler("http", &catcher, "open");
+
+    bool checked = false;
+    QTimer::singleShot(50, [&] {
+        auto* about = qobject_cast<frmAbout*>(QApplication::activeModalWidget());
+        QVERIFY(about);
+        QVERIFY(about->isModal());
+        QCOMPARE(about->size(), QSize(346, 201));
+        QVERIFY(qAbs(about->frameGeometry().center().x() - window.frameGeometry().center().x()) <= 1);
+        QVERIFY(qAbs(about->frameGeometry().center().y() - window.frameGeometry().center().y()) <= 1);
+        QCOMPARE(QApplication::focusWidget(), about->cmdOk);
+        QCOMPARE(about->Label1->text(), QString("Bitloom"));
+        QCOMPARE(about->Label2->text(), QString("Version 1.0"));
+        QTest::mouseClick(about->lblUrl, Qt::LeftButton);
+        QTest::mouseClick(about->lblUrl, Qt::LeftButton);
+        QCOMPARE(catcher.urls.size(), 2);
+        QCOMPARE(catcher.urls.front(), QUrl(frmAbout::UrlText()));
+        QTest::keyClick(about, Qt::Key_Escape);
+        QVERIFY(about->isVisible());
+        checked = true;
+        QTest::keyClick(about->cmdOk, Qt::Key_Return);
+    });
+    window.mnuAbout->trigger();  // returns when the About window has closed
+    QVERIFY(checked);
+    QVERIFY(!QApplication::activeModalWidget());
+    QDesktopServices::unsetUrlHandler("https");
+    QDesktopServices::unsetUrlHandler("http");
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
