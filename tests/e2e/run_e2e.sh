@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The real program under Xvfb with the real X11 clipboard, driven by keys.
+# Usage: run_e2e.sh PATH_TO_BITLOOM
+set -euo pipefail
+if [ -z "${E2E_INSIDE_XVFB:-}" ]; then
+  export E2E_INSIDE_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+program=$1
+work=$(mktemp -d)
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+pids=()
+cleanup() { kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+failures=0
+passes=0
+
+"$program" >"$work/program.log" 2>&1 &
+pids+=($!)
+main=$(xdotool search --sync --onlyvisible --name '^Bitloom$' | head -1)
+
+focus_main() { xdotool windowfocus --sync "$main"; sleep 0.3; }
+keys() { xdotool key --delay 60 "$@"; sleep 0.4; }
+copy_listing() { focus_main; keys alt+m c; xclip -o -selection clipboard; }
+offer_image() {
+  xclip -selection clipboard -t image/png -i "$1" &
+  pids+=($!)
+  sleep 0.5
+}
+check() {  # check NAME EXPECTED ACTUAL
+  if [ "$2" == "$3" ]; then
+    echo "PASS: $1"; passes=$((passes + 1))
+  else
+    echo "FAIL: $1"; failures=$((failures + 1))
+    echo "  expected: $(printf '%s' "$2" | od -c | head -5)"
+    echo "  actual:   $(printf '%s' "$3" | od -c | head -5)"
+  fi
+}
+# Command substitution drops trailing newlines, so compare with a marker after.
+listing() { copy_listing; printf '|'; }
+
+check "start-up listing" $'\t.db\t%00000000\r\n|' "$(listing)"
+
+convert -size 16x2 xc:white -fill black -draw "rectangle 0,0 7,0" -draw "rectangle 0,1 3,1" "$work/sprite.png"
+offer_image "$work/sprite.png"
+focus_main
+keys space   # the focus starts on "Paste From Clipboard"
+check "paste of a 16 x 2 picture" $'\t.db\t%11111111,%00000000\r\n\t.db\t%11110000,%00000000\r\n|' "$(listing)"
+
+# Tab to "Byte Order:", pick "Vertical"; Tab twice to "Radix:", pick "Hexadecimal".
+focus_main
+keys Tab Tab Tab Tab Tab Down Tab Tab Down
+check "vertical, hexadecimal" $'\t.db\t$FF,$F0\r\n\t.db\t$00,$00\r\n|' "$(listing)"
+
+# Tab to the wrap field (select-on-focus), type 1 and Enter.
+focus_main
+keys Tab Tab Tab 1 Return
+check "wrap value typed" $'\t.db\t$FF\r\n\t.db\t$F0\r\n\t.db\t$00\r\n\t.db\t$00\r\n|' "$(listing)"
+
+printf 'only text' | xclip -selection clipboard -i &
+pids+=($!)
+sleep 0.5
+focus_main
+keys alt+m p
+if box=$(timeout 5 xdotool search --sync --onlyvisible --name '^Error$' | head -1); then
+  check "warning shown for a clipboard without a picture" yes yes
+  xdotool windowfocus --sync "$box"
+  keys Return
+else
+  check "warning shown for a clipboard without a picture" yes no
+fi
+check "listing unchanged after the warning" $'\t.db\t$FF\r\n\t.db\t$F0\r\n\t.db\t$00\r\n\t.db\t$00\r\n|' "$(listing)"
+
+focus_main
+keys alt+m x
+sleep 0.5
+if kill -0 "${pids[0]}" 2>/dev/null; then check "Exit ends the program" ended running; else check "Exit ends the program" ended ended; fi
+
+echo "e2e: $passes passed, $failures failed"
+[ "$failures" -eq 0 ]
