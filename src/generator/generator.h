@@ -5,6 +5,7 @@
 
 #include "byte_to_text.h"
 #include "listing.h"
+#include "listing_parse.h"
 #include "numeric_reading.h"
 #include "output_options.h"
 #include "pic_data.h"

@@ -10,6 +10,19 @@ void ComposeCanvas(PixelSurface& canvas, const PixelSurface& buffer, int paddedW
     canvas.BitBlt(0, 0, width, height, buffer, 0, 0, InvertOp(invertIndex));
 }
 
+GenerationResult ConvertPicture(PixelSurface picture, OutputOptions options, PackingState& state) {
+    const ImportSize size = ImportLimits(picture.Width(), picture.Height());
+    ThresholdPicture(picture, size.width, size.height);
+    if (options.widthText.empty() && options.heightText.empty()) {
+        options.widthText = std::to_string(size.width);
+        options.heightText = std::to_string(size.height);
+    }
+    const SpriteSize sprite = FixClipsTexts(options.widthText, options.heightText);
+    PixelSurface canvas(kCanvasWidth, kCanvasHeight, kPreviewBackColour);
+    ComposeCanvas(canvas, picture, sprite.paddedWidth, sprite.height, sprite.width, options.padding, options.invert);
+    return DumpPictureData(state, true, [&canvas](int x, int y) { return canvas.GetPixel(x, y); }, options);
+}
+
 void ThresholdPicture(PixelSurface& buffer, int width, int height) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)

@@ -91,7 +91,15 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     Form_Load();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain() {
+    // The controls outlive this part of the object while QWidget deletes them,
+    // and a list emits a change as it goes: no action may run by then.
+    ended_ = true;
+    for (QObject* child : findChildren<QObject*>()) {
+        child->disconnect(this);
+        child->removeEventFilter(this);
+    }
+}
 
 void frmMain::BuildLayout() {
     auto* client = new QWidget(this);

@@ -18,11 +18,7 @@ std::optional<PixelSurface> ImageToSurface(const QImage& image) {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         for (int x = 0; x < width; ++x) {
             const QRgb p = line[x];
-            const int a = qAlpha(p);
-            // Onto white: transparent reads as light, as a pasted web picture should.
-            auto over = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
-            const ColorRef c = static_cast<ColorRef>(over(qRed(p)) | (over(qGreen(p)) << 8) | (over(qBlue(p)) << 16));
-            surface.SetPixelV(x, y, c);
+            surface.SetPixelV(x, y, CompositeOnWhite(qRed(p), qGreen(p), qBlue(p), qAlpha(p)));
         }
     }
     return surface;

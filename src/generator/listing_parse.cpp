@@ -1,0 +1,64 @@
+#include "listing_parse.h"
+
+#include <unordered_map>
+
+#include "byte_to_text.h"
+#include "listing.h"
+
+namespace bitloom {
+
+std::variant<ByteString, ListingError> ParseListing(std::string_view text, const OutputOptions& options) {
+    std::unordered_map<std::string, uint8_t> values;
+    for (int v = 0; v < 256; ++v) {
+        std::string element = ByteToText(static_cast<int16_t>(v), options.radix, options.notation);
+        if (element.empty() || !values.emplace(element, static_cast<uint8_t>(v)).second)
+            return ListingError{0, "", "the radix and notation do not give every byte its own text"};
+    }
+    const std::string prefix = ExpandRowPrefix(options.rowPrefix);
+    ByteString bytes;
+    int lineNumber = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        ++lineNumber;
+        size_t end = text.find('\n', start);
+        const bool lastLine = end == std::string_view::npos;
+        std::string_view line = text.substr(start, lastLine ? std::string_view::npos : end - start);
+        start = lastLine ? text.size() : end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty()) continue;
+        if (line.substr(0, prefix.size()) != prefix)
+            return ListingError{lineNumber, std::string(line), "the line does not begin with the row prefix"};
+        line.remove_prefix(prefix.size());
+        // A listing laid out at another size may end on a ",".
+        if (start >= text.size() && !line.empty() && line.back() == ',') line.remove_suffix(1);
+        size_t pos = 0;
+        while (true) {
+            const size_t comma = line.find(',', pos);
+            const std::string_view element = line.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
+            const auto found = values.find(std::string(element));
+            if (found == values.end())
+                return ListingError{lineNumber, std::string(element), "not a value in the chosen notation"};
+            bytes.push_back(found->second);
+            if (comma == std::string_view::npos) break;
+            pos = comma + 1;
+        }
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> UnpackBits(const ByteString& data, int paddedWidth, int height, ByteOrder order) {
+    const size_t bytesPerRow = static_cast<size_t>(paddedWidth / 8);
+    if (paddedWidth <= 0 || height <= 0 || paddedWidth % 8 != 0 || data.size() != bytesPerRow * static_cast<size_t>(height))
+        return {};
+    std::vector<uint8_t> bits(static_cast<size_t>(paddedWidth) * height);
+    for (size_t strip = 0; strip < bytesPerRow; ++strip)
+        for (int y = 0; y < height; ++y) {
+            const uint8_t byte = order == ByteOrder::Horizontal ? data[y * bytesPerRow + strip]
+                                                                : data[strip * height + y];
+            for (int i = 0; i < 8; ++i)
+                bits[static_cast<size_t>(y) * paddedWidth + strip * 8 + i] = (byte >> (7 - i)) & 1;
+        }
+    return bits;
+}
+
+}  // namespace bitloom
