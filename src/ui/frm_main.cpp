@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
+#include <QImageReader>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -85,6 +88,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     onEndProgram = [] { QCoreApplication::quit(); };
     sprite_ = new frmSprite(this);
     sprite_->setWindowIcon(AppIcon());
+    setAcceptDrops(true);
+    sprite_->setAcceptDrops(true);
+    sprite_->installEventFilter(this);
     BuildLayout();
     BuildMenu();
     ConnectActions();
@@ -312,6 +318,38 @@ void frmMain::PasteImage() {
     }
 }
 
+QImage frmMain::DroppedImage(const QMimeData* mime) {
+    if (!mime) return {};
+    if (mime->hasImage()) {
+        const QImage image = qvariant_cast<QImage>(mime->imageData());
+        if (!image.isNull()) return image;
+    }
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile()) {
+            QImageReader reader(url.toLocalFile());
+            const QImage image = reader.read();
+            if (!image.isNull()) return image;
+        }
+    return {};
+}
+
+bool frmMain::AcceptsDrop(const QMimeData* mime) const {
+    if (!mime || ended_) return false;
+    if (mime->hasImage()) return true;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile() && QImageReader(url.toLocalFile()).canRead()) return true;
+    return false;
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (AcceptsDrop(event->mimeData())) event->acceptProposedAction();
+}
+
+void frmMain::dropEvent(QDropEvent* event) {
+    // A drop that turns out unreadable changes nothing and says nothing.
+    if (ImportImage(DroppedImage(event->mimeData()))) event->acceptProposedAction();
+}
+
 void frmMain::CopyListing() {
     auto* mime = new QMimeData;
     mime->setText(ToQString(txtPreview->Listing()));
@@ -382,6 +420,17 @@ void frmMain::GotFocus(QObject* field) {
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (ended_) return QMainWindow::eventFilter(watched, event);
+    if (watched == sprite_) {
+        if (event->type() == QEvent::DragEnter) {
+            dragEnterEvent(static_cast<QDragEnterEvent*>(event));
+            return true;
+        }
+        if (event->type() == QEvent::Drop) {
+            dropEvent(static_cast<QDropEvent*>(event));
+            return true;
+        }
+        return QMainWindow::eventFilter(watched, event);
+    }
     const bool isPrefixEdit = cboRowPrefix && watched == cboRowPrefix->lineEdit();
     QObject* field = isPrefixEdit ? cboRowPrefix : watched;
     switch (event->type()) {

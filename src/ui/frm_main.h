@@ -49,6 +49,10 @@ public:
     // cannot be read.
     bool ImportImage(const QImage& image);
     void CopyListing();
+    // Drag and drop: a picture file or picture data imports as a paste would;
+    // anything else is refused at the cursor.
+    static QImage DroppedImage(const QMimeData* mime);
+    bool AcceptsDrop(const QMimeData* mime) const;
     void ShowAbout();
     void EndProgram();
 
@@ -90,6 +94,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildLayout();

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "frm_sprite.h"
@@ -26,6 +27,7 @@ private slots:
     void importLimitsAndSizeFields();
     void smallerImportLeavesNoTraceOfLarger();
     void transparencyAndThresholdColours();
+    void dropsImportPicturesAndRefuseTheRest();
 };
 
 void PictureIntakeTest::paddingAndInversionReachTheDataByBeingDrawn_data() {
@@ -200,6 +202,45 @@ void PictureIntakeTest::transparencyAndThresholdColours() {
     halfTransparentBlack.fill(qRgba(0, 0, 0, 200));  // onto white: 55 per channel, dark
     PasteImageFromClipboard(window, halfTransparentBlack);
     QCOMPARE(window.PicData(), ByteString{0xFF});
+}
+
+void PictureIntakeTest::dropsImportPicturesAndRefuseTheRest() {
+    frmMain window;
+    QTemporaryDir dir;
+    const QString file = dir.filePath("sprite.png");
+    QVERIFY(ImageFromRows({"#.......", "########"}).save(file));
+    QFile text(dir.filePath("notes.txt"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+
+    struct Drop { QMimeData* mime; bool accepted; };
+    auto dropOn = [&](QWidget* target, QMimeData* mime) {
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        return true;
+    };
+    QMimeData fileDrop;
+    fileDrop.setUrls({QUrl::fromLocalFile(file)});
+    QVERIFY(dropOn(&window, &fileDrop));
+    QCOMPARE(window.PicData(), (ByteString{0x80, 0xFF}));
+    QCOMPARE(window.txtClip[1]->text(), QString("2"));
+
+    QMimeData imageDrop;
+    imageDrop.setImageData(ImageFromRows({"########"}));
+    QVERIFY(dropOn(window.Sprite(), &imageDrop));  // the preview window takes drops too
+    QCOMPARE(window.PicData(), ByteString{0xFF});
+
+    const std::string listing = Listing(window);
+    QMimeData textDrop, wrongFile;
+    textDrop.setText("hello");
+    wrongFile.setUrls({QUrl::fromLocalFile(text.fileName())});
+    QVERIFY(!dropOn(&window, &textDrop));
+    QVERIFY(!dropOn(window.Sprite(), &wrongFile));
+    QCOMPARE(Listing(window), listing);
 }
 
 QTEST_MAIN(PictureIntakeTest)
