@@ -1,13 +1,17 @@
 #include "image_file.h"
 
+#include <png.h>
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 #include "picture.h"
+#include "png_fast.h"
 
 namespace bitloom {
 namespace {
@@ -18,7 +22,7 @@ constexpr long long kMaxPicturePixels = 100'000'000;
 
 class PnmReader {
 public:
-    explicit PnmReader(const std::string& bytes) : bytes_(bytes) {}
+    explicit PnmReader(std::string_view bytes) : bytes_(bytes) {}
 
     std::variant<PixelSurface, std::string> Read() {
         const char kind = bytes_[1];
@@ -94,16 +98,94 @@ private:
         return bytes_[pos_++] - '0';
     }
 
-    const std::string& bytes_;
+    std::string_view bytes_;
     size_t pos_ = 0;
     size_t dataStart_ = 0;
 };
 
+// PNG through libpng, row by row, stopping at the last row that can matter:
+// its inflate is several times faster than stb's, and PNG is what build
+// scripts mostly feed in.
+std::variant<PixelSurface, std::string> DecodePng(std::string_view bytes, int maxRows) {
+    struct Reader {
+        std::string_view bytes;
+        size_t pos;
+    } reader{bytes, 0};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return std::string("cannot decode the picture (out of memory)");
+    png_infop info = png_create_info_struct(png);
+    std::string error;
+    std::optional<PixelSurface> surface;
+    std::vector<png_byte> row;
+    std::vector<png_bytep> rows;
+    std::vector<png_byte> whole;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return std::string("cannot decode the PNG picture (corrupt or truncated)");
+    }
+    png_set_read_fn(png, &reader, [](png_structp p, png_bytep out, png_size_t length) {
+        auto* r = static_cast<Reader*>(png_get_io_ptr(p));
+        if (r->pos + length > r->bytes.size()) png_error(p, "truncated");
+        std::memcpy(out, r->bytes.data() + r->pos, length);
+        r->pos += length;
+    });
+    png_set_user_limits(png, 1u << 20, 1u << 20);
+    // A corrupt stream still fails in inflate; the checksums only cost time.
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    if (static_cast<long long>(width) * height > kMaxPicturePixels) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return std::string("picture too large");
+    }
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const int w = static_cast<int>(std::min<png_uint_32>(width, kCanvasWidth));
+    const int h = static_cast<int>(std::min<png_uint_32>({height, static_cast<png_uint_32>(kCanvasHeight),
+                                                          static_cast<png_uint_32>(std::max(maxRows, 1))}));
+    surface.emplace(w, h, kBufferBackColour);
+    auto take = [&](int y, const png_byte* px) {
+        for (int x = 0; x < w; ++x, px += 4) {
+            const ColorRef c = px[3] == 255 ? static_cast<ColorRef>(px[0] | (px[1] << 8) | (px[2] << 16))
+                                            : CompositeOnWhite(px[0], px[1], px[2], px[3]);
+            surface->SetPixelV(x, y, c);
+        }
+    };
+    if (passes == 1) {
+        row.resize(static_cast<size_t>(width) * 4);
+        for (int y = 0; y < h; ++y) {
+            png_read_row(png, row.data(), nullptr);
+            take(y, row.data());
+        }
+    } else {
+        // Interlaced pictures are only whole after the last pass.
+        whole.resize(static_cast<size_t>(width) * 4 * height);
+        rows.resize(height);
+        for (png_uint_32 y = 0; y < height; ++y) rows[y] = whole.data() + static_cast<size_t>(y) * width * 4;
+        png_read_image(png, rows.data());
+        for (int y = 0; y < h; ++y) take(y, rows[y]);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return std::move(*surface);
+}
+
 }  // namespace
 
-std::variant<PixelSurface, std::string> DecodePicture(const std::string& bytes) {
+std::variant<PixelSurface, std::string> DecodePicture(std::string_view bytes, int maxRows) {
     if (bytes.empty()) return std::string("empty file");
     if (bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6') return PnmReader(bytes).Read();
+    if (bytes.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0)
+    {
+        if (auto fast = DecodePngFast(bytes, maxRows)) return std::move(*fast);
+        return DecodePng(bytes, maxRows);
+    }
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int length = static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX));
     int width = 0, height = 0, channels = 0;

@@ -3,6 +3,7 @@
 // PNG out. Decoded pictures come as COLORREF surfaces, transparency
 // composited onto white, limited to the part that can reach the canvas.
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -11,7 +12,9 @@
 namespace bitloom {
 
 // Decodes a picture from its file bytes; the error text says why it failed.
-std::variant<PixelSurface, std::string> DecodePicture(const std::string& bytes);
+// Rows from maxRows on can never reach the sprite, so a decoder may skip them
+// (the surface is then only that high).
+std::variant<PixelSurface, std::string> DecodePicture(std::string_view bytes, int maxRows = 1 << 30);
 
 // A black-and-white PNG of width x height from bits (1 dark), row by row.
 std::string EncodeBitsAsPng(const std::vector<uint8_t>& bits, int width, int height);

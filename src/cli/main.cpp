@@ -1,9 +1,14 @@
 // bitloom-convert: the window's conversion from a command line.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "convert_options.h"
@@ -23,18 +28,53 @@ int Fail(int status, const std::string& message) {
     return status;
 }
 
-bool ReadAll(const std::string& path, std::string& bytes) {
-    if (path == "-") {
-        std::ostringstream buffer;
-        buffer << std::cin.rdbuf();
-        bytes = buffer.str();
-        return !std::cin.bad();
+// The input's bytes: a file is mapped (prefaulted in one call, which is much
+// cheaper than copying a large picture), standard input is read.
+class InputBytes {
+public:
+    bool Open(const std::string& path) {
+        if (path == "-") {
+            std::ostringstream buffer;
+            buffer << std::cin.rdbuf();
+            owned_ = buffer.str();
+            view_ = owned_;
+            return !std::cin.bad();
+        }
+        const int fd = open(path.c_str(), O_RDONLY);
+        if (fd < 0) return false;
+        struct stat info {};
+        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            close(fd);
+            return false;
+        }
+        size_ = static_cast<size_t>(info.st_size);
+        if (size_ > 0) {
+            map_ = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (map_ == MAP_FAILED) {
+                map_ = nullptr;
+                close(fd);
+                return false;
+            }
+            view_ = std::string_view(static_cast<const char*>(map_), size_);
+        }
+        close(fd);
+        return true;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
-}
+    std::string_view View() const { return view_; }
+    void Release() {
+        if (map_) munmap(map_, size_);
+        map_ = nullptr;
+        std::string().swap(owned_);
+        view_ = {};
+    }
+    ~InputBytes() { Release(); }
+
+private:
+    std::string owned_;
+    void* map_ = nullptr;
+    size_t size_ = 0;
+    std::string_view view_;
+};
 
 // Writes all or nothing: a file is only replaced once the whole text is written.
 bool WriteAll(const std::string& path, const std::string& bytes, std::string& reason) {
@@ -63,7 +103,7 @@ bool WriteAll(const std::string& path, const std::string& bytes, std::string& re
     return true;
 }
 
-int Reverse(const ConvertOptions& options, const std::string& input) {
+int Reverse(const ConvertOptions& options, std::string_view input) {
     ByteString bytes;
     if (options.format == OutputFormat::Binary) {
         bytes.assign(input.begin(), input.end());
@@ -98,6 +138,10 @@ int Reverse(const ConvertOptions& options, const std::string& input) {
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    // Keep freed blocks in the heap: the decoder's buffers are reused for the
+    // canvas, which saves thousands of page faults on a large picture.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     const ParseOutcome parsed = ParseConvertOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) return Fail(kExitUsage, parsed.error);
     const ConvertOptions& options = *parsed.options;
@@ -110,16 +154,20 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    std::string input;
-    if (!ReadAll(options.input, input)) return Fail(kExitFailure, options.input + ": cannot read the file");
-    if (options.reverse) return Reverse(options, input);
+    InputBytes input;
+    if (!input.Open(options.input)) return Fail(kExitFailure, options.input + ": cannot read the file");
+    if (options.reverse) return Reverse(options, input.View());
 
-    auto decoded = DecodePicture(input);
+    // Rows below the sprite never reach the data: the decoder may stop there.
+    int rowsNeeded = kImportMaxHeight;
+    if (options.sizeGiven) rowsNeeded = FixClipsTexts(options.output.widthText, options.output.heightText).height;
+    auto decoded = DecodePicture(input.View(), std::max(rowsNeeded, kImportMaxHeight));
+    input.Release();
     if (auto* reason = std::get_if<std::string>(&decoded)) return Fail(kExitFailure, options.input + ": " + *reason);
     PackingState state;
-    const GenerationResult result = ConvertPicture(std::move(std::get<PixelSurface>(decoded)), options.output, state);
+    GenerationResult result = ConvertPicture(std::move(std::get<PixelSurface>(decoded)), options.output, state);
     const std::string output = options.format == OutputFormat::Listing
-                                   ? result.listing
+                                   ? std::move(result.listing)
                                    : std::string(state.strPicData.begin(), state.strPicData.end());
     std::string reason;
     if (!WriteAll(options.outputPath, output, reason))

@@ -4,7 +4,8 @@ namespace bitloom {
 
 void ComposeCanvas(PixelSurface& canvas, const PixelSurface& buffer, int paddedWidth, int height,
                    int width, int paddingIndex, int invertIndex) {
-    canvas.Clear();
+    // A box that covers the whole canvas leaves nothing of the clear to see.
+    if (paddedWidth < canvas.Width() || height < canvas.Height()) canvas.Clear();
     canvas.FillBox(0, 0, paddedWidth - 1, height - 1, PaddingColour(paddingIndex));
     // Only W columns are copied: the padding columns are never inverted.
     canvas.BitBlt(0, 0, width, height, buffer, 0, 0, InvertOp(invertIndex));
@@ -18,7 +19,8 @@ GenerationResult ConvertPicture(PixelSurface picture, OutputOptions options, Pac
         options.heightText = std::to_string(size.height);
     }
     const SpriteSize sprite = FixClipsTexts(options.widthText, options.heightText);
-    PixelSurface canvas(kCanvasWidth, kCanvasHeight, kPreviewBackColour);
+    // Only the sprite's area is ever read, so the canvas need be no larger.
+    PixelSurface canvas(sprite.paddedWidth, sprite.height, kPreviewBackColour);
     ComposeCanvas(canvas, picture, sprite.paddedWidth, sprite.height, sprite.width, options.padding, options.invert);
     return DumpPictureData(state, true, [&canvas](int x, int y) { return canvas.GetPixel(x, y); }, options);
 }

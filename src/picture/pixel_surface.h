@@ -42,6 +42,8 @@ public:
                 RasterOp op);
 
     const std::vector<ColorRef>& Pixels() const { return pixels_; }
+    // Direct access to row y (0 <= y < Height()) for bulk writers such as decoders.
+    ColorRef* Row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
 
 private:
     int width_ = 0;

@@ -28,13 +28,15 @@ const char* const kPattern[16] = {
 
 }  // namespace
 
-QPixmap AppIconPixmap(int size) {
+QImage AppIconImage(int size) {
     QImage image(16, 16, QImage::Format_RGB32);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
             image.setPixel(x, y, kPattern[y][x] == '#' ? qRgb(0, 0, 128) : qRgb(255, 255, 255));
-    return QPixmap::fromImage(image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    return image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
+
+QPixmap AppIconPixmap(int size) { return QPixmap::fromImage(AppIconImage(size)); }
 
 QIcon AppIcon() {
     QIcon icon;

@@ -1,0 +1,244 @@
+#include "png_fast.h"
+
+#include <emmintrin.h>
+#include <libdeflate.h>
+
+#include <cstring>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "picture.h"
+
+namespace bitloom {
+namespace {
+
+constexpr size_t kMaxRawBytes = 64u << 20;  // larger pictures stream through libpng instead
+
+uint32_t Be32(const unsigned char* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+inline int Paeth(int a, int b, int c) {
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    const int ab = pb < pa ? b : a;
+    const int mab = pb < pa ? pb : pa;
+    return pc < mab ? c : ab;
+}
+
+// Paeth for 3- and 4-byte pixels, one pixel per step in 16-bit lanes: the
+// filter that most encoders pick for photos, and the slowest one bytewise.
+void UnpaethPixels(unsigned char* row, const unsigned char* prior, size_t rowBytes, size_t bpp) {
+    const __m128i zero = _mm_setzero_si128();
+    auto load = [bpp](const unsigned char* p) {
+        uint32_t v = 0;
+        std::memcpy(&v, p, bpp);
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(v)), _mm_setzero_si128());
+    };
+    __m128i a = zero, c = zero;
+    for (size_t i = 0; i + bpp <= rowBytes; i += bpp) {
+        const __m128i b = load(prior + i);
+        const __m128i x = load(row + i);
+        const __m128i p = _mm_sub_epi16(b, c), q = _mm_sub_epi16(a, c);
+        const __m128i pq = _mm_add_epi16(p, q);
+        const __m128i pa = _mm_max_epi16(p, _mm_sub_epi16(zero, p));
+        const __m128i pb = _mm_max_epi16(q, _mm_sub_epi16(zero, q));
+        const __m128i pc = _mm_max_epi16(pq, _mm_sub_epi16(zero, pq));
+        const __m128i useB = _mm_cmplt_epi16(pb, pa);
+        const __m128i ab = _mm_or_si128(_mm_and_si128(useB, b), _mm_andnot_si128(useB, a));
+        const __m128i mab = _mm_min_epi16(pa, pb);
+        const __m128i useC = _mm_cmplt_epi16(pc, mab);
+        const __m128i predictor = _mm_or_si128(_mm_and_si128(useC, c), _mm_andnot_si128(useC, ab));
+        a = _mm_and_si128(_mm_add_epi16(x, predictor), _mm_set1_epi16(0xFF));
+        const uint32_t out = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(a, zero)));
+        std::memcpy(row + i, &out, bpp);
+        c = b;
+    }
+}
+
+// Undoes the row filters in place; false for an unknown filter type.
+bool Unfilter(unsigned char* raw, size_t rowBytes, size_t rows, size_t bpp) {
+    const unsigned char* prior = nullptr;
+    for (size_t y = 0; y < rows; ++y) {
+        unsigned char* line = raw + y * (rowBytes + 1);
+        const int filter = line[0];
+        unsigned char* row = line + 1;
+        switch (filter) {
+            case 0: break;
+            case 1:
+                for (size_t i = bpp; i < rowBytes; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - bpp]);
+                break;
+            case 2:
+                if (prior)
+                    for (size_t i = 0; i < rowBytes; ++i) row[i] = static_cast<unsigned char>(row[i] + prior[i]);
+                break;
+            case 3:
+                for (size_t i = 0; i < std::min(bpp, rowBytes); ++i)
+                    row[i] = static_cast<unsigned char>(row[i] + ((prior ? prior[i] : 0) >> 1));
+                for (size_t i = bpp; i < rowBytes; ++i)
+                    row[i] = static_cast<unsigned char>(row[i] + ((row[i - bpp] + (prior ? prior[i] : 0)) >> 1));
+                break;
+            case 4:
+                if (!prior) {  // Paeth on the first row is Sub
+                    for (size_t i = bpp; i < rowBytes; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - bpp]);
+                    break;
+                }
+                if ((bpp == 3 || bpp == 4) && rowBytes % bpp == 0) {
+                    UnpaethPixels(row, prior, rowBytes, bpp);
+                    break;
+                }
+                for (size_t i = 0; i < std::min(bpp, rowBytes); ++i) row[i] = static_cast<unsigned char>(row[i] + prior[i]);
+                for (size_t i = bpp; i < rowBytes; ++i)
+                    row[i] = static_cast<unsigned char>(row[i] + Paeth(row[i - bpp], prior[i], prior[i - bpp]));
+                break;
+            default:
+                return false;
+        }
+        prior = row;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<PixelSurface> DecodePngFast(std::string_view bytes, int maxRows) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
+    size_t pos = 8;
+    uint32_t width = 0, height = 0;
+    int depth = 0, colourType = -1;
+    std::array<uint32_t, 256> palette{};  // 0xAARRGGBB
+    size_t paletteSize = 0;
+    bool haveKey = false;
+    uint16_t key[3] = {0, 0, 0};
+    std::vector<unsigned char> idat;
+    bool ended = false;
+    while (!ended && pos + 8 <= size) {
+        const uint32_t length = Be32(data + pos);
+        const unsigned char* type = data + pos + 4;
+        if (length > size - pos - 8 || size - pos - 8 - length < 4) return std::nullopt;
+        const unsigned char* body = data + pos + 8;
+        const std::string name(reinterpret_cast<const char*>(type), 4);
+        if (name == "IHDR") {
+            if (length < 13) return std::nullopt;
+            width = Be32(body);
+            height = Be32(body + 4);
+            depth = body[8];
+            colourType = body[9];
+            if (body[10] != 0 || body[11] != 0 || body[12] != 0) return std::nullopt;  // interlaced or unknown
+        } else if (name == "PLTE") {
+            paletteSize = std::min<size_t>(length / 3, 256);
+            for (size_t i = 0; i < paletteSize; ++i)
+                palette[i] = 0xFF000000u | (uint32_t{body[i * 3]} << 16) | (uint32_t{body[i * 3 + 1]} << 8) | body[i * 3 + 2];
+        } else if (name == "tRNS") {
+            if (colourType == 3) {
+                for (size_t i = 0; i < std::min<size_t>(length, paletteSize); ++i)
+                    palette[i] = (palette[i] & 0x00FFFFFFu) | (uint32_t{body[i]} << 24);
+            } else if (colourType == 0 && length >= 2) {
+                haveKey = true;
+                key[0] = static_cast<uint16_t>((body[0] << 8) | body[1]);
+            } else if (colourType == 2 && length >= 6) {
+                haveKey = true;
+                for (int c = 0; c < 3; ++c) key[c] = static_cast<uint16_t>((body[c * 2] << 8) | body[c * 2 + 1]);
+            }
+        } else if (name == "IDAT") {
+            idat.insert(idat.end(), body, body + length);
+        } else if (name == "IEND") {
+            ended = true;
+        }
+        pos += 12 + static_cast<size_t>(length);
+    }
+    int channels;
+    switch (colourType) {
+        case 0: channels = 1; break;
+        case 2: channels = 3; break;
+        case 3: channels = 1; break;
+        case 4: channels = 2; break;
+        case 6: channels = 4; break;
+        default: return std::nullopt;
+    }
+    const bool depthOk = depth == 8 || depth == 16 ? colourType != 3 || depth == 8
+                                                   : (depth == 1 || depth == 2 || depth == 4) && (colourType == 0 || colourType == 3);
+    if (!depthOk || width == 0 || height == 0 || idat.empty()) return std::nullopt;
+    const size_t rowBytes = (static_cast<size_t>(width) * channels * depth + 7) / 8;
+    if (rowBytes + 1 > kMaxRawBytes / height) return std::nullopt;
+    const size_t rawSize = (rowBytes + 1) * height;
+
+    std::vector<unsigned char> raw(rawSize);
+    std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    if (!inflater) return std::nullopt;
+    size_t produced = 0;
+    if (libdeflate_zlib_decompress(inflater.get(), idat.data(), idat.size(), raw.data(), rawSize, &produced) !=
+            LIBDEFLATE_SUCCESS ||
+        produced != rawSize)
+        return std::nullopt;
+    const int w = static_cast<int>(std::min<uint32_t>(width, kCanvasWidth));
+    const int h = static_cast<int>(std::min<uint32_t>({height, static_cast<uint32_t>(kCanvasHeight),
+                                                       static_cast<uint32_t>(std::max(maxRows, 1))}));
+    const size_t bpp = std::max<size_t>(1, static_cast<size_t>(channels) * depth / 8);
+    if (!Unfilter(raw.data(), rowBytes, static_cast<size_t>(h), bpp)) return std::nullopt;
+
+    PixelSurface surface(w, h, kBufferBackColour);
+    const int maxSample = (1 << depth) - 1;
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* row = raw.data() + static_cast<size_t>(y) * (rowBytes + 1) + 1;
+        ColorRef* out = surface.Row(y);
+        // The two common forms get loops of their own.
+        if (depth == 8 && colourType == 2 && !haveKey) {
+            for (int x = 0; x < w; ++x, row += 3) out[x] = row[0] | (row[1] << 8) | (row[2] << 16);
+            continue;
+        }
+        if (depth == 8 && colourType == 6) {
+            for (int x = 0; x < w; ++x, row += 4)
+                out[x] = row[3] == 255 ? static_cast<ColorRef>(row[0] | (row[1] << 8) | (row[2] << 16))
+                                       : CompositeOnWhite(row[0], row[1], row[2], row[3]);
+            continue;
+        }
+        for (int x = 0; x < w; ++x) {
+            int r, g, b, a = 255;
+            if (depth == 8 && colourType == 2) {
+                const unsigned char* p = row + x * 3;
+                r = p[0], g = p[1], b = p[2];
+                if (haveKey && r == key[0] && g == key[1] && b == key[2]) a = 0;
+            } else if (depth == 16) {
+                // The high byte of each sample, as libpng's strip does.
+                const unsigned char* p = row + static_cast<size_t>(x) * channels * 2;
+                auto sample16 = [p](int c) { return (p[c * 2] << 8) | p[c * 2 + 1]; };
+                if (colourType == 0 || colourType == 4) {
+                    r = g = b = p[0];
+                    if (colourType == 4) a = p[2];
+                    if (haveKey && colourType == 0 && sample16(0) == key[0]) a = 0;
+                } else {
+                    r = p[0], g = p[2], b = p[4];
+                    if (colourType == 6) a = p[6];
+                    if (haveKey && colourType == 2 && sample16(0) == key[0] && sample16(1) == key[1] && sample16(2) == key[2])
+                        a = 0;
+                }
+            } else if (colourType == 4) {
+                r = g = b = row[x * 2];
+                a = row[x * 2 + 1];
+            } else {
+                // Grey or palette at 1, 2, 4 or 8 bits.
+                const size_t bit = static_cast<size_t>(x) * depth;
+                const int sample = (row[bit / 8] >> (8 - depth - bit % 8)) & maxSample;
+                if (colourType == 3) {
+                    if (static_cast<size_t>(sample) >= paletteSize) return std::nullopt;
+                    const uint32_t c = palette[sample];
+                    r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF, a = c >> 24;
+                } else {
+                    r = g = b = sample * 255 / maxSample;
+                    if (haveKey && sample == key[0]) a = 0;
+                }
+            }
+            out[x] = a == 255 ? static_cast<ColorRef>(r | (g << 8) | (b << 16)) : CompositeOnWhite(r, g, b, a);
+        }
+    }
+    return surface;
+}
+
+}  // namespace bitloom
