@@ -70,13 +70,29 @@ ListingView::ListingView(QWidget* parent) : QPlainTextEdit(parent) {
 
 void ListingView::SetListing(std::string listing) {
     listing_ = std::move(listing);
-    // The box shows lines; the exact text with its CR LF ends is kept for the copy.
-    std::string shown;
-    shown.reserve(listing_.size());
-    for (char c : listing_)
-        if (c != '\r') shown.push_back(c);
-    if (!shown.empty() && shown.back() == '\n') shown.pop_back();
-    setPlainText(ToQString(shown));
+    // The box shows lines; the exact text with its CR LF ends is kept for the
+    // copy. One pass turns ASCII into the shown text, CRs and the last line end
+    // left out; a row prefix with other characters goes through UTF-8 decoding.
+    size_t length = listing_.size();
+    if (length >= 2 && listing_.compare(length - 2, 2, "\r\n") == 0) length -= 2;
+    QString shown(static_cast<qsizetype>(length), Qt::Uninitialized);
+    QChar* out = shown.data();
+    bool ascii = true;
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(listing_[i]);
+        if (c >= 0x80) {
+            ascii = false;
+            break;
+        }
+        if (c != '\r') *out++ = QChar(c);
+    }
+    if (ascii) {
+        shown.truncate(out - shown.data());
+    } else {
+        shown = QString::fromUtf8(listing_.data(), static_cast<qsizetype>(length));
+        shown.remove(QChar('\r'));
+    }
+    setPlainText(shown);
 }
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
@@ -209,14 +225,14 @@ void frmMain::ConnectActions() {
     connect(cboRadix, &QComboBox::currentIndexChanged, this, [this] { RefillNotationList(); });
     connect(cboTxtFormat, &QComboBox::currentIndexChanged, this, [this] { DumpPictureData(false); });
     connect(cboRowPrefix, &QComboBox::currentIndexChanged, this, [this] { DumpPictureData(false); });
-    // Picking the entry that is already current after editing its text: Qt
-    // changes no index, so put the entry's text back and regenerate here.
+    // A pick from the list is a Click even when the entry was already current:
+    // Qt then puts the entry's text back into the field (or not, when the pick
+    // came without an index change) and emits no index change, so regenerate
+    // here whenever the listing was laid out with another prefix.
     connect(cboRowPrefix, &QComboBox::activated, this, [this](int index) {
         const QString entry = cboRowPrefix->itemText(index);
-        if (cboRowPrefix->currentText() != entry) {
-            cboRowPrefix->setEditText(entry);
-            DumpPictureData(false);
-        }
+        if (cboRowPrefix->currentText() != entry) cboRowPrefix->setEditText(entry);
+        if (cboRowPrefix->currentText().toStdString() != lastRowPrefix_) DumpPictureData(false);
     });
     connect(cmdPaste, &QPushButton::clicked, this, [this] { PasteImage(); });
     connect(mnuPaste, &QAction::triggered, this, [this] { PasteImage(); });
@@ -276,6 +292,7 @@ void frmMain::DumpPictureData(bool blnReRead) {
     int16_t paddedWidth = 0, height = 0;
     FixClips(paddedWidth, height);
     const OutputOptions options = ReadOptions();
+    lastRowPrefix_ = options.rowPrefix;
     const PixelSurface& canvas = sprite_->Canvas();
     GenerationResult result = bitloom::DumpPictureData(
         packing_, blnReRead, [&canvas](int x, int y) { return canvas.GetPixel(x, y); }, options);

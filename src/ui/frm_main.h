@@ -111,6 +111,7 @@ private:
     PackingState packing_;
     frmSprite* sprite_ = nullptr;
     bool spritePlaced_ = false;
+    std::string lastRowPrefix_;  // the row prefix of the listing shown
     bool ended_ = false;
 };
 

@@ -5,17 +5,18 @@
 namespace bitloom {
 namespace {
 
-// Judges a proposed edit against the text the field holds before it: longer
-// than the limit is refused only when the edit would make the text grow.
+// Judges a proposed edit against the length the field had before it (the
+// field's own text already holds the edit while it is judged): past the limit
+// an edit may only shorten the text.
 class TypedLengthValidator : public QValidator {
 public:
-    TypedLengthValidator(QLineEdit* edit, int limit) : QValidator(edit), edit_(edit), limit_(limit) {}
+    TypedLengthValidator(LimitedLineEdit* edit, int limit) : QValidator(edit), edit_(edit), limit_(limit) {}
     State validate(QString& input, int&) const override {
-        return input.size() <= limit_ || input.size() <= edit_->text().size() ? Acceptable : Invalid;
+        return input.size() <= limit_ || input.size() <= edit_->AcceptedLength() ? Acceptable : Invalid;
     }
 
 private:
-    QLineEdit* edit_;
+    LimitedLineEdit* edit_;
     int limit_;
 };
 
@@ -24,6 +25,7 @@ private:
 LimitedLineEdit::LimitedLineEdit(int typedLimit, QWidget* parent)
     : QLineEdit(parent), typedLimit_(typedLimit) {
     setValidator(new TypedLengthValidator(this, typedLimit));
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { acceptedLength_ = text.size(); });
 }
 
 }  // namespace bitloom

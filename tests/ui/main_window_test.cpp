@@ -61,6 +61,7 @@ private slots:
     void compressedBytesAreReformattedNotRepacked();
     void pickingTheSamePrefixEntryAfterEditingRestoresIt();
     void menuCopyRightAfterTypingCopiesWithoutTheTypedValue();
+    void shownListingMatchesTheCopiedText();
     void copyReplacesAClipboardImage();
     void exitAndCloseEndTheProgram();
     void aboutIsModalCentredAndClosedByEnterOnly();
@@ -216,7 +217,11 @@ void MainWindowTest::compressedBytesAreReformattedNotRepacked() {
 void MainWindowTest::pickingTheSamePrefixEntryAfterEditingRestoresIt() {
     frmMain window;
     window.cboRowPrefix->setEditText("xx");
-    emit window.cboRowPrefix->activated(0);  // the user picks "<t>.db<t>" again
+    QTest::keyClick(window.cboRowPrefix, Qt::Key_Return);
+    QCOMPARE(Listing(window), std::string("xx%00000000\r\n"));
+    // The user picks "<t>.db<t>" again: the popup sets the index, then emits activated.
+    window.cboRowPrefix->setCurrentIndex(0);
+    emit window.cboRowPrefix->activated(0);
     QCOMPARE(window.cboRowPrefix->currentText(), QString("<t>.db<t>"));
     QCOMPARE(Listing(window), std::string("\t.db\t%00000000\r\n"));
     window.cboRowPrefix->setCurrentIndex(2);
@@ -238,6 +243,22 @@ void MainWindowTest::menuCopyRightAfterTypingCopiesWithoutTheTypedValue() {
     QCOMPARE(window.txtWrapPt->text(), QString("1"));  // typed, not yet applied
     QTest::keyClick(window.txtWrapPt, Qt::Key_Return);
     QCOMPARE(QString::fromStdString(Listing(window)).count("\r\n"), 4);
+}
+
+void MainWindowTest::shownListingMatchesTheCopiedText() {
+    frmMain window;
+    for (const QString& prefix : {QString("<t>.db<t>"), QString::fromUtf8("<t>d\u00e9f<t>"), QString()}) {
+        window.cboRowPrefix->setEditText(prefix);
+        QTest::keyClick(window.cboRowPrefix, Qt::Key_Return);
+        window.cmdCopy->click();
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY(copied.endsWith("\r\n"));
+        QString expected = copied;
+        expected.remove('\r');
+        expected.chop(1);
+        QCOMPARE(window.txtPreview->toPlainText(), expected);
+        QCOMPARE(copied.toUtf8().toStdString(), Listing(window));
+    }
 }
 
 void MainWindowTest::copyReplacesAClipboardImage() {

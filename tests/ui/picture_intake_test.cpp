@@ -28,6 +28,8 @@ private slots:
     void smallerImportLeavesNoTraceOfLarger();
     void transparencyAndThresholdColours();
     void dropsImportPicturesAndRefuseTheRest();
+    void badPicturesImportOrWarnAndChangeNothing_data();
+    void badPicturesImportOrWarnAndChangeNothing();
 };
 
 void PictureIntakeTest::paddingAndInversionReachTheDataByBeingDrawn_data() {
@@ -214,33 +216,85 @@ void PictureIntakeTest::dropsImportPicturesAndRefuseTheRest() {
     text.write("not a picture");
     text.close();
 
-    struct Drop { QMimeData* mime; bool accepted; };
-    auto dropOn = [&](QWidget* target, QMimeData* mime) {
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        if (!enter.isAccepted()) return false;
-        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &drop);
-        return true;
-    };
     QMimeData fileDrop;
     fileDrop.setUrls({QUrl::fromLocalFile(file)});
-    QVERIFY(dropOn(&window, &fileDrop));
+    QVERIFY(DropOn(&window, &fileDrop));
     QCOMPARE(window.PicData(), (ByteString{0x80, 0xFF}));
     QCOMPARE(window.txtClip[1]->text(), QString("2"));
 
     QMimeData imageDrop;
     imageDrop.setImageData(ImageFromRows({"########"}));
-    QVERIFY(dropOn(window.Sprite(), &imageDrop));  // the preview window takes drops too
+    QVERIFY(DropOn(window.Sprite(), &imageDrop));  // the preview window takes drops too
     QCOMPARE(window.PicData(), ByteString{0xFF});
 
     const std::string listing = Listing(window);
     QMimeData textDrop, wrongFile;
     textDrop.setText("hello");
     wrongFile.setUrls({QUrl::fromLocalFile(text.fileName())});
-    QVERIFY(!dropOn(&window, &textDrop));
-    QVERIFY(!dropOn(window.Sprite(), &wrongFile));
+    QVERIFY(!DropOn(&window, &textDrop));
+    QVERIFY(!DropOn(window.Sprite(), &wrongFile));
     QCOMPARE(Listing(window), listing);
+}
+
+void PictureIntakeTest::badPicturesImportOrWarnAndChangeNothing_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("width");  // after the import; empty: the warning, nothing changed
+    QTest::addColumn<QString>("height");
+    QTest::newRow("corrupt PNG bytes") << "corrupt" << "" << "";
+    QTest::newRow("0 x 0") << "empty" << "" << "";
+    QTest::newRow("1 x 1") << "one" << "1" << "1";
+    QTest::newRow("20000 x 20000") << "huge" << "240" << "128";
+    QTest::newRow("alpha channel") << "alpha" << "9" << "3";
+    QTest::newRow("16 bits per channel") << "deep" << "9" << "3";
+    QTest::newRow("indexed") << "indexed" << "9" << "3";
+}
+
+void PictureIntakeTest::badPicturesImportOrWarnAndChangeNothing() {
+    QFETCH(QString, kind);
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QImage image;
+    QByteArray bytes;
+    const QImage sample = ImageFromRows({"##..tt##.", ".#.#.#.#.", "t########"});
+    if (kind == "one") image = ImageFromRows({"#"});
+    if (kind == "huge") {
+        image = QImage(20000, 20000, QImage::Format_Mono);  // 50 MB as one bit per pixel
+        image.fill(1);
+    }
+    if (kind == "alpha") image = sample;
+    if (kind == "deep") image = sample.convertToFormat(QImage::Format_RGBA64);
+    if (kind == "indexed") image = sample.convertToFormat(QImage::Format_Indexed8);
+    if (kind == "corrupt") bytes = QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR garbage", 24);
+
+    for (bool viaDrop : {false, true}) {
+        frmMain window;
+        PasteImageFromClipboard(window, ImageFromRows({"#......."}));
+        const std::string before = Listing(window);
+        auto* mime = new QMimeData;
+        if (kind == "corrupt")
+            mime->setData("image/png", bytes);
+        else
+            mime->setImageData(image);
+        QString warning;
+        if (viaDrop) {
+            DropOn(&window, mime);  // a picture that cannot be read is refused silently
+            delete mime;
+        } else {
+            QGuiApplication::clipboard()->setMimeData(mime);
+            if (width.isEmpty()) warning = CloseNextModal([&] { window.PasteImage(); });
+            else window.PasteImage();
+        }
+        if (width.isEmpty()) {
+            if (!viaDrop) QCOMPARE(warning, QString("Clipboard does not contain a bitmap.|Error|warning"));
+            QCOMPARE(Listing(window), before);
+            QCOMPARE(window.txtClip[0]->text(), QString("8"));
+        } else {
+            QCOMPARE(window.txtClip[0]->text(), width);
+            QCOMPARE(window.txtClip[1]->text(), height);
+            if (kind != "huge" && kind != "one")
+                QCOMPARE(window.PicData(), (ByteString{0xC3, 0x00, 0x55, 0x00, 0x7F, 0x80}));
+        }
+    }
 }
 
 QTEST_MAIN(PictureIntakeTest)

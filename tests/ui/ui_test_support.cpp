@@ -50,4 +50,13 @@ void PasteImageFromClipboard(bitloom::frmMain& window, const QImage& image) {
     window.PasteImage();
 }
 
+bool DropOn(QWidget* target, QMimeData* mime) {
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return true;
+}
+
 std::string Listing(const bitloom::frmMain& window) { return window.txtPreview->Listing(); }

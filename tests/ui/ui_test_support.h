@@ -1,5 +1,6 @@
 #pragma once
 #include <QImage>
+#include <QMimeData>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -16,6 +17,10 @@ QString CloseNextModal(const std::function<void()>& action, QWidget** seenWindow
 
 // Puts an image on the clipboard and pastes it.
 void PasteImageFromClipboard(bitloom::frmMain& window, const QImage& image);
+
+// Drags mime over target and drops it there, as the window system would;
+// false when the drag was refused (then nothing is dropped).
+bool DropOn(QWidget* target, QMimeData* mime);
 
 // The listing as the window holds it, with CR LF.
 std::string Listing(const bitloom::frmMain& window);

@@ -1,0 +1,59 @@
+// A whole generation with random pixels, size and options: the listing parses
+// back to exactly the packed bytes, the caption counts them, and the bytes
+// unpack to the pixels read.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "generator.h"
+
+using namespace bitloom;
+
+namespace {
+struct Input {
+    const uint8_t* data;
+    size_t size;
+    size_t pos = 0;
+    uint8_t Next() { return pos < size ? data[pos++] : 0; }
+};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Input in{data, size};
+    OutputOptions o;
+    o.widthText = std::to_string(1 + in.Next() % 80);
+    o.heightText = std::to_string(1 + in.Next() % 40);
+    o.byteOrder = in.Next() % 3 - 1;   // -1, 0 or 1: any index but 0 is vertical
+    o.rle = in.Next() % 3;             // only 1 compresses
+    o.radix = in.Next() % 3;
+    o.notation = static_cast<int>(in.Next() % 4) - 1;
+    static const char* const kPrefixes[] = {"<t>.db<t>", "", "<t>dc.b<t>", "db ", "<T>x<t><t>"};
+    o.rowPrefix = kPrefixes[in.Next() % 5];
+    static const char* const kWraps[] = {"12", "1", "0", "-3", "2.5", "abc", "7", "&H10"};
+    o.wrapText = kWraps[in.Next() % 8];
+    const uint8_t density = in.Next();
+    const size_t seed = in.pos;
+    auto pixel = [&](int x, int y) -> ColorRef {
+        const uint8_t b = data[(seed + static_cast<size_t>(x) * 31 + static_cast<size_t>(y) * 17) % (size ? size : 1)];
+        return (b ^ static_cast<uint8_t>(x * y)) < density ? 0x000000 : 0xFFFFFF;
+    };
+    if (size == 0) return 0;
+
+    PackingState state;
+    const GenerationResult result = DumpPictureData(state, true, pixel, o);
+    if (result.caption != "Data Size: " + std::to_string(state.strPicData.size()) + " bytes") std::abort();
+    if (state.intBitPos != 7 || state.bytCurByte != 0) std::abort();
+    const auto parsed = ParseListing(result.listing, o);
+    if (!std::holds_alternative<ByteString>(parsed) || std::get<ByteString>(parsed) != state.strPicData) std::abort();
+    if (!state.strPicData.empty() && result.listing.substr(result.listing.size() - 2) != "\r\n") std::abort();
+
+    ByteString bytes = state.strPicData;
+    if (o.rle == 1) bytes = *RleDecode(bytes);
+    const auto bits = UnpackBits(bytes, result.size.paddedWidth, result.size.height, ByteOrderFromIndex(o.byteOrder));
+    if (bits.empty()) std::abort();
+    for (int y = 0; y < result.size.height; ++y)
+        for (int x = 0; x < result.size.paddedWidth; ++x)
+            if (bits[static_cast<size_t>(y) * result.size.paddedWidth + x] != PixelToBit(pixel(x, y))) std::abort();
+    return 0;
+}
