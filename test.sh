@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
-ensure_packages "${BUILD_PACKAGES[@]}" "${E2E_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${E2E_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 jobs=$(nproc)
 
 echo "== build"
@@ -20,6 +20,12 @@ echo "== tests with sanitizers"
 # Qt keeps some allocations until exit on purpose; leaks are not what this run looks for.
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -LE e2e -j"$jobs"
+
+echo "== fuzz targets (bounded; scripts/fuzz_long.sh runs them longer)"
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBITLOOM_FUZZ=ON \
+      -DBITLOOM_SANITIZE=ON -DBITLOOM_FUZZ_SECONDS="${BITLOOM_FUZZ_SECONDS:-20}" >/dev/null
+cmake --build build-fuzz -j"$jobs"
+ctest --test-dir build-fuzz --output-on-failure -j"$jobs"
 
 echo "== tests"
 ctest --test-dir build --output-on-failure -j"$jobs"

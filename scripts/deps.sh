@@ -20,6 +20,7 @@ ensure_packages() {
 BUILD_PACKAGES=(g++ make cmake pkg-config qt6-base-dev libxkbcommon-dev libgl-dev fonts-dejavu-core fonts-liberation2
                 libgtest-dev libgmock-dev libbenchmark-dev libstb-dev libpng-dev libdeflate-dev)
 E2E_PACKAGES=(xvfb xauth xclip xdotool imagemagick)
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/bitloom-runtime.XXXXXX)}"
 chmod 700 "$XDG_RUNTIME_DIR" 2>/dev/null || true

@@ -26,12 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (end == compact.c_str() + compact.size() && std::isfinite(reference) && reference != value) std::abort();
     }
 
-    const SpriteSize size = FixClipsTexts(text, text);
-    if (size.width < 1 || size.width > 999 || size.height != size.width) std::abort();
-    if (size.paddedWidth % 8 != 0 || size.paddedWidth < size.width || size.paddedWidth - size.width > 7) std::abort();
+    const SpriteSize sprite = FixClipsTexts(text, text);
+    if (sprite.width < 1 || sprite.width > 999 || sprite.height != sprite.width) std::abort();
+    if (sprite.paddedWidth % 8 != 0 || sprite.paddedWidth < sprite.width || sprite.paddedWidth - sprite.width > 7) std::abort();
     // What is written back reads back as itself.
-    if (FixClipsTexts(size.widthText, size.heightText).widthText != size.widthText) std::abort();
-    if (size.widthText != std::to_string(size.width)) std::abort();
+    if (FixClipsTexts(sprite.widthText, sprite.heightText).widthText != sprite.widthText) std::abort();
+    if (sprite.widthText != std::to_string(sprite.width)) std::abort();
 
     // The wrap rewrite is a fixed point: rewriting the rewritten text changes nothing.
     const std::string rewritten = NumberToText(value);
