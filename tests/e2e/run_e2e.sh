@@ -40,24 +40,36 @@ check() {  # check NAME EXPECTED ACTUAL
 }
 # Command substitution drops trailing newlines, so compare with a marker after.
 listing() { copy_listing; printf '|'; }
+# Copies, then waits (up to 5 s) for the clipboard to hold the expected text,
+# so a slow machine is not mistaken for a wrong listing.
+check_listing() {  # check_listing NAME EXPECTED
+  local got
+  got=$(listing)
+  for _ in $(seq 25); do
+    [ "$got" == "$2" ] && break
+    sleep 0.2
+    got=$(xclip -o -selection clipboard; printf '|')
+  done
+  check "$1" "$2" "$got"
+}
 
-check "start-up listing" $'\t.db\t%00000000\r\n|' "$(listing)"
+check_listing "start-up listing" $'\t.db\t%00000000\r\n|'
 
 convert -size 16x2 xc:white -fill black -draw "rectangle 0,0 7,0" -draw "rectangle 0,1 3,1" "$work/sprite.png"
 offer_image "$work/sprite.png"
 focus_main
 keys space   # the focus starts on "Paste From Clipboard"
-check "paste of a 16 x 2 picture" $'\t.db\t%11111111,%00000000\r\n\t.db\t%11110000,%00000000\r\n|' "$(listing)"
+check_listing "paste of a 16 x 2 picture" $'\t.db\t%11111111,%00000000\r\n\t.db\t%11110000,%00000000\r\n|'
 
 # Tab to "Byte Order:", pick "Vertical"; Tab twice to "Radix:", pick "Hexadecimal".
 focus_main
 keys Tab Tab Tab Tab Tab Down Tab Tab Down
-check "vertical, hexadecimal" $'\t.db\t$FF,$F0\r\n\t.db\t$00,$00\r\n|' "$(listing)"
+check_listing "vertical, hexadecimal" $'\t.db\t$FF,$F0\r\n\t.db\t$00,$00\r\n|'
 
 # Tab to the wrap field (select-on-focus), type 1 and Enter.
 focus_main
 keys Tab Tab Tab 1 Return
-check "wrap value typed" $'\t.db\t$FF\r\n\t.db\t$F0\r\n\t.db\t$00\r\n\t.db\t$00\r\n|' "$(listing)"
+check_listing "wrap value typed" $'\t.db\t$FF\r\n\t.db\t$F0\r\n\t.db\t$00\r\n\t.db\t$00\r\n|'
 
 printf 'only text' | xclip -selection clipboard -i &
 pids+=($!)
@@ -71,11 +83,11 @@ if box=$(timeout 5 xdotool search --sync --onlyvisible --name '^Error$' | head -
 else
   check "warning shown for a clipboard without a picture" yes no
 fi
-check "listing unchanged after the warning" $'\t.db\t$FF\r\n\t.db\t$F0\r\n\t.db\t$00\r\n\t.db\t$00\r\n|' "$(listing)"
+check_listing "listing unchanged after the warning" $'\t.db\t$FF\r\n\t.db\t$F0\r\n\t.db\t$00\r\n\t.db\t$00\r\n|'
 
 focus_main
 keys alt+m x
-sleep 0.5
+for _ in $(seq 25); do kill -0 "${pids[0]}" 2>/dev/null || break; sleep 0.2; done
 if kill -0 "${pids[0]}" 2>/dev/null; then check "Exit ends the program" ended running; else check "Exit ends the program" ended ended; fi
 
 echo "e2e: $passes passed, $failures failed"
