@@ -7,15 +7,9 @@
 #include <QUrl>
 
 #include "app_icon.h"
+#include "twips.h"
 
 namespace bitloom {
-namespace {
-// Positions are designed in twips; 15 twips make one pixel at 96 dpi.
-QRect Tw(int left, int top, int width, int height) {
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
-}  // namespace
-
 QString frmAbout::CreditText() { return QStringLiteral(BITLOOM_CREDIT); }
 QString frmAbout::UrlText() { return QStringLiteral(BITLOOM_URL); }
 
@@ -39,23 +33,23 @@ frmAbout::frmAbout(QWidget* mainWindow)
         label->setAlignment(Qt::AlignCenter);
         return label;
     };
-    Label1 = makeLabel("Bitloom", Tw(240, 240, 4695, 375), this);
+    Label1 = makeLabel("Bitloom", Twips(240, 240, 4695, 375), this);
     Label1->setFrameStyle(QFrame::Box | QFrame::Plain);
     QFont titleFont("MS Sans Serif", 12, QFont::Bold);
     Label1->setFont(titleFont);
-    Label2 = makeLabel("Version 1.0", Tw(240, 720, 4695, 255), this);
+    Label2 = makeLabel("Version 1.0", Twips(240, 720, 4695, 255), this);
     Label2->setFrameStyle(QFrame::Box | QFrame::Plain);
 
     auto* fraTheFrame = new QGroupBox(this);
     fraTheFrame->setObjectName("fraTheFrame");
-    fraTheFrame->setGeometry(Tw(1440, 1080, 3495, 1215));
-    Label3 = makeLabel(CreditText(), Tw(120, 240, 3255, 255), fraTheFrame);
+    fraTheFrame->setGeometry(Twips(1440, 1080, 3495, 1215));
+    Label3 = makeLabel(CreditText(), Twips(120, 240, 3255, 255), fraTheFrame);
     QFont creditFont("Arial", 12, QFont::Bold);
     creditFont.setItalic(true);
     Label3->setFont(creditFont);
     Label3->setWordWrap(false);
 
-    lblUrl = makeLabel(UrlText(), Tw(1050, 720, 1410, 240), fraTheFrame);
+    lblUrl = makeLabel(UrlText(), Twips(1050, 720, 1410, 240), fraTheFrame);
     QFont urlFont("Arial");
     urlFont.setPointSizeF(9.75);
     urlFont.setUnderline(true);
@@ -68,13 +62,13 @@ frmAbout::frmAbout(QWidget* mainWindow)
     lblUrl->installEventFilter(this);
 
     Image1 = new QLabel(this);
-    Image1->setGeometry(Tw(240, 1200, 1020, 1020));
+    Image1->setGeometry(Twips(240, 1200, 1020, 1020));
     Image1->setFrameStyle(QFrame::Box | QFrame::Plain);
     Image1->setPixmap(AppIconPixmap(32));
     Image1->setScaledContents(true);
 
     cmdOk = new QPushButton("Ok", this);
-    cmdOk->setGeometry(Tw(240, 2400, 4695, 375));
+    cmdOk->setGeometry(Twips(240, 2400, 4695, 375));
     cmdOk->setDefault(true);
     cmdOk->setAutoDefault(true);
     connect(cmdOk, &QPushButton::clicked, this, &QDialog::accept);

@@ -22,13 +22,13 @@
 #include "frm_sprite.h"
 #include "image_import.h"
 #include "mod_code.h"
+#include "twips.h"
 
 namespace bitloom {
 namespace {
 
-// Positions are designed in twips; 15 twips make one pixel at 96 dpi.
 void Place(QWidget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(left / 15, top / 15, width / 15, height / 15);
+    widget->setGeometry(Twips(left, top, width, height));
 }
 
 QComboBox* MakeList(QWidget* parent, const QStringList& entries, int left, int top) {
