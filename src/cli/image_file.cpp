@@ -32,6 +32,7 @@ public:
         if (width <= 0 || height <= 0 || maxValue <= 0 || maxValue > 65535) return std::string("bad PNM header");
         if (width * height > kMaxPicturePixels) return std::string("picture too large");
         ++pos_;  // the single blank after the header of the raw forms
+        const size_t dataStart = pos_;
         const int w = static_cast<int>(std::min<long long>(width, kCanvasWidth));
         const int h = static_cast<int>(std::min<long long>(height, kCanvasHeight));
         PixelSurface surface(w, h, kBufferBackColour);
@@ -46,11 +47,11 @@ public:
                 for (int c = 0; c < channels; ++c) {
                     long long sample;
                     if (kind == '4') {
-                        const size_t at = dataStart() + y * rawRowBytes + x / 8;
+                        const size_t at = dataStart + y * rawRowBytes + x / 8;
                         if (at >= bytes_.size()) return std::string("truncated PNM data");
                         sample = (static_cast<unsigned char>(bytes_[at]) >> (7 - x % 8)) & 1;
                     } else if (raw) {
-                        const size_t at = dataStart() + y * rawRowBytes + (x * channels + c) * sampleBytes;
+                        const size_t at = dataStart + y * rawRowBytes + (x * channels + c) * sampleBytes;
                         if (at + sampleBytes > bytes_.size()) return std::string("truncated PNM data");
                         sample = static_cast<unsigned char>(bytes_[at]);
                         if (sampleBytes == 2) sample = sample * 256 + static_cast<unsigned char>(bytes_[at + 1]);
@@ -69,10 +70,6 @@ public:
     }
 
 private:
-    size_t dataStart() {
-        if (!dataStart_) dataStart_ = pos_;
-        return dataStart_;
-    }
     void SkipBlanksAndComments() {
         while (pos_ < bytes_.size()) {
             if (bytes_[pos_] == '#') {
@@ -100,7 +97,6 @@ private:
 
     std::string_view bytes_;
     size_t pos_ = 0;
-    size_t dataStart_ = 0;
 };
 
 // PNG through libpng, row by row, stopping at the last row that can matter:

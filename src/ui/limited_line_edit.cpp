@@ -23,7 +23,7 @@ private:
 }  // namespace
 
 LimitedLineEdit::LimitedLineEdit(int typedLimit, QWidget* parent)
-    : QLineEdit(parent), typedLimit_(typedLimit) {
+    : QLineEdit(parent) {
     setValidator(new TypedLengthValidator(this, typedLimit));
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { acceptedLength_ = text.size(); });
 }

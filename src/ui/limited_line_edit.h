@@ -10,12 +10,10 @@ class LimitedLineEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit LimitedLineEdit(int typedLimit, QWidget* parent = nullptr);
-    int TypedLimit() const { return typedLimit_; }
     // The length of the text before the edit being judged.
     qsizetype AcceptedLength() const { return acceptedLength_; }
 
 private:
-    int typedLimit_;
     qsizetype acceptedLength_ = 0;
 };
 

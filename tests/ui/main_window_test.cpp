@@ -196,6 +196,7 @@ void MainWindowTest::notationCarriesOverRadixChanges() {
     window.cboTxtFormat->setCurrentIndex(2);
     window.cboRadix->setCurrentIndex(1);
     QCOMPARE(window.cboTxtFormat->currentText(), QString("0xFF"));
+    QCOMPARE(window.ByteToText(154), std::string("0x9A"));  // the element text follows the lists
     QCOMPARE(window.cboTxtFormat->count(), 3);
 }
 
