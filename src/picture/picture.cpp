@@ -1,5 +1,7 @@
 #include "picture.h"
 
+#include <utility>
+
 namespace bitloom {
 
 void ComposeCanvas(PixelSurface& canvas, const PixelSurface& buffer, int paddedWidth, int height,
@@ -11,9 +13,17 @@ void ComposeCanvas(PixelSurface& canvas, const PixelSurface& buffer, int paddedW
     canvas.BitBlt(0, 0, width, height, buffer, 0, 0, InvertOp(invertIndex));
 }
 
+ImportSize LoadPicture(PictureBuffer& buffer, PixelSurface picture) {
+    buffer.surface = std::move(picture);
+    buffer.holdsPicture = true;
+    const ImportSize size = ImportLimits(buffer.surface.Width(), buffer.surface.Height());
+    ThresholdPicture(buffer.surface, size.width, size.height);
+    return size;
+}
+
 GenerationResult ConvertPicture(PixelSurface picture, OutputOptions options, PackingState& state) {
-    const ImportSize size = ImportLimits(picture.Width(), picture.Height());
-    ThresholdPicture(picture, size.width, size.height);
+    PictureBuffer buffer;
+    const ImportSize size = LoadPicture(buffer, std::move(picture));
     if (options.widthText.empty() && options.heightText.empty()) {
         options.widthText = std::to_string(size.width);
         options.heightText = std::to_string(size.height);
@@ -21,7 +31,7 @@ GenerationResult ConvertPicture(PixelSurface picture, OutputOptions options, Pac
     const SpriteSize sprite = FixClipsTexts(options.widthText, options.heightText);
     // Only the sprite's area is ever read, so the canvas need be no larger.
     PixelSurface canvas(sprite.paddedWidth, sprite.height, kPreviewBackColour);
-    ComposeCanvas(canvas, picture, sprite.paddedWidth, sprite.height, sprite.width, options.padding, options.invert);
+    ComposeCanvas(canvas, buffer.surface, sprite.paddedWidth, sprite.height, sprite.width, options.padding, options.invert);
     return DumpPictureData(state, true, [&canvas](int x, int y) { return canvas.GetPixel(x, y); }, options);
 }
 

@@ -61,4 +61,8 @@ GenerationResult ConvertPicture(PixelSurface picture, OutputOptions options, Pac
 // Makes the top-left width x height pixels pure black (dark) or white (light).
 void ThresholdPicture(PixelSurface& buffer, int width, int height);
 
+// An import into the picture buffer: the picture replaces the buffer's, its
+// top-left part within the limits is thresholded, and that size is returned.
+ImportSize LoadPicture(PictureBuffer& buffer, PixelSurface picture);
+
 }  // namespace bitloom

@@ -272,12 +272,16 @@ OutputOptions frmMain::ReadOptions() const {
 
 void frmMain::FixClips(int16_t& x, int16_t& y) {
     const SpriteSize size = FixClipsTexts(txtClip[0]->text().toStdString(), txtClip[1]->text().toStdString());
+    WriteSizeTexts(size);
+    x = size.paddedWidth;
+    y = size.height;
+}
+
+void frmMain::WriteSizeTexts(const SpriteSize& size) {
     // Writing the texts runs no action; unchanged texts are left alone so the
     // caret stays where the user put it.
     if (txtClip[0]->text() != ToQString(size.widthText)) txtClip[0]->setText(ToQString(size.widthText));
     if (txtClip[1]->text() != ToQString(size.heightText)) txtClip[1]->setText(ToQString(size.heightText));
-    x = size.paddedWidth;
-    y = size.height;
 }
 
 void frmMain::AddPixelToPicData(int16_t intX, int16_t intY) {
@@ -289,13 +293,13 @@ std::string frmMain::ByteToText(int16_t intByte) const {
 }
 
 void frmMain::DumpPictureData(bool blnReRead) {
-    int16_t paddedWidth = 0, height = 0;
-    FixClips(paddedWidth, height);
+    // The generation clamps the size itself; its result goes back into the fields.
     const OutputOptions options = ReadOptions();
     lastRowPrefix_ = options.rowPrefix;
     const PixelSurface& canvas = sprite_->Canvas();
     GenerationResult result = bitloom::DumpPictureData(
         packing_, blnReRead, [&canvas](int x, int y) { return canvas.GetPixel(x, y); }, options);
+    WriteSizeTexts(result.size);
     txtPreview->SetListing(std::move(result.listing));
     lblDataSize->setText(ToQString(result.caption));
 }
@@ -304,6 +308,7 @@ void frmMain::RefreshPicture() {
     int16_t paddedWidth = 0, height = 0;
     FixClips(paddedWidth, height);
     if (!picBuffer.holdsPicture) return;
+    // The width just written back into its field, read from there.
     const int width = static_cast<int>(std::nearbyint(ReadNumber(txtClip[0]->text().toStdString())));
     ComposeCanvas(sprite_->Canvas(), picBuffer.surface, paddedWidth, height, width, cboBGColor->currentIndex(),
                   cboInvert->currentIndex());
@@ -315,10 +320,7 @@ void frmMain::RefreshPicture() {
 bool frmMain::ImportImage(const QImage& image) {
     std::optional<PixelSurface> surface = ImageToSurface(image);
     if (!surface) return false;
-    picBuffer.surface = std::move(*surface);
-    picBuffer.holdsPicture = true;
-    const ImportSize size = ImportLimits(picBuffer.surface.Width(), picBuffer.surface.Height());
-    ThresholdPicture(picBuffer.surface, size.width, size.height);
+    const ImportSize size = LoadPicture(picBuffer, std::move(*surface));
     txtClip[0]->setText(QString::number(size.width));
     txtClip[1]->setText(QString::number(size.height));
     RefreshPicture();

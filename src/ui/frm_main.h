@@ -106,6 +106,7 @@ private:
     void ApplyWrapField();
     void ApplyEntryField(QObject* field);
     void GotFocus(QObject* field);
+    void WriteSizeTexts(const SpriteSize& size);
 
     PictureBuffer picBuffer;
     PackingState packing_;

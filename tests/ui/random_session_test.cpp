@@ -163,11 +163,11 @@ void RandomSessionTest::randomSession() {
         const SpriteSize size = FixClipsTexts(shown.widthText, shown.heightText);
         QVERIFY2(size.widthText == shown.widthText && size.heightText == shown.heightText,
                  qPrintable(QString("step %1 (%2): size fields not clamped").arg(step).arg(what)));
-        if (LayoutListing(window.PicData(), shown, size.paddedWidth, size.height) != Listing(window))
-            qInfo() << "shown prefix" << QString::fromStdString(shown.rowPrefix) << "wrap" << QString::fromStdString(shown.wrapText)
-                    << "listing" << QString::fromStdString(Listing(window)).left(80)
-                    << "expected" << QString::fromStdString(LayoutListing(window.PicData(), shown, size.paddedWidth, size.height)).left(80);
-        QVERIFY2(LayoutListing(window.PicData(), shown, size.paddedWidth, size.height) == Listing(window),
+        const std::string expected = LayoutListing(window.PicData(), shown, size.paddedWidth, size.height);
+        if (expected != Listing(window))
+            qInfo() << "listing" << QString::fromStdString(Listing(window)).left(80) << "expected"
+                    << QString::fromStdString(expected).left(80);
+        QVERIFY2(expected == Listing(window),
                  qPrintable(QString("step %1 (%2): listing is not the layout of the held bytes").arg(step).arg(what)));
         PackingState fresh;
         const PixelSurface& canvas = window.Sprite()->Canvas();
