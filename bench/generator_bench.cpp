@@ -10,7 +10,7 @@
 #include <random>
 
 #include "generator.h"
-#include "picture.h"
+#include "canvas_composition.h"
 
 using namespace bitloom;
 
@@ -29,7 +29,7 @@ const PixelSurface& Canvas() {
     return canvas;
 }
 
-OutputOptions Largest(int byteOrder, int rle, int radix, const char* wrap) {
+ResolvedOptions Largest(int byteOrder, int rle, int radix, const char* wrap) {
     OutputOptions o;
     o.widthText = "999";
     o.heightText = "999";
@@ -37,7 +37,7 @@ OutputOptions Largest(int byteOrder, int rle, int radix, const char* wrap) {
     o.rle = rle;
     o.radix = radix;
     o.wrapText = wrap;
-    return o;
+    return ResolveOptions(o);
 }
 
 auto Reader() {
@@ -62,10 +62,9 @@ BENCHMARK(Baseline)->Unit(benchmark::kMillisecond);
 
 void Scan(benchmark::State& state) {
     PackingState packing;
-    const OutputOptions o = Largest(static_cast<int>(state.range(0)), 0, 0, "12");
-    const SpriteSize size = FixClipsTexts(o.widthText, o.heightText);
+    const ResolvedOptions o = Largest(static_cast<int>(state.range(0)), 0, 0, "12");
     for (auto _ : state) {
-        ReReadPicData(packing, Reader(), o, size);
+        ReReadPicData(packing, Reader(), o);
         benchmark::DoNotOptimize(packing.strPicData.data());
     }
     state.SetLabel(state.range(0) == 0 ? "horizontal" : "vertical");
@@ -74,17 +73,17 @@ BENCHMARK(Scan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void Compression(benchmark::State& state) {
     PackingState packing;
-    ReReadPicData(packing, Reader(), Largest(0, 0, 0, "12"), FixClipsTexts("999", "999"));
+    ReReadPicData(packing, Reader(), Largest(0, 0, 0, "12"));
     for (auto _ : state) benchmark::DoNotOptimize(RleCompress(packing.strPicData).data());
 }
 BENCHMARK(Compression)->Unit(benchmark::kMillisecond);
 
 void Layout(benchmark::State& state) {
     const bool hex = state.range(0) == 1;
-    const OutputOptions o = Largest(0, 0, hex ? kRadixHexadecimal : kRadixBinary, hex ? "1" : "12");
+    const ResolvedOptions o = Largest(0, 0, hex ? kRadixHexadecimal : kRadixBinary, hex ? "1" : "12");
     PackingState packing;
-    ReReadPicData(packing, Reader(), o, FixClipsTexts("999", "999"));
-    for (auto _ : state) benchmark::DoNotOptimize(LayoutListing(packing.strPicData, o, 1000, 999).data());
+    ReReadPicData(packing, Reader(), o);
+    for (auto _ : state) benchmark::DoNotOptimize(LayoutListing(packing.strPicData, o).data());
     state.SetLabel(hex ? "hexadecimal, wrap 1" : "binary, wrap 12");
 }
 BENCHMARK(Layout)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -92,7 +91,7 @@ BENCHMARK(Layout)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // A whole generation: scan, compression when on, layout and caption.
 void Generation(benchmark::State& state) {
     const int variant = static_cast<int>(state.range(0));
-    const OutputOptions o = variant == 0   ? Largest(0, 0, kRadixBinary, "12")
+    const ResolvedOptions o = variant == 0   ? Largest(0, 0, kRadixBinary, "12")
                             : variant == 1 ? Largest(1, 0, kRadixHexadecimal, "1")
                                            : Largest(0, 1, kRadixBinary, "12");
     PackingState packing;

@@ -3,7 +3,7 @@
 #include <functional>
 #include <map>
 
-#include "byte_to_text.h"
+#include "option_names.h"
 
 namespace bitloom {
 namespace {
@@ -114,21 +114,21 @@ ParseOutcome ParseConvertOptions(const std::vector<std::string>& args) {
             if (!noValue()) return outcome;
             options.reverse = true;
         } else if (arg == "--padding") {
-            if (!needValue() || !Choose(arg, value, {"white", "black"}, index, error)) return outcome;
+            if (!needValue() || !Choose(arg, value, CommandLineValues(PaddingList()), index, error)) return outcome;
             options.output.padding = index;
         } else if (arg == "--byte-order") {
-            if (!needValue() || !Choose(arg, value, {"horizontal", "vertical"}, index, error)) return outcome;
+            if (!needValue() || !Choose(arg, value, CommandLineValues(ByteOrderList()), index, error)) return outcome;
             options.output.byteOrder = index;
         } else if (arg == "--radix") {
-            if (!needValue() || !Choose(arg, value, {"binary", "hexadecimal", "decimal"}, index, error)) return outcome;
+            if (!needValue() || !Choose(arg, value, CommandLineValues(RadixList()), index, error)) return outcome;
             options.output.radix = index;
             options.output.notation = 0;
         } else if (arg == "--notation") {
             if (!needValue()) return outcome;
             bool found = false;
             std::vector<std::string> samples;
-            for (int radix = 0; radix < 3; ++radix) {
-                const auto& entries = NotationEntries(radix);
+            for (int radix = 0; radix < static_cast<int>(RadixList().size()); ++radix) {
+                const auto& entries = NotationList(radix);
                 for (size_t n = 0; n < entries.size(); ++n) {
                     samples.push_back(entries[n]);
                     if (entries[n] == value) {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "picture.h"
+#include "picture_import.h"
 #include "png_fast.h"
 
 namespace bitloom {

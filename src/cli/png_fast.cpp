@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "picture.h"
+#include "picture_import.h"
 
 namespace bitloom {
 namespace {

@@ -1,15 +1,18 @@
 #pragma once
-// The sprite data generator: from a pixel source and the option values to
+// The sprite data generator: from a pixel source and the resolved options to
 // packed bytes, the listing and the size caption. Standard library only.
 #include <string>
 
-#include "byte_to_text.h"
-#include "listing.h"
-#include "listing_parse.h"
+#include "element_text.h"
+#include "listing_layout.h"
+#include "listing_read.h"
 #include "numeric_reading.h"
+#include "option_names.h"
 #include "output_options.h"
-#include "pic_data.h"
+#include "packing.h"
+#include "resolved_options.h"
 #include "rle.h"
+#include "scan_order.h"
 #include "sprite_size.h"
 
 namespace bitloom {
@@ -20,25 +23,24 @@ struct GenerationResult {
     std::string caption;   // "Data Size: N bytes"
 };
 
-// Re-reads the pixels into state.strPicData (reset, scan, compression when
-// "RLE:" is index 1) at the given size.
+// Re-reads the pixels into state.strPicData (reset, scan, compression) at the
+// options' size.
 template <class GetPixel>
-void ReReadPicData(PackingState& state, GetPixel&& getPixel, const OutputOptions& options,
-                   const SpriteSize& size) {
+void ReReadPicData(PackingState& state, GetPixel&& getPixel, const ResolvedOptions& options) {
     state.Reset();
-    ScanPixels(state, getPixel, size.paddedWidth, size.height, ByteOrderFromIndex(options.byteOrder));
-    if (options.rle == 1) state.strPicData = RleCompress(state.strPicData);
+    ScanPixels(state, getPixel, options.size.paddedWidth, options.size.height, options.byteOrder);
+    if (options.compression == Compression::Rle) state.strPicData = RleCompress(state.strPicData);
 }
 
 // One generation. With reRead false the pixels are not touched and the bytes
 // held in state are laid out again with the options as they are now.
 template <class GetPixel>
 GenerationResult DumpPictureData(PackingState& state, bool reRead, GetPixel&& getPixel,
-                                 const OutputOptions& options) {
+                                 const ResolvedOptions& options) {
     GenerationResult result;
-    result.size = FixClipsTexts(options.widthText, options.heightText);
-    if (reRead) ReReadPicData(state, getPixel, options, result.size);
-    result.listing = LayoutListing(state.strPicData, options, result.size.paddedWidth, result.size.height);
+    result.size = options.size;
+    if (reRead) ReReadPicData(state, getPixel, options);
+    result.listing = LayoutListing(state.strPicData, options);
     result.caption = DataSizeCaption(state.strPicData.size());
     return result;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // An off-screen image of COLORREF pixels (0x00BBGGRR), origin top-left, y down,
 // with the few drawing operations the preview and the import need.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "pic_data.h"
+#include "bit_rule.h"
 
 namespace bitloom {
 
@@ -17,7 +18,6 @@ public:
 
     int Width() const { return width_; }
     int Height() const { return height_; }
-    ColorRef BackColour() const { return backColour_; }
 
     // New size, every pixel the back colour.
     void Resize(int width, int height);
@@ -43,6 +43,7 @@ public:
 
     const std::vector<ColorRef>& Pixels() const { return pixels_; }
     // Direct access to row y (0 <= y < Height()) for bulk writers such as decoders.
+    // Unlike SetPixelV it keeps the top byte: writers must store 0x00BBGGRR values.
     ColorRef* Row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
 
 private:

@@ -15,13 +15,12 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "app_icon.h"
 #include "frm_about.h"
 #include "frm_sprite.h"
 #include "image_import.h"
-#include "mod_code.h"
+#include "select_all_text.h"
 #include "twips.h"
 
 namespace bitloom {
@@ -31,9 +30,11 @@ void Place(QWidget* widget, int left, int top, int width, int height) {
     widget->setGeometry(Twips(left, top, width, height));
 }
 
-QComboBox* MakeList(QWidget* parent, const QStringList& entries, int left, int top) {
+QString ToQString(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QComboBox* MakeList(QWidget* parent, const std::vector<std::string>& entries, int left, int top) {
     auto* list = new QComboBox(parent);
-    list->addItems(entries);
+    for (const std::string& entry : entries) list->addItem(ToQString(entry));
     list->setCurrentIndex(-1);  // no selection until the start-up sequence selects one
     Place(list, left, top, 1335, 315);
     return list;
@@ -53,47 +54,7 @@ bool IsWindowFocusChange(const QFocusEvent* event) {
            event->reason() == Qt::ActiveWindowFocusReason;
 }
 
-QString ToQString(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 }  // namespace
-
-ListingView::ListingView(QWidget* parent) : QPlainTextEdit(parent) {
-    setReadOnly(true);
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    setFocusPolicy(Qt::StrongFocus);
-    setTabChangesFocus(true);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setUndoRedoEnabled(false);
-}
-
-void ListingView::SetListing(std::string listing) {
-    listing_ = std::move(listing);
-    // The box shows lines; the exact text with its CR LF ends is kept for the
-    // copy. One pass turns ASCII into the shown text, CRs and the last line end
-    // left out; a row prefix with other characters goes through UTF-8 decoding.
-    size_t length = listing_.size();
-    if (length >= 2 && listing_.compare(length - 2, 2, "\r\n") == 0) length -= 2;
-    QString shown(static_cast<qsizetype>(length), Qt::Uninitialized);
-    QChar* out = shown.data();
-    bool ascii = true;
-    for (size_t i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(listing_[i]);
-        if (c >= 0x80) {
-            ascii = false;
-            break;
-        }
-        if (c != '\r') *out++ = QChar(c);
-    }
-    if (ascii) {
-        shown.truncate(out - shown.data());
-    } else {
-        shown = QString::fromUtf8(listing_.data(), static_cast<qsizetype>(length));
-        shown.remove(QChar('\r'));
-    }
-    setPlainText(shown);
-}
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName("frmMain");
@@ -102,14 +63,14 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     onEndProgram = [] { QCoreApplication::quit(); };
-    sprite_ = new frmSprite(this);
+    sprite_ = new frmSprite(session_.Canvas(), this);
     sprite_->setWindowIcon(AppIcon());
     setAcceptDrops(true);
     sprite_->setAcceptDrops(true);
     sprite_->installEventFilter(this);
     BuildLayout();
     BuildMenu();
-    ConnectActions();
+    ConnectLists();
     Form_Load();
 }
 
@@ -121,6 +82,9 @@ frmMain::~frmMain() {
         child->disconnect(this);
         child->removeEventFilter(this);
     }
+    // The preview paints from the session's canvas: it goes before the session does.
+    delete sprite_;
+    sprite_ = nullptr;
 }
 
 void frmMain::BuildLayout() {
@@ -138,6 +102,7 @@ void frmMain::BuildLayout() {
     Place(Frame3, 120, 0, 2775, 1935);
     cmdPaste = new QPushButton("Paste From Clipboard", Frame3);
     Place(cmdPaste, 120, 240, 2415, 375);
+    connect(cmdPaste, &QPushButton::clicked, this, [this] { PasteImage(); });
     MakeLabel(Frame3, "Sprite Size:", 120, 720);
     for (int i = 0; i < 2; ++i) {
         txtClip[i] = new LimitedLineEdit(3, Frame3);
@@ -151,22 +116,22 @@ void frmMain::BuildLayout() {
     Label4->move(1920 / 15, 720 / 15);
     Label4->adjustSize();
     MakeLabel(Frame3, "Invert:", 120, 1080);
-    cboInvert = MakeList(Frame3, {"No", "Yes"}, 1200, 1080);
+    cboInvert = MakeList(Frame3, InvertList(), 1200, 1080);
     MakeLabel(Frame3, "Padding:", 120, 1440);
-    cboBGColor = MakeList(Frame3, {"White", "Black"}, 1200, 1440);
+    cboBGColor = MakeList(Frame3, PaddingList(), 1200, 1440);
 
     Frame2 = new QGroupBox("Output Format", client);
     Place(Frame2, 120, 2040, 2775, 2775);
     MakeLabel(Frame2, "Byte Order:", 120, 360);
-    cboByteOrder = MakeList(Frame2, {"Horizontal", "Vertical"}, 1200, 360);
+    cboByteOrder = MakeList(Frame2, ByteOrderList(), 1200, 360);
     MakeLabel(Frame2, "RLE:", 120, 840);
-    cboRle = MakeList(Frame2, {"No", "Yes"}, 1200, 840);
+    cboRle = MakeList(Frame2, RleList(), 1200, 840);
     MakeLabel(Frame2, "Radix:", 120, 1320);
-    cboRadix = MakeList(Frame2, {"Binary", "Hexadecimal", "Decimal"}, 1200, 1320);
+    cboRadix = MakeList(Frame2, RadixList(), 1200, 1320);
     MakeLabel(Frame2, "Num Format:", 120, 1800);
-    cboTxtFormat = MakeList(Frame2, {"$FF", "0FFh"}, 1200, 1800);
+    cboTxtFormat = MakeList(Frame2, {}, 1200, 1800);  // filled when a radix is selected
     MakeLabel(Frame2, "Row Prefix:", 120, 2280);
-    cboRowPrefix = MakeList(Frame2, {"<t>.db<t>", "<t>.byte<t>", "<t>dc.b<t>"}, 1200, 2280);
+    cboRowPrefix = MakeList(Frame2, RowPrefixList(), 1200, 2280);
     cboRowPrefix->setEditable(true);
     cboRowPrefix->setInsertPolicy(QComboBox::NoInsert);
     cboRowPrefix->setCompleter(nullptr);
@@ -181,7 +146,7 @@ void frmMain::BuildLayout() {
     txtWrapPt->setText("12");
     txtWrapPt->setAlignment(Qt::AlignCenter);
     Place(txtWrapPt, 2040, 240, 495, 285);
-    lblDataSize = MakeLabel(Frame4, "Data Size: 1024 bytes", 2760, 240, 1815, 255);
+    lblDataSize = MakeLabel(Frame4, QString(), 2760, 240, 1815, 255);  // the generation writes it
     lblDataSize->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtPreview = new ListingView(Frame4);
     Place(txtPreview, 120, 600, 4455, 3615);
@@ -194,6 +159,7 @@ void frmMain::BuildLayout() {
     txtPreview->setTabStopDistance(8 * QFontMetricsF(listingFont).horizontalAdvance(' '));
     cmdCopy = new QPushButton("Copy Text To Clipboard", Frame4);
     Place(cmdCopy, 120, 4320, 4455, 375);
+    connect(cmdCopy, &QPushButton::clicked, this, [this] { CopyListing(); });
 
     for (QPushButton* button : {cmdPaste, cmdCopy}) button->setAutoDefault(true);  // Enter on a focused button presses it
 
@@ -210,14 +176,14 @@ void frmMain::BuildLayout() {
 
 void frmMain::BuildMenu() {
     mnuMenu = menuBar()->addMenu("&Menu");
-    mnuPaste = mnuMenu->addAction("&Paste Image");
-    mnuCopy = mnuMenu->addAction("&Copy Text");
+    mnuPaste = mnuMenu->addAction("&Paste Image", this, [this] { PasteImage(); });
+    mnuCopy = mnuMenu->addAction("&Copy Text", this, [this] { CopyListing(); });
     mnuMenu->addSeparator();
-    mnuExit = mnuMenu->addAction("E&xit");
-    mnuAbout = menuBar()->addAction("&About");
+    mnuExit = mnuMenu->addAction("E&xit", this, [this] { EndProgram(); });
+    mnuAbout = menuBar()->addAction("&About", this, [this] { ShowAbout(); });
 }
 
-void frmMain::ConnectActions() {
+void frmMain::ConnectLists() {
     connect(cboBGColor, &QComboBox::currentIndexChanged, this, [this] { RefreshPicture(); });
     connect(cboInvert, &QComboBox::currentIndexChanged, this, [this] { RefreshPicture(); });
     connect(cboByteOrder, &QComboBox::currentIndexChanged, this, [this] { DumpPictureData(true); });
@@ -234,12 +200,6 @@ void frmMain::ConnectActions() {
         if (cboRowPrefix->currentText() != entry) cboRowPrefix->setEditText(entry);
         if (cboRowPrefix->currentText().toStdString() != lastRowPrefix_) DumpPictureData(false);
     });
-    connect(cmdPaste, &QPushButton::clicked, this, [this] { PasteImage(); });
-    connect(mnuPaste, &QAction::triggered, this, [this] { PasteImage(); });
-    connect(cmdCopy, &QPushButton::clicked, this, [this] { CopyListing(); });
-    connect(mnuCopy, &QAction::triggered, this, [this] { CopyListing(); });
-    connect(mnuAbout, &QAction::triggered, this, [this] { ShowAbout(); });
-    connect(mnuExit, &QAction::triggered, this, [this] { EndProgram(); });
 }
 
 void frmMain::Form_Load() {
@@ -284,43 +244,39 @@ void frmMain::WriteSizeTexts(const SpriteSize& size) {
     if (txtClip[1]->text() != ToQString(size.heightText)) txtClip[1]->setText(ToQString(size.heightText));
 }
 
-void frmMain::AddPixelToPicData(int16_t intX, int16_t intY) {
-    packing_.AddPixel(sprite_->Canvas().GetPixel(intX, intY));
-}
+void frmMain::AddPixelToPicData(int16_t intX, int16_t intY) { session_.AddPixelToPicData(intX, intY); }
 
 std::string frmMain::ByteToText(int16_t intByte) const {
-    return bitloom::ByteToText(intByte, cboRadix->currentIndex(), cboTxtFormat->currentIndex());
+    return bitloom::ByteToText(intByte, ResolveNotation(cboRadix->currentIndex(), cboTxtFormat->currentIndex()));
 }
 
-void frmMain::DumpPictureData(bool blnReRead) {
-    // The generation clamps the size itself; its result goes back into the fields.
-    const OutputOptions options = ReadOptions();
-    lastRowPrefix_ = options.rowPrefix;
-    const PixelSurface& canvas = sprite_->Canvas();
-    GenerationResult result = bitloom::DumpPictureData(
-        packing_, blnReRead, [&canvas](int x, int y) { return canvas.GetPixel(x, y); }, options);
+void frmMain::Generate(bool reRead, const ResolvedOptions& options) {
+    lastRowPrefix_ = cboRowPrefix->currentText().toStdString();
+    ShowGeneration(session_.Generate(reRead, options));
+}
+
+void frmMain::ShowGeneration(GenerationResult result) {
     WriteSizeTexts(result.size);
     txtPreview->SetListing(std::move(result.listing));
     lblDataSize->setText(ToQString(result.caption));
 }
 
+void frmMain::DumpPictureData(bool blnReRead) { Generate(blnReRead, ResolveOptions(ReadOptions())); }
+
 void frmMain::RefreshPicture() {
-    int16_t paddedWidth = 0, height = 0;
-    FixClips(paddedWidth, height);
-    if (!picBuffer.holdsPicture) return;
-    // The width just written back into its field, read from there.
-    const int width = static_cast<int>(std::nearbyint(ReadNumber(txtClip[0]->text().toStdString())));
-    ComposeCanvas(sprite_->Canvas(), picBuffer.surface, paddedWidth, height, width, cboBGColor->currentIndex(),
-                  cboInvert->currentIndex());
+    // The size is clamped once; the composition and the generation use that result.
+    const ResolvedOptions options = ResolveOptions(ReadOptions());
+    WriteSizeTexts(options.size);
+    if (!session_.Compose(options)) return;
     if (!sprite_->isVisible()) sprite_->show();
     sprite_->RepaintNow();
-    DumpPictureData(true);
+    Generate(true, options);
 }
 
 bool frmMain::ImportImage(const QImage& image) {
     std::optional<PixelSurface> surface = ImageToSurface(image);
     if (!surface) return false;
-    const ImportSize size = LoadPicture(picBuffer, std::move(*surface));
+    const ImportSize size = session_.Import(std::move(*surface));
     txtClip[0]->setText(QString::number(size.width));
     txtClip[1]->setText(QString::number(size.height));
     RefreshPicture();
@@ -466,14 +422,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
             if (!isPrefixEdit && !IsWindowFocusChange(static_cast<QFocusEvent*>(event))) GotFocus(field);
             break;
         case QEvent::FocusOut:
-            if (!isPrefixEdit && !IsWindowFocusChange(static_cast<QFocusEvent*>(event))) {
-                if (field == txtWrapPt)
-                    ApplyWrapField();
-                else if (field == cboRowPrefix)
-                    DumpPictureData(false);
-                else
-                    RefreshPicture();
-            }
+            if (!isPrefixEdit && !IsWindowFocusChange(static_cast<QFocusEvent*>(event))) ApplyEntryField(field);
             break;
         default:
             break;

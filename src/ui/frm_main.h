@@ -3,7 +3,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMainWindow>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <array>
 #include <functional>
@@ -11,24 +10,12 @@
 
 #include "generator.h"
 #include "limited_line_edit.h"
-#include "picture.h"
+#include "listing_view.h"
+#include "sprite_session.h"
 
 namespace bitloom {
 
 class frmSprite;
-
-// The read-only listing box. It shows the listing and keeps its exact text,
-// CR LF line ends included, which is what a copy puts on the clipboard.
-class ListingView : public QPlainTextEdit {
-    Q_OBJECT
-public:
-    explicit ListingView(QWidget* parent = nullptr);
-    void SetListing(std::string listing);
-    const std::string& Listing() const { return listing_; }
-
-private:
-    std::string listing_;
-};
 
 // The main window. Its controls are the options; its procedures delegate the
 // decisions to the generator and picture cores.
@@ -58,8 +45,8 @@ public:
 
     // The option values as the controls hold them now.
     OutputOptions ReadOptions() const;
-    const ByteString& PicData() const { return packing_.strPicData; }
-    const PictureBuffer& Buffer() const { return picBuffer; }
+    const ByteString& PicData() const { return session_.PicData(); }
+    const PictureBuffer& Buffer() const { return session_.Buffer(); }
     frmSprite* Sprite() const { return sprite_; }
     bool Ended() const { return ended_; }
 
@@ -100,16 +87,18 @@ protected:
 private:
     void BuildLayout();
     void BuildMenu();
-    void ConnectActions();
+    void ConnectLists();
     void Form_Load();
+    // Shows a generation's result: size texts, listing and caption.
+    void ShowGeneration(GenerationResult result);
+    void Generate(bool reRead, const ResolvedOptions& options);
     void RefillNotationList();
     void ApplyWrapField();
     void ApplyEntryField(QObject* field);
     void GotFocus(QObject* field);
     void WriteSizeTexts(const SpriteSize& size);
 
-    PictureBuffer picBuffer;
-    PackingState packing_;
+    SpriteSession session_;  // picture buffer, canvas and packing state
     frmSprite* sprite_ = nullptr;
     bool spritePlaced_ = false;
     std::string lastRowPrefix_;  // the row prefix of the listing shown

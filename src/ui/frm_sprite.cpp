@@ -9,9 +9,9 @@ constexpr int kClientWidth = 240;
 constexpr int kClientHeight = 128;
 }  // namespace
 
-frmSprite::frmSprite(QWidget* parent)
+frmSprite::frmSprite(const PixelSurface& canvas, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      canvas_(kCanvasWidth, kCanvasHeight, kPreviewBackColour),
+      canvas_(canvas),
       image_(kClientWidth, kClientHeight, QImage::Format_RGB32) {
     setObjectName("frmSprite");
     setWindowTitle("Preview");

@@ -2,19 +2,18 @@
 #include <QImage>
 #include <QWidget>
 
-#include "picture.h"
+#include "pixel_surface.h"
 
 namespace bitloom {
 
 // The preview window: a fixed 240 x 128 tool window that paints itself from
-// its canvas. The canvas is larger than the window (the largest padded sprite)
-// and outlives a closed window: closing only hides it.
+// the session's canvas. The canvas is larger than the window (the largest
+// padded sprite) and belongs to the session, so it outlives a closed window.
 class frmSprite : public QWidget {
     Q_OBJECT
 public:
-    explicit frmSprite(QWidget* parent = nullptr);
+    frmSprite(const PixelSurface& canvas, QWidget* parent = nullptr);
 
-    PixelSurface& Canvas() { return canvas_; }
     const PixelSurface& Canvas() const { return canvas_; }
     // Repaints the visible part from the canvas at once.
     void RepaintNow();
@@ -25,7 +24,7 @@ protected:
 private:
     void UpdateImage();
 
-    PixelSurface canvas_;
+    const PixelSurface& canvas_;
     QImage image_;
 };
 

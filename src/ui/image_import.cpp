@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "picture.h"
+#include "picture_import.h"
 
 namespace bitloom {
 

@@ -41,16 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
 
     PackingState state;
-    const GenerationResult result = DumpPictureData(state, true, pixel, o);
+    const GenerationResult result = DumpPictureData(state, true, pixel, ResolveOptions(o));
     if (result.caption != "Data Size: " + std::to_string(state.strPicData.size()) + " bytes") std::abort();
     if (state.intBitPos != 7 || state.bytCurByte != 0) std::abort();
-    const auto parsed = ParseListing(result.listing, o);
+    const auto parsed = ParseListing(result.listing, ResolveOptions(o));
     if (!std::holds_alternative<ByteString>(parsed) || std::get<ByteString>(parsed) != state.strPicData) std::abort();
     if (!state.strPicData.empty() && result.listing.substr(result.listing.size() - 2) != "\r\n") std::abort();
 
     ByteString bytes = state.strPicData;
     if (o.rle == 1) bytes = *RleDecode(bytes);
-    const auto bits = UnpackBits(bytes, result.size.paddedWidth, result.size.height, ByteOrderFromIndex(o.byteOrder));
+    const auto bits = UnpackBits(bytes, result.size.paddedWidth, result.size.height, ResolveOptions(o).byteOrder);
     if (bits.empty()) std::abort();
     for (int y = 0; y < result.size.height; ++y)
         for (int x = 0; x < result.size.paddedWidth; ++x)

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "picture.h"
+#include "sprite_session.h"
 
 using namespace bitloom;
 
@@ -64,18 +64,18 @@ TEST(PixelSurface, BitBltClipsToBothSurfacesAndInverts) {
 
 TEST(Composition, PaddingAndInversion) {
     const PixelSurface picture = TwelveByTwo();
-    struct Case { int padding, invert; ByteString bytes; };
+    struct Case { Padding padding; Inversion invert; ByteString bytes; };
     const Case cases[] = {
         // Columns 12..15 are padding: black reads as 1 and is never inverted.
-        {1, 0, {0xFC, 0x0F, 0x00, 0x1F}},
-        {1, 1, {0x03, 0xFF, 0xFF, 0xEF}},
-        {0, 0, {0xFC, 0x00, 0x00, 0x10}},
-        {0, 1, {0x03, 0xF0, 0xFF, 0xE0}},
+        {Padding::Black, Inversion::None, {0xFC, 0x0F, 0x00, 0x1F}},
+        {Padding::Black, Inversion::Inverted, {0x03, 0xFF, 0xFF, 0xEF}},
+        {Padding::White, Inversion::None, {0xFC, 0x00, 0x00, 0x10}},
+        {Padding::White, Inversion::Inverted, {0x03, 0xF0, 0xFF, 0xE0}},
     };
     PixelSurface canvas(kCanvasWidth, kCanvasHeight, kPreviewBackColour);
     for (const auto& c : cases) {
         ComposeCanvas(canvas, picture, 16, 2, 12, c.padding, c.invert);
-        EXPECT_EQ(Scan(canvas, 16, 2), c.bytes) << "padding " << c.padding << " invert " << c.invert;
+        EXPECT_EQ(Scan(canvas, 16, 2), c.bytes) << "padding " << static_cast<int>(c.padding) << " invert " << static_cast<int>(c.invert);
         EXPECT_EQ(canvas.GetPixel(16, 0), kPreviewBackColour);
         EXPECT_EQ(canvas.GetPixel(0, 2), kPreviewBackColour);
     }
@@ -84,7 +84,7 @@ TEST(Composition, PaddingAndInversion) {
 TEST(Composition, WidthMultipleOfEightLeavesNoPadding) {
     PixelSurface picture(8, 1, kWhite);
     PixelSurface canvas(kCanvasWidth, kCanvasHeight, kPreviewBackColour);
-    ComposeCanvas(canvas, picture, 8, 1, 8, 1, 0);
+    ComposeCanvas(canvas, picture, 8, 1, 8, Padding::Black, Inversion::None);
     EXPECT_EQ(Scan(canvas, 8, 1), ByteString{0x00});
 }
 
@@ -92,15 +92,15 @@ TEST(Composition, TypedSizeLargerThanPictureKeepsPaddingUninverted) {
     PixelSurface picture(4, 1, kBlack);
     PixelSurface canvas(kCanvasWidth, kCanvasHeight, kPreviewBackColour);
     // Typed 10 x 2: the copy is clipped to the 4 x 1 picture; the rest stays black padding.
-    ComposeCanvas(canvas, picture, 16, 2, 10, 1, 1);
+    ComposeCanvas(canvas, picture, 16, 2, 10, Padding::Black, Inversion::Inverted);
     EXPECT_EQ(Scan(canvas, 16, 2), (ByteString{0x0F, 0xFF, 0xFF, 0xFF}));
 }
 
 TEST(Composition, ANewCompositionWipesTheLastOne) {
     PixelSurface big(240, 128, kBlack), small(8, 1, kWhite);
     PixelSurface canvas(kCanvasWidth, kCanvasHeight, kPreviewBackColour);
-    ComposeCanvas(canvas, big, 240, 128, 240, 0, 0);
-    ComposeCanvas(canvas, small, 8, 1, 8, 0, 0);
+    ComposeCanvas(canvas, big, 240, 128, 240, Padding::White, Inversion::None);
+    ComposeCanvas(canvas, small, 8, 1, 8, Padding::White, Inversion::None);
     EXPECT_EQ(canvas.GetPixel(100, 100), kPreviewBackColour);
 }
 

@@ -163,7 +163,7 @@ void RandomSessionTest::randomSession() {
         const SpriteSize size = FixClipsTexts(shown.widthText, shown.heightText);
         QVERIFY2(size.widthText == shown.widthText && size.heightText == shown.heightText,
                  qPrintable(QString("step %1 (%2): size fields not clamped").arg(step).arg(what)));
-        const std::string expected = LayoutListing(window.PicData(), shown, size.paddedWidth, size.height);
+        const std::string expected = LayoutListing(window.PicData(), ResolveOptions(shown));
         if (expected != Listing(window))
             qInfo() << "listing" << QString::fromStdString(Listing(window)).left(80) << "expected"
                     << QString::fromStdString(expected).left(80);
@@ -171,7 +171,7 @@ void RandomSessionTest::randomSession() {
                  qPrintable(QString("step %1 (%2): listing is not the layout of the held bytes").arg(step).arg(what)));
         PackingState fresh;
         const PixelSurface& canvas = window.Sprite()->Canvas();
-        DumpPictureData(fresh, true, [&canvas](int x, int y) { return canvas.GetPixel(x, y); }, shown);
+        DumpPictureData(fresh, true, [&canvas](int x, int y) { return canvas.GetPixel(x, y); }, ResolveOptions(shown));
         QVERIFY2(fresh.strPicData == window.PicData(),
                  qPrintable(QString("step %1 (%2): held bytes are not those of the canvas").arg(step).arg(what)));
     }

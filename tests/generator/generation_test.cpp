@@ -62,7 +62,7 @@ TEST(Generation, SixteenByTwoSpriteInBothByteOrders) {
         options.radix = kRadixHexadecimal;
         options.notation = 0;
         PackingState state;
-        GenerationResult result = DumpPictureData(state, true, sprite, options);
+        GenerationResult result = DumpPictureData(state, true, sprite, ResolveOptions(options));
         EXPECT_EQ(state.strPicData, c.bytes);
         EXPECT_EQ(result.listing, c.listing);
         EXPECT_EQ(result.caption, "Data Size: 4 bytes");
@@ -76,7 +76,7 @@ TEST(Generation, ReadsPaddedWidthAndOutsideAsLight) {
     options.widthText = "3";
     options.heightText = "1";
     PackingState state;
-    GenerationResult result = DumpPictureData(state, true, sprite, options);
+    GenerationResult result = DumpPictureData(state, true, sprite, ResolveOptions(options));
     EXPECT_EQ(state.strPicData, ByteString{0xE0});
     EXPECT_EQ(result.listing, "\t.db\t%11100000\r\n");
     EXPECT_EQ(result.size.widthText, "3");
@@ -90,7 +90,7 @@ TEST(Generation, VerticalStripsRunDownThenRight) {
     options.heightText = "3";
     options.byteOrder = 1;
     PackingState state;
-    DumpPictureData(state, true, sprite, options);
+    DumpPictureData(state, true, sprite, ResolveOptions(options));
     EXPECT_EQ(state.strPicData, (ByteString{0x80, 0x00, 0x01, 0xFF, 0x80, 0x01, 0x00, 0x00, 0x01}));
 }
 
@@ -102,7 +102,7 @@ TEST(Generation, CompressionReplacesTheDataAndTheCaptionCountsIt) {
     options.rle = 1;
     options.radix = kRadixDecimal;
     PackingState state;
-    GenerationResult result = DumpPictureData(state, true, sprite, options);
+    GenerationResult result = DumpPictureData(state, true, sprite, ResolveOptions(options));
     EXPECT_EQ(state.strPicData, (ByteString{145, 0, 80}));
     EXPECT_EQ(result.listing, "\t.db\t145,0,80\r\n");
     EXPECT_EQ(result.caption, "Data Size: 3 bytes");
@@ -115,13 +115,13 @@ TEST(Generation, WithoutReReadLaysOutTheHeldBytesAtTheNewSize) {
     options.heightText = "2";
     options.radix = kRadixHexadecimal;
     PackingState state;
-    DumpPictureData(state, true, sprite, options);
+    DumpPictureData(state, true, sprite, ResolveOptions(options));
     // A width typed before any import: 24 pixels give R = 3, and 4 bytes are not a multiple.
     options.widthText = "24";
     GenerationResult result = DumpPictureData(state, false, [](int, int) -> ColorRef {
         ADD_FAILURE() << "a layout without re-read reads no pixel";
         return 0;
-    }, options);
+    }, ResolveOptions(options));
     EXPECT_EQ(result.listing, "\t.db\t$FF,$00,$F0\r\n\t.db\t$00,");
     EXPECT_EQ(result.caption, "Data Size: 4 bytes");
 }
@@ -130,7 +130,7 @@ TEST(Generation, StartUpStateIsOneZeroByte) {
     const Sprite blank{{}};
     OutputOptions options;  // the start-up defaults
     PackingState state;
-    GenerationResult result = DumpPictureData(state, true, blank, options);
+    GenerationResult result = DumpPictureData(state, true, blank, ResolveOptions(options));
     EXPECT_EQ(result.listing, "\t.db\t%00000000\r\n");
     EXPECT_EQ(result.caption, "Data Size: 1 bytes");
 }

@@ -1,20 +1,19 @@
-#include "listing_parse.h"
+#include "listing_read.h"
 
 #include <unordered_map>
 
-#include "byte_to_text.h"
-#include "listing.h"
+#include "element_text.h"
 
 namespace bitloom {
 
-std::variant<ByteString, ListingError> ParseListing(std::string_view text, const OutputOptions& options) {
+std::variant<ByteString, ListingError> ParseListing(std::string_view text, const ResolvedOptions& options) {
     std::unordered_map<std::string, uint8_t> values;
     for (int v = 0; v < 256; ++v) {
-        std::string element = ByteToText(static_cast<int16_t>(v), options.radix, options.notation);
+        std::string element = ByteToText(static_cast<int16_t>(v), options.notation);
         if (element.empty() || !values.emplace(element, static_cast<uint8_t>(v)).second)
             return ListingError{0, "", "the radix and notation do not give every byte its own text"};
     }
-    const std::string prefix = ExpandRowPrefix(options.rowPrefix);
+    const std::string& prefix = options.rowPrefix;
     ByteString bytes;
     int lineNumber = 0;
     size_t start = 0;
@@ -44,21 +43,6 @@ std::variant<ByteString, ListingError> ParseListing(std::string_view text, const
         }
     }
     return bytes;
-}
-
-std::vector<uint8_t> UnpackBits(const ByteString& data, int paddedWidth, int height, ByteOrder order) {
-    const size_t bytesPerRow = static_cast<size_t>(paddedWidth / 8);
-    if (paddedWidth <= 0 || height <= 0 || paddedWidth % 8 != 0 || data.size() != bytesPerRow * static_cast<size_t>(height))
-        return {};
-    std::vector<uint8_t> bits(static_cast<size_t>(paddedWidth) * height);
-    for (size_t strip = 0; strip < bytesPerRow; ++strip)
-        for (int y = 0; y < height; ++y) {
-            const uint8_t byte = order == ByteOrder::Horizontal ? data[y * bytesPerRow + strip]
-                                                                : data[strip * height + y];
-            for (int i = 0; i < 8; ++i)
-                bits[static_cast<size_t>(y) * paddedWidth + strip * 8 + i] = (byte >> (7 - i)) & 1;
-        }
-    return bits;
 }
 
 }  // namespace bitloom

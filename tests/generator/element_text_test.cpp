@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "byte_to_text.h"
+#include "element_text.h"
+#include "option_names.h"
 
 using namespace bitloom;
 
@@ -17,7 +18,7 @@ TEST(ByteToText, EveryNotation) {
         {-1, 0, 5, ""}, {3, 0, 5, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ByteToText(static_cast<int16_t>(c.byte), c.radix, c.notation), c.text)
+        EXPECT_EQ(ByteToText(static_cast<int16_t>(c.byte), ResolveNotation(c.radix, c.notation)), c.text)
             << "radix " << c.radix << " notation " << c.notation << " byte " << c.byte;
 }
 

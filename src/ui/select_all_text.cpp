@@ -1,4 +1,4 @@
-#include "mod_code.h"
+#include "select_all_text.h"
 
 namespace bitloom {
 

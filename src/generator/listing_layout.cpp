@@ -1,43 +1,24 @@
-#include "listing.h"
+#include "listing_layout.h"
 
 #include <array>
 
-#include "byte_to_text.h"
-#include "numeric_reading.h"
+#include "element_text.h"
 
 namespace bitloom {
 
-std::string ExpandRowPrefix(std::string_view prefix) {
-    std::string out;
-    out.reserve(prefix.size());
-    for (std::size_t i = 0; i < prefix.size();) {
-        if (prefix.compare(i, 3, "<t>") == 0) {
-            out.push_back('\t');
-            i += 3;
-        } else {
-            out.push_back(prefix[i++]);
-        }
-    }
-    return out;
+int32_t RowLength(const ResolvedOptions& options, std::size_t dataSize) {
+    if (options.compression == Compression::Rle) return static_cast<int32_t>(dataSize);
+    if (options.byteOrder == ByteOrder::Horizontal) return options.size.paddedWidth / 8;
+    return options.size.height;
 }
 
-int32_t RowLength(const OutputOptions& options, std::size_t dataSize, int paddedWidth, int height) {
-    if (options.rle == 1) return static_cast<int32_t>(dataSize);
-    if (options.byteOrder == 0) return paddedWidth / 8;
-    return height;
-}
-
-std::string LayoutListing(const ByteString& data, const OutputOptions& options, int paddedWidth,
-                          int height) {
-    const int32_t rowLength = RowLength(options, data.size(), paddedWidth, height);
-    const std::string prefix = ExpandRowPrefix(options.rowPrefix);
-    const double wrap = ReadNumber(options.wrapText);
-
+std::string LayoutLines(const ByteString& data, int32_t rowLength, Notation notation, std::string_view prefix,
+                        double wrap) {
     // Options cannot change during one layout, so each byte's text is made once.
     std::array<std::string, 256> texts;
     std::size_t longest = 0;
     for (int v = 0; v < 256; ++v) {
-        texts[v] = ByteToText(static_cast<int16_t>(v), options.radix, options.notation);
+        texts[v] = ByteToText(static_cast<int16_t>(v), notation);
         if (texts[v].size() > longest) longest = texts[v].size();
     }
 
@@ -63,6 +44,10 @@ std::string LayoutListing(const ByteString& data, const OutputOptions& options, 
             listing += "\r\n";
     }
     return listing;
+}
+
+std::string LayoutListing(const ByteString& data, const ResolvedOptions& options) {
+    return LayoutLines(data, RowLength(options, data.size()), options.notation, options.rowPrefix, options.wrap);
 }
 
 std::string DataSizeCaption(std::size_t bytes) {

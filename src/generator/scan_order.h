@@ -1,55 +1,15 @@
 #pragma once
-// From pixels to packed bytes: the bit rule, the packing state and the two
-// scan orders. Pixels are Windows-style COLORREF values (0x00BBGGRR).
+// The two scan orders: which pixel goes into which byte. ScanPixels reads a
+// surface into the packing state; UnpackBits is its inverse.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "mod_code.h"
+#include "packing.h"
 
 namespace bitloom {
 
-using ColorRef = uint32_t;
-using ByteString = std::vector<uint8_t>;
-
-inline constexpr ColorRef CLR_INVALID = 0xFFFFFFFFu;
-
-// 1 (dark) when red + green + blue is below 383, else 0. CLR_INVALID is light.
-inline int32_t PixelToBit(ColorRef lngColor) {
-    uint32_t sum = (lngColor & 0xFF) + ((lngColor >> 8) & 0xFF) + ((lngColor >> 16) & 0xFF);
-    return sum < 383 ? 1 : 0;
-}
-
 enum class ByteOrder { Horizontal, Vertical };
-
-// Index 0 of "Byte Order:" is horizontal, any other index vertical.
-inline ByteOrder ByteOrderFromIndex(int index) {
-    return index == 0 ? ByteOrder::Horizontal : ByteOrder::Vertical;
-}
-
-// Packs bits eight to a byte, most significant bit first.
-struct PackingState {
-    int16_t intBitPos = 7;
-    uint8_t bytCurByte = 0;
-    ByteString strPicData;
-
-    void Reset() {
-        strPicData.clear();
-        intBitPos = 7;
-        bytCurByte = 0;
-    }
-
-    void AddBit(int32_t bit) {
-        AddTo(bytCurByte, bit << intBitPos);
-        AddTo(intBitPos, -1);
-        if (intBitPos == -1) {
-            strPicData.push_back(bytCurByte);
-            intBitPos = 7;
-            bytCurByte = 0;
-        }
-    }
-
-    void AddPixel(ColorRef colour) { AddBit(PixelToBit(colour)); }
-};
 
 // Reads paddedWidth x height pixels through getPixel(x, y) in the given order
 // and appends them to the packing state. paddedWidth must be a multiple of 8,
@@ -78,5 +38,9 @@ void ScanPixels(PackingState& state, GetPixel&& getPixel, int paddedWidth, int h
             for (int y = 0; y < height; ++y) addEight(x0, y);
     }
 }
+
+// The bits of paddedWidth x height pixels, row by row, 1 for dark; the inverse
+// of the scan. Empty when the data does not hold exactly that many bytes.
+std::vector<uint8_t> UnpackBits(const ByteString& data, int paddedWidth, int height, ByteOrder order);
 
 }  // namespace bitloom

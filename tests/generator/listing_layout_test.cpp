@@ -3,7 +3,7 @@
 #include <sstream>
 #include <vector>
 
-#include "listing.h"
+#include "listing_layout.h"
 
 using namespace bitloom;
 
@@ -25,6 +25,13 @@ std::vector<int> ElementsPerLine(const std::string& listing, const std::string& 
     return counts;
 }
 
+// Lays data out at a size of paddedWidth x height with the control values o.
+std::string Layout(const ByteString& data, OutputOptions o, int paddedWidth, int height) {
+    o.widthText = std::to_string(paddedWidth);
+    o.heightText = std::to_string(height);
+    return LayoutListing(data, ResolveOptions(o));
+}
+
 OutputOptions Hex(const char* wrap) {
     OutputOptions o;
     o.radix = 1;
@@ -42,7 +49,7 @@ TEST(Listing, LineEndsForWrapValues) {
     };
     const ByteString row(16, 0xAB);
     for (const auto& c : cases) {
-        std::string listing = LayoutListing(row, Hex(c.wrap), 128, 1);
+        std::string listing = Layout(row, Hex(c.wrap), 128, 1);
         EXPECT_EQ(ElementsPerLine(listing, "\t.db\t"), c.lines) << "wrap " << c.wrap;
         EXPECT_EQ(listing.substr(listing.size() - 2), "\r\n");
     }
@@ -50,27 +57,27 @@ TEST(Listing, LineEndsForWrapValues) {
 
 TEST(Listing, EveryPictureRowStartsANewLine) {
     const ByteString rows(32, 0);
-    EXPECT_EQ(ElementsPerLine(LayoutListing(rows, Hex("12"), 128, 2), "\t.db\t"),
+    EXPECT_EQ(ElementsPerLine(Layout(rows, Hex("12"), 128, 2), "\t.db\t"),
               (std::vector<int>{12, 4, 12, 4}));
     // Vertical: a row is a strip of H bytes.
     OutputOptions vertical = Hex("12");
     vertical.byteOrder = 1;
-    EXPECT_EQ(ElementsPerLine(LayoutListing(ByteString(6, 0), vertical, 16, 3), "\t.db\t"),
+    EXPECT_EQ(ElementsPerLine(Layout(ByteString(6, 0), vertical, 16, 3), "\t.db\t"),
               (std::vector<int>{3, 3}));
     // Width 1..8 horizontal or height 1 vertical: one element per line whatever the wrap.
-    EXPECT_EQ(ElementsPerLine(LayoutListing(ByteString(3, 0), Hex("12"), 8, 3), "\t.db\t"),
+    EXPECT_EQ(ElementsPerLine(Layout(ByteString(3, 0), Hex("12"), 8, 3), "\t.db\t"),
               (std::vector<int>{1, 1, 1}));
-    EXPECT_EQ(ElementsPerLine(LayoutListing(ByteString(3, 0), vertical, 24, 1), "\t.db\t"),
+    EXPECT_EQ(ElementsPerLine(Layout(ByteString(3, 0), vertical, 24, 1), "\t.db\t"),
               (std::vector<int>{1, 1, 1}));
 }
 
 TEST(Listing, CompressedDataIsOneRow) {
     OutputOptions rle = Hex("12");
     rle.rle = 1;
-    EXPECT_EQ(ElementsPerLine(LayoutListing(ByteString(30, 1), rle, 8, 1), "\t.db\t"),
+    EXPECT_EQ(ElementsPerLine(Layout(ByteString(30, 1), rle, 8, 1), "\t.db\t"),
               (std::vector<int>{12, 12, 6}));
     rle.wrapText = "0";
-    EXPECT_EQ(ElementsPerLine(LayoutListing(ByteString(30, 1), rle, 8, 1), "\t.db\t"),
+    EXPECT_EQ(ElementsPerLine(Layout(ByteString(30, 1), rle, 8, 1), "\t.db\t"),
               (std::vector<int>{30}));
 }
 
@@ -78,7 +85,7 @@ TEST(Listing, LongCompressedLineCountsPast16Bits) {
     OutputOptions rle = Hex("0");
     rle.rle = 1;
     rle.rowPrefix = "";
-    std::string listing = LayoutListing(ByteString(40000, 0), rle, 8, 1);
+    std::string listing = Layout(ByteString(40000, 0), rle, 8, 1);
     EXPECT_EQ(ElementsPerLine(listing, ""), (std::vector<int>{40000}));
 }
 
@@ -93,12 +100,12 @@ TEST(Listing, RowPrefix) {
         EXPECT_EQ(ExpandRowPrefix(c.typed), c.expanded) << c.typed;
         OutputOptions o = Hex("12");
         o.rowPrefix = c.typed;
-        EXPECT_EQ(LayoutListing(ByteString{0x01, 0x02}, o, 16, 1), std::string(c.expanded) + "$01,$02\r\n");
+        EXPECT_EQ(Layout(ByteString{0x01, 0x02}, o, 16, 1), std::string(c.expanded) + "$01,$02\r\n");
     }
 }
 
 TEST(Listing, EmptyDataAndCaption) {
-    EXPECT_EQ(LayoutListing({}, Hex("12"), 8, 1), "");
+    EXPECT_EQ(Layout({}, Hex("12"), 8, 1), "");
     EXPECT_EQ(DataSizeCaption(0), "Data Size: 0 bytes");
     EXPECT_EQ(DataSizeCaption(1), "Data Size: 1 bytes");
     EXPECT_EQ(DataSizeCaption(124875), "Data Size: 124875 bytes");
@@ -109,5 +116,5 @@ TEST(Listing, NoRadixGivesEmptyElements) {
     o.radix = -1;
     o.notation = -1;
     o.rowPrefix = "";
-    EXPECT_EQ(LayoutListing(ByteString{0}, o, 8, 1), "\r\n");
+    EXPECT_EQ(Layout(ByteString{0}, o, 8, 1), "\r\n");
 }

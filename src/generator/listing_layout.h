@@ -1,0 +1,31 @@
+#pragma once
+// Listing layout: row prefix, comma-separated elements, CR LF line ends at
+// every picture row end and after every whole wrap value of elements.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "packing.h"
+#include "resolved_options.h"
+
+namespace bitloom {
+
+// Elements in one picture row: the whole data with compression, else a pixel
+// row's bytes (horizontal) or a strip's bytes (vertical) at the options' size.
+int32_t RowLength(const ResolvedOptions& options, std::size_t dataSize);
+
+// Lays out data in rows of rowLength elements: each line starts with prefix,
+// and ends (CR LF) at a row's end and after every wrap elements when wrap is a
+// whole number of 1 or more. A last row shorter than rowLength ends on ",".
+std::string LayoutLines(const ByteString& data, int32_t rowLength, Notation notation, std::string_view prefix,
+                        double wrap);
+
+// Lays out data with the options as they are now. Works on bytes read at
+// another size too: then the last element may be followed by ",".
+std::string LayoutListing(const ByteString& data, const ResolvedOptions& options);
+
+// "Data Size: N bytes", always plural.
+std::string DataSizeCaption(std::size_t bytes);
+
+}  // namespace bitloom

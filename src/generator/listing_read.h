@@ -1,0 +1,24 @@
+#pragma once
+// The reverse of the layout: reads a listing made with known options back
+// into its data bytes.
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "packing.h"
+#include "resolved_options.h"
+
+namespace bitloom {
+
+struct ListingError {
+    int line = 0;          // 1-based line number
+    std::string element;   // the text that did not parse (may be the whole line)
+    std::string reason;
+};
+
+// Every element must be exactly the text that ByteToText gives for some byte
+// in the options' notation, and every line must begin with the options' row
+// prefix. Accepts CR LF or LF line ends and a trailing ",".
+std::variant<ByteString, ListingError> ParseListing(std::string_view text, const ResolvedOptions& options);
+
+}  // namespace bitloom

@@ -1,0 +1,50 @@
+#pragma once
+// One conversion session: the picture buffer, the canvas and the packing
+// state, with the pipeline's steps (import, compose, generate). The window
+// and the converter both drive one; neither keeps pipeline state of its own.
+#include "canvas_composition.h"
+#include "generator.h"
+#include "picture_import.h"
+#include "pixel_surface.h"
+
+namespace bitloom {
+
+// How large the canvas is: the window's fixed surface, which keeps what the
+// last composition drew beyond a smaller sprite, or just the sprite's area
+// (what a one-shot conversion needs, and much less to clear).
+enum class CanvasExtent { Window, Sprite };
+
+class SpriteSession {
+public:
+    explicit SpriteSession(CanvasExtent extent = CanvasExtent::Window);
+
+    // The picture replaces the buffer's; returns the size the sprite takes from it.
+    ImportSize Import(PixelSurface picture);
+    bool HoldsPicture() const { return buffer_.holdsPicture; }
+
+    // Draws the sprite at the options' size onto the canvas. Before the first
+    // import there is nothing to draw: returns false and changes nothing.
+    bool Compose(const ResolvedOptions& options);
+
+    // One generation from the canvas (reRead) or from the bytes held.
+    GenerationResult Generate(bool reRead, const ResolvedOptions& options);
+
+    // Packs the canvas pixel at (x, y) into the held data.
+    void AddPixelToPicData(int x, int y) { packing_.AddPixel(canvas_.GetPixel(x, y)); }
+
+    const PixelSurface& Canvas() const { return canvas_; }
+    const PictureBuffer& Buffer() const { return buffer_; }
+    const ByteString& PicData() const { return packing_.strPicData; }
+
+private:
+    CanvasExtent extent_;
+    PictureBuffer buffer_;
+    PixelSurface canvas_;
+    PackingState packing_;
+};
+
+// A paste followed by a composition and a generation, without windows: the
+// size texts (empty: the import's size) are read like the size fields.
+GenerationResult ConvertPicture(SpriteSession& session, PixelSurface picture, OutputOptions options);
+
+}  // namespace bitloom

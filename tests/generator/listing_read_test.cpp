@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "generator.h"
+
+using namespace bitloom;
+
+namespace {
+
+ResolvedOptions Options(int radix, int notation, const char* prefix = "<t>.db<t>") {
+    OutputOptions o;
+    o.radix = radix;
+    o.notation = notation;
+    o.rowPrefix = prefix;
+    return ResolveOptions(o);
+}
+
+}  // namespace
+
+TEST(ParseListing, ReadsBackEveryNotation) {
+    const ByteString all = [] {
+        ByteString bytes;
+        for (int v = 0; v < 256; ++v) bytes.push_back(static_cast<uint8_t>(v));
+        return bytes;
+    }();
+    for (int radix = 0; radix < 3; ++radix)
+        for (int notation = 0; notation < static_cast<int>(NotationList(radix).size()); ++notation) {
+            const ResolvedOptions o = Options(radix, notation);
+            const std::string listing = LayoutLines(all, 16, o.notation, o.rowPrefix, 12);
+            const auto parsed = ParseListing(listing, o);
+            ASSERT_TRUE(std::holds_alternative<ByteString>(parsed)) << NotationList(radix)[notation];
+            EXPECT_EQ(std::get<ByteString>(parsed), all) << NotationList(radix)[notation];
+        }
+}
+
+TEST(ParseListing, LineEndsAndTrailingComma) {
+    struct Case { const char* name; const char* text; ByteString bytes; };
+    const Case cases[] = {
+        {"CR LF", "\t.db\t$01,$02\r\n\t.db\t$03\r\n", {1, 2, 3}},
+        {"LF only", "\t.db\t$01,$02\n\t.db\t$03\n", {1, 2, 3}},
+        {"no last line end", "\t.db\t$01,$02\r\n\t.db\t$03", {1, 2, 3}},
+        {"trailing comma on the last line", "\t.db\t$01,$02,\r\n", {1, 2}},
+        {"empty lines skipped", "\r\n\t.db\t$0A\r\n\r\n", {10}},
+        {"empty text", "", {}},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = ParseListing(c.text, Options(kRadixHexadecimal, 0));
+        ASSERT_TRUE(std::holds_alternative<ByteString>(parsed)) << c.name;
+        EXPECT_EQ(std::get<ByteString>(parsed), c.bytes) << c.name;
+    }
+}
+
+TEST(ParseListing, ErrorsNameTheLineAndTheElement) {
+    struct Case { const char* name; const char* text; int line; const char* element; };
+    const Case cases[] = {
+        {"prefix mismatch", "\t.db\t$01\r\n\t.byte\t$02\r\n", 2, "\t.byte\t$02"},
+        {"trailing comma inside", "\t.db\t$01,\r\n\t.db\t$02\r\n", 1, ""},
+        {"another notation", "\t.db\t$01,0x02\r\n", 1, "0x02"},
+        {"lower-case digits", "\t.db\t$0a\r\n", 1, "$0a"},
+        {"space after comma", "\t.db\t$01, $02\r\n", 1, " $02"},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = ParseListing(c.text, Options(kRadixHexadecimal, 0));
+        ASSERT_TRUE(std::holds_alternative<ListingError>(parsed)) << c.name;
+        EXPECT_EQ(std::get<ListingError>(parsed).line, c.line) << c.name;
+        EXPECT_EQ(std::get<ListingError>(parsed).element, c.element) << c.name;
+    }
+    // Without a radix every element is empty: no byte can be told from another.
+    const auto none = ParseListing("\t.db\t\r\n", Options(-1, -1));
+    ASSERT_TRUE(std::holds_alternative<ListingError>(none));
+    EXPECT_EQ(std::get<ListingError>(none).line, 0);
+}
+
+TEST(UnpackBits, InvertsTheScanAndRefusesAWrongCount) {
+    // 16 x 2: horizontal rows of two bytes, vertical strips of two bytes.
+    const ByteString data{0xF0, 0x0F, 0x81, 0x18};
+    const auto horizontal = UnpackBits(data, 16, 2, ByteOrder::Horizontal);
+    const auto vertical = UnpackBits(data, 16, 2, ByteOrder::Vertical);
+    ASSERT_EQ(horizontal.size(), 32u);
+    ASSERT_EQ(vertical.size(), 32u);
+    auto row = [](const std::vector<uint8_t>& bits, int y) {
+        std::string s;
+        for (int x = 0; x < 16; ++x) s += bits[y * 16 + x] ? '#' : '.';
+        return s;
+    };
+    EXPECT_EQ(row(horizontal, 0), "####........####");
+    EXPECT_EQ(row(horizontal, 1), "#......#...##...");
+    EXPECT_EQ(row(vertical, 0), "####....#......#");
+    EXPECT_EQ(row(vertical, 1), "....####...##...");
+    for (size_t count : {0u, 3u, 5u}) {
+        EXPECT_TRUE(UnpackBits(ByteString(count, 0), 16, 2, ByteOrder::Horizontal).empty()) << count;
+    }
+    EXPECT_TRUE(UnpackBits(ByteString(2, 0), 12, 1, ByteOrder::Horizontal).empty()) << "width not padded";
+}
+
+TEST(UnpackBits, CompressedDataThatOverrunsIsRefused) {
+    // A run of 256 bytes decodes to more than a 16 x 2 sprite holds.
+    const auto decoded = RleDecode({kRleEscape, 0xAA, 0});
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->size(), 256u);
+    EXPECT_TRUE(UnpackBits(*decoded, 16, 2, ByteOrder::Horizontal).empty());
+    // A run item cut short cannot be decoded at all.
+    EXPECT_FALSE(RleDecode({1, kRleEscape, 0xAA}).has_value());
+}
