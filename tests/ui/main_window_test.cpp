@@ -19,10 +19,11 @@ namespace {
 // A 16 x 2 sprite: FF 00 / F0 00 horizontally.
 const QStringList kSixteenByTwo{"########........", "####............"};
 
-void ShowAndActivate(QWidget& window) {
+// Shows the window and waits until it is active; false when it never became active.
+bool ShowAndActivate(QWidget& window) {
     window.show();
     window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    return QTest::qWaitForWindowActive(&window);
 }
 
 QLineEdit* EditOf(frmMain& window, int field) {
@@ -69,7 +70,7 @@ private slots:
 
 void MainWindowTest::startUpState() {
     frmMain window;
-    ShowAndActivate(window);
+    QVERIFY(ShowAndActivate(window));
     QCOMPARE(window.txtClip[0]->text(), QString("1"));
     QCOMPARE(window.txtClip[1]->text(), QString("1"));
     QCOMPARE(window.txtWrapPt->text(), QString("12"));
@@ -106,7 +107,7 @@ void MainWindowTest::enterAppliesTheFieldAndKeepsFocus() {
     QFETCH(QString, shown);
     QFETCH(QString, listing);
     frmMain window;
-    ShowAndActivate(window);
+    QVERIFY(ShowAndActivate(window));
     window.cboRadix->setCurrentIndex(1);
     PasteImageFromClipboard(window, ImageFromRows(kSixteenByTwo));
     QWidget* target = FocusTargetOf(window, field);
@@ -127,7 +128,7 @@ void MainWindowTest::enterAppliesTheFieldAndKeepsFocus() {
 
 void MainWindowTest::tabAppliesTheFieldItLeavesAndSelectsTheNext() {
     frmMain window;
-    ShowAndActivate(window);
+    QVERIFY(ShowAndActivate(window));
     PasteImageFromClipboard(window, ImageFromRows(kSixteenByTwo));
     window.txtClip[0]->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(window.txtClip[0], "8");
@@ -170,7 +171,7 @@ void MainWindowTest::wrapFieldRewrite() {
     QFETCH(QString, rewritten);
     QFETCH(int, lines);
     frmMain window;
-    ShowAndActivate(window);
+    QVERIFY(ShowAndActivate(window));
     PasteImageFromClipboard(window, ImageFromRows({QString(128, '#')}));
     window.txtWrapPt->setFocus(Qt::TabFocusReason);
     QTest::keyClick(window.txtWrapPt, Qt::Key_Delete);
@@ -231,7 +232,7 @@ void MainWindowTest::pickingTheSamePrefixEntryAfterEditingRestoresIt() {
 
 void MainWindowTest::menuCopyRightAfterTypingCopiesWithoutTheTypedValue() {
     frmMain window;
-    ShowAndActivate(window);
+    QVERIFY(ShowAndActivate(window));
     PasteImageFromClipboard(window, ImageFromRows({QString(32, '#')}));
     const std::string before = Listing(window);
     window.txtWrapPt->setFocus(Qt::TabFocusReason);
@@ -276,7 +277,7 @@ void MainWindowTest::copyReplacesAClipboardImage() {
 void MainWindowTest::exitAndCloseEndTheProgram() {
     for (bool viaMenu : {true, false}) {
         frmMain window;
-        ShowAndActivate(window);
+        QVERIFY(ShowAndActivate(window));
         int ended = 0;
         window.onEndProgram = [&] { ++ended; };
         window.txtWrapPt->setFocus(Qt::TabFocusReason);
@@ -294,7 +295,7 @@ void MainWindowTest::exitAndCloseEndTheProgram() {
 
 void MainWindowTest::aboutIsModalCentredAndClosedByEnterOnly() {
     frmMain window;
-    ShowAndActivate(window);
+    QVERIFY(ShowAndActivate(window));
     window.move(130, 90);
     QTRY_COMPARE(window.frameGeometry().topLeft(), QPoint(130, 90));
     UrlCatcher catcher;

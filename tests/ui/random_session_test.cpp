@@ -68,10 +68,10 @@ void RandomSessionTest::randomSession() {
     frmMain window;
     auto activate = [&] {
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        return QTest::qWaitForWindowActive(&window);
     };
     window.show();
-    activate();
+    QVERIFY(activate());
     PasteImageFromClipboard(window, RandomPicture(rng));
 
     QList<QWidget*> fields{window.txtClip[0], window.txtClip[1], window.txtWrapPt, window.cboRowPrefix};
@@ -134,7 +134,7 @@ void RandomSessionTest::randomSession() {
         } else if (action < 83) {  // paste with only text on the clipboard
             QGuiApplication::clipboard()->setText(RandomText(rng));
             CloseNextModal([&] { window.PasteImage(); });
-            activate();
+            QVERIFY(activate());
             what = "paste text";
         } else if (action < 86) {  // drop a picture on either window
             QMimeData mime;
@@ -152,7 +152,7 @@ void RandomSessionTest::randomSession() {
             what = "close preview";
         } else {  // the About window
             CloseNextModal([&] { window.mnuAbout->trigger(); });
-            activate();
+            QVERIFY(activate());
             what = "about";
         }
 
