@@ -8,12 +8,10 @@
 #include <QFocusEvent>
 #include <QImageReader>
 #include <QFontDatabase>
-#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "app_icon.h"
@@ -155,8 +153,7 @@ void frmMain::BuildLayout() {
     listingFont.setStyleHint(QFont::TypeWriter);
     listingFont.setPixelSize(10);
     listingFont.setBold(true);
-    txtPreview->setFont(listingFont);
-    txtPreview->setTabStopDistance(8 * QFontMetricsF(listingFont).horizontalAdvance(' '));
+    txtPreview->setFont(listingFont);  // TAB stops every 8 columns of it
     cmdCopy = new QPushButton("Copy Text To Clipboard", Frame4);
     Place(cmdCopy, 120, 4320, 4455, 375);
     connect(cmdCopy, &QPushButton::clicked, this, [this] { CopyListing(); });

@@ -1,0 +1,303 @@
+// The listing box: selections by mouse and keys, what a copy puts on the
+// clipboard, read-only keys, scrolling through very long listings, UTF-8 row
+// prefixes, replacement of the text, the context menu and accessibility.
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTimer>
+#include <QtTest>
+
+#include "limited_line_edit.h"
+#include "listing_view.h"
+
+using namespace bitloom;
+
+namespace {
+
+const std::string kTwoLines = "\t.db\t$01,$02\r\n\t.db\t$03\r\n";
+
+// A listing of `lines` lines of one element each; the last holds $AB.
+std::string LongListing(int lines) {
+    std::string text;
+    text.reserve(static_cast<size_t>(lines) * 10);
+    for (int i = 0; i + 1 < lines; ++i) text += "\t.db\t$00\r\n";
+    text += "\t.db\t$AB\r\n";
+    return text;
+}
+
+struct ShownView {
+    ListingView view;
+    explicit ShownView(const std::string& text) {
+        QFont font("DejaVu Sans Mono");
+        font.setPixelSize(10);
+        view.setFont(font);
+        view.resize(300, 240);
+        view.SetListing(text);
+        view.show();
+        view.activateWindow();
+        view.setFocus();
+    }
+    bool Active() { return QTest::qWaitForWindowActive(&view); }
+};
+
+// The clipboard's plain text as the listing's bytes.
+std::string ClipboardBytes() { return QGuiApplication::clipboard()->text().toUtf8().toStdString(); }
+
+using Keys = QList<QPair<int, Qt::KeyboardModifiers>>;
+
+}  // namespace
+
+class ListingViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void keySelectionsCopyExactBytes_data();
+    void keySelectionsCopyExactBytes();
+    void mouseSelections();
+    void readOnlyKeysChangeNothing();
+    void scrollsToTheLastLineOfAVeryLongListing();
+    void utf8PrefixIsOneCharacterPerCodePoint();
+    void longListingReplacedByAShortOne();
+    void contextMenuOffersCopyAndSelectAll();
+    void accessibleTextAndSelection();
+    void limitedFieldPasteInsertsWhatFits_data();
+    void limitedFieldPasteInsertsWhatFits();
+    void limitedFieldContextMenuPasteInsertsWhatFits();
+};
+
+void ListingViewTest::keySelectionsCopyExactBytes_data() {
+    QTest::addColumn<Keys>("keys");
+    QTest::addColumn<QByteArray>("copied");
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier, none = Qt::NoModifier, ctrl = Qt::ControlModifier;
+    QTest::newRow("Ctrl+A: all, with the last CR LF") << Keys{{Qt::Key_A, ctrl}} << QByteArray(kTwoLines.c_str());
+    QTest::newRow("Shift+Down: the first line and its CR LF")
+        << Keys{{Qt::Key_Down, shift}} << QByteArray("\t.db\t$01,$02\r\n");
+    QTest::newRow("Shift+End: the first line without its end") << Keys{{Qt::Key_End, shift}}
+                                                               << QByteArray("\t.db\t$01,$02");
+    QTest::newRow("End, Shift+Right: the line end alone")
+        << Keys{{Qt::Key_End, none}, {Qt::Key_Right, shift}} << QByteArray("\r\n");
+    QTest::newRow("Ctrl+End, Shift+Left: the last line end")
+        << Keys{{Qt::Key_End, ctrl}, {Qt::Key_Left, shift}} << QByteArray("\r\n");
+    QTest::newRow("Ctrl+End, Shift+Up: the last line")
+        << Keys{{Qt::Key_End, ctrl}, {Qt::Key_Up, shift}} << QByteArray("\t.db\t$03\r\n");
+    QTest::newRow("Right x5, Shift+Right x3: one value")
+        << Keys{{Qt::Key_Right, none}, {Qt::Key_Right, none}, {Qt::Key_Right, none}, {Qt::Key_Right, none},
+                {Qt::Key_Right, none}, {Qt::Key_Right, shift}, {Qt::Key_Right, shift}, {Qt::Key_Right, shift}}
+        << QByteArray("$01");
+    QTest::newRow("Shift+PageDown: to the end") << Keys{{Qt::Key_PageDown, shift}} << QByteArray(kTwoLines.c_str());
+    QTest::newRow("a move without Shift drops the selection")
+        << Keys{{Qt::Key_A, ctrl}, {Qt::Key_Home, ctrl}} << QByteArray();
+}
+
+void ListingViewTest::keySelectionsCopyExactBytes() {
+    QFETCH(Keys, keys);
+    QFETCH(QByteArray, copied);
+    ShownView shown(kTwoLines);
+    QVERIFY(shown.Active());
+    QGuiApplication::clipboard()->setText("before");
+    for (const auto& [key, modifiers] : keys) QTest::keyClick(&shown.view, static_cast<Qt::Key>(key), modifiers);
+    QCOMPARE(QByteArray::fromStdString(shown.view.SelectedText()), copied);
+    QTest::keyClick(&shown.view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QByteArray::fromStdString(ClipboardBytes()), copied.isEmpty() ? QByteArray("before") : copied);
+}
+
+void ListingViewTest::mouseSelections() {
+    ShownView shown(kTwoLines);
+    QVERIFY(shown.Active());
+    QWidget* viewport = shown.view.viewport();
+    const size_t value01 = kTwoLines.find("$01"), value03 = kTwoLines.find("$03");
+    // Drag from the start of "$01" to the end of "$03".
+    QTest::mousePress(viewport, Qt::LeftButton, {}, shown.view.PointOf(value01) + QPoint(1, 4));
+    QTest::mouseMove(viewport, shown.view.PointOf(value03 + 3) + QPoint(1, 4));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, shown.view.PointOf(value03 + 3) + QPoint(1, 4));
+    QCOMPARE(shown.view.SelectedText(), kTwoLines.substr(value01, value03 + 3 - value01));
+    // Shift+click extends from the same anchor.
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, shown.view.PointOf(value01 + 3) + QPoint(1, 4));
+    QCOMPARE(shown.view.SelectedText(), std::string("$01"));
+    // A double-click selects the value under the pointer.
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, shown.view.PointOf(kTwoLines.find("$02") + 1) + QPoint(1, 4));
+    QCOMPARE(shown.view.SelectedText(), std::string("$02"));
+    QTest::keyClick(&shown.view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(ClipboardBytes(), std::string("$02"));
+}
+
+void ListingViewTest::readOnlyKeysChangeNothing() {
+    ShownView shown(kTwoLines);
+    QVERIFY(shown.Active());
+    QGuiApplication::clipboard()->setText("pasted");
+    QTest::keyClick(&shown.view, Qt::Key_A, Qt::ControlModifier);
+    for (auto [key, modifiers] : Keys{{Qt::Key_X, Qt::NoModifier}, {Qt::Key_Backspace, Qt::NoModifier},
+                                      {Qt::Key_Delete, Qt::NoModifier}, {Qt::Key_V, Qt::ControlModifier},
+                                      {Qt::Key_X, Qt::ControlModifier}, {Qt::Key_Return, Qt::NoModifier},
+                                      {Qt::Key_Space, Qt::NoModifier}})
+        QTest::keyClick(&shown.view, static_cast<Qt::Key>(key), modifiers);
+    QCOMPARE(shown.view.Listing(), kTwoLines);
+    QCOMPARE(ClipboardBytes(), std::string("pasted"));
+}
+
+void ListingViewTest::scrollsToTheLastLineOfAVeryLongListing() {
+    const int lines = 124875;
+    ShownView shown(LongListing(lines));
+    QVERIFY(shown.Active());
+    QCOMPARE(shown.view.LineCount(), lines + 1);  // and the empty line after the last line end
+    QTest::keyClick(&shown.view, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(shown.view.verticalScrollBar()->value(), shown.view.verticalScrollBar()->maximum());
+    const int last = lines - 1;
+    QVERIFY(shown.view.FirstVisibleLine() <= last);
+    QVERIFY(last < shown.view.FirstVisibleLine() + shown.view.VisibleLineCount());
+    QCOMPARE(shown.view.LineText(last), std::string("\t.db\t$AB"));
+    // The line in view is where a click finds it.
+    const QPoint onValue = shown.view.PointOf(shown.view.Listing().rfind("$AB")) + QPoint(1, 4);
+    QTest::mouseDClick(shown.view.viewport(), Qt::LeftButton, {}, onValue);
+    QCOMPARE(shown.view.SelectedText(), std::string("$AB"));
+    // The wheel scrolls back up.
+    const int before = shown.view.verticalScrollBar()->value();
+    QWheelEvent wheel(QPointF(20, 20), shown.view.viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(shown.view.viewport(), &wheel);
+    QVERIFY(shown.view.verticalScrollBar()->value() < before);
+}
+
+void ListingViewTest::utf8PrefixIsOneCharacterPerCodePoint() {
+    const std::string text = "\td\xC3\xA9" "f\t$01\r\n";
+    ShownView shown(text);
+    QVERIFY(shown.Active());
+    for (int i = 0; i < 3; ++i) QTest::keyClick(&shown.view, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(shown.view.SelectedText(), std::string("\td\xC3\xA9"));
+    QTest::keyClick(&shown.view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&shown.view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(ClipboardBytes(), text);
+    QCOMPARE(shown.view.toPlainText(), QString::fromUtf8("\td\xC3\xA9" "f\t$01"));
+    // A click on the value after the prefix finds it, columns counted per character.
+    QTest::mouseDClick(shown.view.viewport(), Qt::LeftButton, {}, shown.view.PointOf(text.find('$') + 1) + QPoint(1, 4));
+    QCOMPARE(shown.view.SelectedText(), std::string("$01"));
+}
+
+void ListingViewTest::longListingReplacedByAShortOne() {
+    ShownView shown(LongListing(124875));
+    QVERIFY(shown.Active());
+    QTest::keyClick(&shown.view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(&shown.view, Qt::Key_Up, Qt::ShiftModifier);
+    shown.view.SetListing(kTwoLines);
+    QCOMPARE(shown.view.LineCount(), 3);
+    QCOMPARE(shown.view.FirstVisibleLine(), 0);
+    QCOMPARE(shown.view.verticalScrollBar()->maximum(), 0);
+    QVERIFY(shown.view.CursorPosition() <= kTwoLines.size());
+    QCOMPARE(shown.view.SelectedText(), std::string());
+    QTest::keyClick(&shown.view, Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(&shown.view, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(shown.view.SelectedText(), kTwoLines);
+    shown.view.SetListing("");
+    QCOMPARE(shown.view.LineCount(), 1);
+    QCOMPARE(shown.view.CursorPosition(), size_t{0});
+}
+
+void ListingViewTest::contextMenuOffersCopyAndSelectAll() {
+    ShownView shown(kTwoLines);
+    QVERIFY(shown.Active());
+    QStringList entries;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        timer.stop();
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator()) entries << action->text();
+        for (QAction* action : menu->actions())
+            if (action->text() == "Select All") action->trigger();
+        menu->close();
+    });
+    timer.start();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), shown.view.viewport()->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(shown.view.viewport(), &event);
+    QCOMPARE(entries, (QStringList{"Copy", "Select All"}));
+    QCOMPARE(shown.view.SelectedText(), kTwoLines);
+}
+
+void ListingViewTest::accessibleTextAndSelection() {
+    ShownView shown(kTwoLines);
+    QVERIFY(shown.Active());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&shown.view);
+    QVERIFY(accessible);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QVERIFY(text);
+    QVERIFY(accessible->state().readOnly);
+    QCOMPARE(text->characterCount(), static_cast<int>(kTwoLines.size()));
+    QCOMPARE(text->text(0, text->characterCount()), QString::fromStdString(kTwoLines));
+    QTest::keyClick(&shown.view, Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(text->selectionCount(), 1);
+    int start = -1, end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(start, 0);
+    QCOMPARE(end, static_cast<int>(kTwoLines.find('\r')));
+    text->setSelection(0, 5, 8);
+    QCOMPARE(shown.view.SelectedText(), std::string("$01"));
+}
+
+void ListingViewTest::limitedFieldPasteInsertsWhatFits_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("selectAll");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("empty field: the first three") << "" << false << "12345" << "123";
+    QTest::newRow("after one character: two fit") << "9" << false << "12345" << "912";
+    QTest::newRow("over the whole text") << "99" << true << "12345" << "123";
+    QTest::newRow("full field: nothing fits") << "999" << false << "1" << "999";
+    QTest::newRow("within the limit") << "" << false << "7a" << "7a";
+    QTest::newRow("rewritten text past the limit stays") << "-0.5" << false << "1" << "-0.5";
+}
+
+void ListingViewTest::limitedFieldPasteInsertsWhatFits() {
+    QFETCH(QString, before);
+    QFETCH(bool, selectAll);
+    QFETCH(QString, pasted);
+    QFETCH(QString, after);
+    LimitedLineEdit field(3);
+    field.setText(before);
+    field.show();
+    field.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&field));
+    field.setFocus();
+    if (selectAll) field.selectAll();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field.text(), after);
+    // Typing past the limit is still refused.
+    field.setText("123");
+    QTest::keyClick(&field, Qt::Key_4);
+    QCOMPARE(field.text(), QString("123"));
+}
+
+void ListingViewTest::limitedFieldContextMenuPasteInsertsWhatFits() {
+    LimitedLineEdit field(3);
+    field.setText("9");
+    field.show();
+    field.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&field));
+    field.setCursorPosition(1);
+    QGuiApplication::clipboard()->setText("12345");
+    bool pasted = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        timer.stop();
+        for (QAction* action : menu->actions())
+            if (action->text() == "&Paste") {
+                action->trigger();
+                pasted = true;
+            }
+        menu->close();
+    });
+    timer.start();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), field.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&field, &event);
+    QTRY_VERIFY(pasted);
+    QCOMPARE(field.text(), QString("912"));
+}
+
+QTEST_MAIN(ListingViewTest)
+#include "listing_view_test.moc"
