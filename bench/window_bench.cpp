@@ -1,21 +1,35 @@
-// Drives the real main window offscreen and times, per size, an option change
-// ("Byte Order:", which re-reads the canvas) through to the repainted listing,
-// beside a baseline from the same run: the same text put into a bare
-// QPlainTextEdit of the same size and font, and painted. Prints the ratio.
+// Drives the real main window offscreen and times, per size, the path from
+// an option change to the repainted listing, beside two baselines from the
+// same run: the generation alone (the same DumpPictureData without any
+// window), and a bare QPlainTextEdit of the same size and font given the same
+// text and painted. Prints the ratios. Also times the rest of the path to the
+// screen: a size change (composition, preview, generation, listing) and a
+// "Radix:" change (the refill's generation, then the radix's own).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "frm_main.h"
+#include "frm_sprite.h"
 
 using namespace bitloom;
 
 namespace {
 
-double MedianMs(std::vector<double> samples) {
+constexpr int kRuns = 15;
+
+double MedianMs(const std::function<void()>& run) {
+    std::vector<double> samples;
+    for (int i = 0; i < kRuns; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        samples.push_back(timer.nsecsElapsed() / 1e6);
+    }
     std::sort(samples.begin(), samples.end());
     return samples[samples.size() / 2];
 }
@@ -32,12 +46,15 @@ QImage Pattern(int width, int height) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int runs = 15;
     struct Case { const char* name; int width, height; const char* wrap; };
     const Case cases[] = {{"240 x 128, wrap 12", 240, 128, "12"},
                           {"999 x 999, wrap 12", 999, 999, "12"},
                           {"999 x 999, wrap 1", 999, 999, "1"}};
-    std::printf("%-22s %14s %14s %8s\n", "sprite", "regeneration", "baseline", "ratio");
+    std::printf("Option change (\"Byte Order:\") to the repainted listing, median of %d runs:\n", kRuns);
+    std::printf("%-20s %10s %10s %12s %10s %12s\n", "sprite", "change", "generation", "QPlainText", "/gen",
+                "/QPlainText");
+    struct Extra { const char* name; double size, radix, generation; };
+    std::vector<Extra> extras;
     for (const Case& c : cases) {
         frmMain window;
         window.show();
@@ -46,30 +63,48 @@ int main(int argc, char** argv) {
         window.txtClip[0]->setText(QString::number(c.width));
         window.txtClip[1]->setText(QString::number(c.height));
         window.RefreshPicture();
-        std::vector<double> regeneration, baseline;
-        for (int i = 0; i < runs; ++i) {
-            QElapsedTimer timer;
-            timer.start();
+        const double change = MedianMs([&] {
             window.cboByteOrder->setCurrentIndex(1 - window.cboByteOrder->currentIndex());
             window.txtPreview->viewport()->repaint();
-            regeneration.push_back(timer.nsecsElapsed() / 1e6);
-        }
+        });
+        const ResolvedOptions options = ResolveOptions(window.ReadOptions());
+        const PixelSurface& canvas = window.Sprite()->Canvas();
+        PackingState packing;
+        const double generation = MedianMs([&] {
+            DumpPictureData(packing, true, [&canvas](int x, int y) { return canvas.GetPixel(x, y); }, options);
+        });
         const QString shown = window.txtPreview->toPlainText();
         QPlainTextEdit bare;
         bare.setFont(window.txtPreview->font());
         bare.resize(window.txtPreview->size());
         bare.setLineWrapMode(QPlainTextEdit::NoWrap);
         bare.show();
-        for (int i = 0; i < runs; ++i) {
-            QElapsedTimer timer;
-            timer.start();
+        const double plain = MedianMs([&] {
             bare.setPlainText(shown);
             bare.viewport()->repaint();
-            baseline.push_back(timer.nsecsElapsed() / 1e6);
-        }
-        const double r = MedianMs(regeneration), b = MedianMs(baseline);
-        std::printf("%-22s %11.2f ms %11.2f ms %7.2fx\n", c.name, r, b, r / b);
+        });
+        std::printf("%-20s %7.2f ms %7.2f ms %9.2f ms %9.2fx %11.3fx\n", c.name, change, generation, plain,
+                    change / generation, change / plain);
+
+        // A typed size: composition, preview repaint, generation and listing.
+        int side = 0;
+        const double size = MedianMs([&] {
+            window.txtClip[0]->setText(QString::number(c.width - (side++ % 2)));
+            window.RefreshPicture();
+            window.txtPreview->viewport()->repaint();
+        });
+        // "Radix:" runs two generations without re-read (the refill's, then its own).
+        const double radix = MedianMs([&] {
+            window.cboRadix->setCurrentIndex((window.cboRadix->currentIndex() + 1) % 3);
+            window.txtPreview->viewport()->repaint();
+        });
+        extras.push_back({c.name, size, radix, generation});
     }
-    std::printf("(target: at most 1.5x the baseline at every size)\n");
+    std::printf("(targets at 999 x 999 wrap 1: at most 3x the generation and 0.05x QPlainTextEdit)\n\n");
+    std::printf("The rest of the path to the screen, against the generation with re-read:\n");
+    std::printf("%-20s %12s %8s %12s %8s\n", "sprite", "size change", "/gen", "radix change", "/gen");
+    for (const Extra& e : extras)
+        std::printf("%-20s %9.2f ms %7.2fx %9.2f ms %7.2fx\n", e.name, e.size, e.size / e.generation, e.radix,
+                    e.radix / e.generation);
     return 0;
 }

@@ -71,6 +71,25 @@ focus_main
 keys Tab Tab Tab 1 Return
 check_listing "wrap value typed" $'\t.db\t$FF\r\n\t.db\t$F0\r\n\t.db\t$00\r\n\t.db\t$00\r\n|'
 
+# A manual copy from the listing box: Tab past "Copy Text To Clipboard" into
+# the box, select with the keys, Ctrl+C. The clipboard gets the exact bytes.
+manual_copy() {  # manual_copy NAME EXPECTED KEYS...
+  local name=$1 expected=$2 got
+  shift 2
+  printf 'old' | xclip -selection clipboard -i
+  focus_main
+  keys "$@" ctrl+c
+  for _ in $(seq 25); do
+    got=$(xclip -o -selection clipboard; printf '|')
+    [ "$got" == "$expected" ] && break
+    sleep 0.2
+  done
+  check "$name" "$expected" "$got"
+}
+manual_copy "manual copy of the whole listing" $'\t.db\t$FF\r\n\t.db\t$F0\r\n\t.db\t$00\r\n\t.db\t$00\r\n|' \
+  Tab Tab ctrl+a
+manual_copy "manual copy of the second line" $'\t.db\t$F0\r\n|' ctrl+Home Down shift+Down
+
 printf 'only text' | xclip -selection clipboard -i &
 pids+=($!)
 sleep 0.5
