@@ -28,6 +28,47 @@ int Write(const ConvertOptions& options, const std::string& output) {
     return 0;
 }
 
+// Converts one input and appends its output; an exit status on failure.
+int Convert(const ConvertOptions& options, const std::string& path, std::string& output) {
+    InputBytes input;
+    if (!input.Open(path)) return Fail(kExitFailure, path + ": cannot read the file");
+    PrepareLargeHeap(input.View().size());
+    // Rows below the sprite never reach the data: the decoder may stop there.
+    int rowsNeeded = kImportMaxHeight;
+    if (options.sizeGiven) rowsNeeded = FixClipsTexts(options.output.widthText, options.output.heightText).height;
+    auto decoded = DecodePicture(input.View(), std::max(rowsNeeded, kImportMaxHeight));
+    input.Release();
+    if (auto* reason = std::get_if<std::string>(&decoded)) return Fail(kExitFailure, path + ": " + *reason);
+
+    SpriteSession session(CanvasExtent::Sprite);
+    const ResolvedOptions resolved = PrepareSprite(session, std::move(std::get<PixelSurface>(decoded)), options.output,
+                                                   options.bitsGiven ? &options.bits : nullptr);
+    if (!options.UsesTargetLayout()) {
+        GenerationResult result = session.Generate(true, resolved);
+        if (options.format == OutputFormat::Binary)
+            output.append(session.PicData().begin(), session.PicData().end());
+        else
+            output += result.listing;
+        return 0;
+    }
+    const TargetOptions target = options.Target(resolved);
+    auto encoded = EncodeSprite(session.SpriteBits(resolved), target);
+    if (auto* error = std::get_if<std::string>(&encoded)) return Fail(kExitUsage, *error);
+    const EncodedSprite& sprite = std::get<EncodedSprite>(encoded);
+    const std::string name = options.NameOf(path);
+    switch (options.format) {
+        case OutputFormat::Listing: output += WriteListing(sprite, target, name); break;
+        case OutputFormat::C: output += WriteCArray(sprite, target, name); break;
+        case OutputFormat::Xbm: output += WriteXbm(sprite, target, name); break;
+        case OutputFormat::Binary: {
+            const ByteString bytes = sprite.Bytes();
+            output.append(bytes.begin(), bytes.end());
+            break;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,23 +89,16 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    InputBytes input;
-    if (!input.Open(options.input)) return Fail(kExitFailure, options.input + ": cannot read the file");
     if (options.reverse) {
+        const std::string& path = options.inputs.front();
+        InputBytes input;
+        if (!input.Open(path)) return Fail(kExitFailure, path + ": cannot read the file");
         const ReverseOutcome reversed = ReverseToPng(options, input.View());
-        if (!reversed.error.empty()) return Fail(kExitFailure, options.input + ": " + reversed.error);
+        if (!reversed.error.empty()) return Fail(kExitFailure, path + ": " + reversed.error);
         return Write(options, reversed.png);
     }
-    PrepareLargeHeap(input.View().size());
-
-    // Rows below the sprite never reach the data: the decoder may stop there.
-    int rowsNeeded = kImportMaxHeight;
-    if (options.sizeGiven) rowsNeeded = FixClipsTexts(options.output.widthText, options.output.heightText).height;
-    auto decoded = DecodePicture(input.View(), std::max(rowsNeeded, kImportMaxHeight));
-    input.Release();
-    if (auto* reason = std::get_if<std::string>(&decoded)) return Fail(kExitFailure, options.input + ": " + *reason);
-    SpriteSession session(CanvasExtent::Sprite);
-    GenerationResult result = ConvertPicture(session, std::move(std::get<PixelSurface>(decoded)), options.output);
-    if (options.format == OutputFormat::Listing) return Write(options, result.listing);
-    return Write(options, std::string(session.PicData().begin(), session.PicData().end()));
+    std::string output;
+    for (const std::string& path : options.inputs)
+        if (const int status = Convert(options, path, output); status != 0) return status;
+    return Write(options, output);
 }

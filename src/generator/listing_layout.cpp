@@ -13,7 +13,7 @@ int32_t RowLength(const ResolvedOptions& options, std::size_t dataSize) {
 }
 
 std::string LayoutLines(const ByteString& data, int32_t rowLength, Notation notation, std::string_view prefix,
-                        double wrap) {
+                        double wrap, const LineStyle& style) {
     // Options cannot change during one layout, so each byte's text is made once.
     std::array<std::string, 256> texts;
     std::size_t longest = 0;
@@ -23,7 +23,7 @@ std::string LayoutLines(const ByteString& data, int32_t rowLength, Notation nota
     }
 
     std::string listing;
-    listing.reserve(data.size() * (longest + 1) + (data.size() + 1) * (prefix.size() + 2));
+    listing.reserve(data.size() * (longest + 1) + (data.size() + 1) * (prefix.size() + style.lineEnd.size() + 1));
     int32_t rowCount = 0;
     // Wider than a 16-bit count: a compressed listing with a wrap value that
     // never matches can put more than 32,767 elements on one line.
@@ -38,10 +38,16 @@ std::string LayoutLines(const ByteString& data, int32_t rowLength, Notation nota
             lineCount = 0;
         }
         if (wrap == static_cast<double>(lineCount)) lineCount = 0;
-        if (lineCount > 0)
+        if (lineCount > 0) {
             listing += ',';
-        else
-            listing += "\r\n";
+        } else {
+            if (style.commaAfterEach) listing += ',';
+            listing += style.lineEnd;
+        }
+    }
+    if (style.endLastLine && !listing.empty() && listing.back() == ',') {
+        if (!style.commaAfterEach) listing.pop_back();
+        listing += style.lineEnd;
     }
     return listing;
 }

@@ -15,11 +15,19 @@ namespace bitloom {
 // row's bytes (horizontal) or a strip's bytes (vertical) at the options' size.
 int32_t RowLength(const ResolvedOptions& options, std::size_t dataSize);
 
+// How lines end and what follows each element; the defaults are the window's.
+struct LineStyle {
+    std::string_view lineEnd = "\r\n";
+    bool commaAfterEach = false;  // every element followed by "," (C arrays)
+    bool endLastLine = false;     // end the last line even when its row is short
+};
+
 // Lays out data in rows of rowLength elements: each line starts with prefix,
-// and ends (CR LF) at a row's end and after every wrap elements when wrap is a
-// whole number of 1 or more. A last row shorter than rowLength ends on ",".
+// and ends at a row's end and after every wrap elements when wrap is a whole
+// number of 1 or more. Unless style.endLastLine, a last row shorter than
+// rowLength ends on "," with no line end.
 std::string LayoutLines(const ByteString& data, int32_t rowLength, Notation notation, std::string_view prefix,
-                        double wrap);
+                        double wrap, const LineStyle& style = {});
 
 // Lays out data with the options as they are now. Works on bytes read at
 // another size too: then the last element may be followed by ",".

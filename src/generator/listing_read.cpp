@@ -7,13 +7,17 @@
 namespace bitloom {
 
 std::variant<ByteString, ListingError> ParseListing(std::string_view text, const ResolvedOptions& options) {
+    return ParseDataLines(text, options.notation, options.rowPrefix, {});
+}
+
+std::variant<ByteString, ListingError> ParseDataLines(std::string_view text, Notation notation,
+                                                      std::string_view prefix, const DataLineRules& rules) {
     std::unordered_map<std::string, uint8_t> values;
     for (int v = 0; v < 256; ++v) {
-        std::string element = ByteToText(static_cast<int16_t>(v), options.notation);
+        std::string element = ByteToText(static_cast<int16_t>(v), notation);
         if (element.empty() || !values.emplace(element, static_cast<uint8_t>(v)).second)
             return ListingError{0, "", "the radix and notation do not give every byte its own text"};
     }
-    const std::string& prefix = options.rowPrefix;
     ByteString bytes;
     int lineNumber = 0;
     size_t start = 0;
@@ -24,12 +28,18 @@ std::variant<ByteString, ListingError> ParseListing(std::string_view text, const
         std::string_view line = text.substr(start, lastLine ? std::string_view::npos : end - start);
         start = lastLine ? text.size() : end + 1;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty()) continue;
+        if (line.empty() || (rules.isOtherLine && rules.isOtherLine(line))) continue;
         if (line.substr(0, prefix.size()) != prefix)
             return ListingError{lineNumber, std::string(line), "the line does not begin with the row prefix"};
         line.remove_prefix(prefix.size());
-        // A listing laid out at another size may end on a ",".
-        if (start >= text.size() && !line.empty() && line.back() == ',') line.remove_suffix(1);
+        // A listing laid out at another size may end on a ","; a C array's every line does.
+        if (rules.commaAfterEach) {
+            if (line.empty() || line.back() != ',')
+                return ListingError{lineNumber, std::string(line), "the line does not end with \",\""};
+            line.remove_suffix(1);
+        } else if (start >= text.size() && !line.empty() && line.back() == ',') {
+            line.remove_suffix(1);
+        }
         size_t pos = 0;
         while (true) {
             const size_t comma = line.find(',', pos);

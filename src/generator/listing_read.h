@@ -1,6 +1,7 @@
 #pragma once
 // The reverse of the layout: reads a listing made with known options back
 // into its data bytes.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -20,5 +21,14 @@ struct ListingError {
 // in the options' notation, and every line must begin with the options' row
 // prefix. Accepts CR LF or LF line ends and a trailing ",".
 std::variant<ByteString, ListingError> ParseListing(std::string_view text, const ResolvedOptions& options);
+
+struct DataLineRules {
+    std::function<bool(std::string_view line)> isOtherLine;  // lines that hold no data (labels, declarations)
+    bool commaAfterEach = false;                              // every data line ends with ","
+};
+
+// The same reading with other lines among the data lines.
+std::variant<ByteString, ListingError> ParseDataLines(std::string_view text, Notation notation,
+                                                      std::string_view prefix, const DataLineRules& rules);
 
 }  // namespace bitloom

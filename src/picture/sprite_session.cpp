@@ -27,14 +27,29 @@ GenerationResult SpriteSession::Generate(bool reRead, const ResolvedOptions& opt
     return DumpPictureData(packing_, reRead, [&canvas](int x, int y) { return canvas.GetPixel(x, y); }, options);
 }
 
-GenerationResult ConvertPicture(SpriteSession& session, PixelSurface picture, OutputOptions options) {
-    const ImportSize size = session.Import(std::move(picture));
+BitImage SpriteSession::SpriteBits(const ResolvedOptions& options) const {
+    BitImage bits(options.size.width, options.size.height);
+    for (int y = 0; y < bits.height; ++y)
+        for (int x = 0; x < bits.width; ++x) bits.Set(x, y, static_cast<uint8_t>(PixelToBit(canvas_.GetPixel(x, y))));
+    return bits;
+}
+
+ResolvedOptions PrepareSprite(SpriteSession& session, PixelSurface picture, OutputOptions options,
+                              const PictureBitsRule* rule) {
     if (options.widthText.empty() && options.heightText.empty()) {
+        const ImportSize size = ImportLimits(picture.Width(), picture.Height());
         options.widthText = std::to_string(size.width);
         options.heightText = std::to_string(size.height);
     }
     const ResolvedOptions resolved = ResolveOptions(options);
+    if (rule) ApplyPictureBits(picture, resolved.size.width, resolved.size.height, *rule);
+    session.Import(std::move(picture));
     session.Compose(resolved);
+    return resolved;
+}
+
+GenerationResult ConvertPicture(SpriteSession& session, PixelSurface picture, OutputOptions options) {
+    const ResolvedOptions resolved = PrepareSprite(session, std::move(picture), std::move(options));
     return session.Generate(true, resolved);
 }
 

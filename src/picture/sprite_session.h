@@ -3,7 +3,9 @@
 // state, with the pipeline's steps (import, compose, generate). The window
 // and the converter both drive one; neither keeps pipeline state of its own.
 #include "canvas_composition.h"
+#include "bit_image.h"
 #include "generator.h"
+#include "picture_bits.h"
 #include "picture_import.h"
 #include "pixel_surface.h"
 
@@ -29,6 +31,10 @@ public:
     // One generation from the canvas (reRead) or from the bytes held.
     GenerationResult Generate(bool reRead, const ResolvedOptions& options);
 
+    // The composed sprite, W x H at the options' size, as bits (padding to
+    // whole bytes not included): what the converter's layouts start from.
+    BitImage SpriteBits(const ResolvedOptions& options) const;
+
     // Packs the canvas pixel at (x, y) into the held data.
     void AddPixelToPicData(int x, int y) { packing_.AddPixel(canvas_.GetPixel(x, y)); }
 
@@ -43,8 +49,13 @@ private:
     PackingState packing_;
 };
 
-// A paste followed by a composition and a generation, without windows: the
-// size texts (empty: the import's size) are read like the size fields.
+// A paste followed by a composition, without windows: the size texts (empty:
+// the import's size) are read like the size fields. With a rule, the part of
+// the picture the sprite reads is made black and white by it first.
+ResolvedOptions PrepareSprite(SpriteSession& session, PixelSurface picture, OutputOptions options,
+                              const PictureBitsRule* rule = nullptr);
+
+// PrepareSprite, then a generation.
 GenerationResult ConvertPicture(SpriteSession& session, PixelSurface picture, OutputOptions options);
 
 }  // namespace bitloom

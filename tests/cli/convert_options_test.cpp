@@ -22,7 +22,7 @@ TEST(ConvertOptions, MapsEveryOptionOntoTheWindowsOptions) {
     EXPECT_EQ(o.wrapText, "7a");
     EXPECT_EQ(parsed.options->format, OutputFormat::Binary);
     EXPECT_EQ(parsed.options->outputPath, "out");
-    EXPECT_EQ(parsed.options->input, "pic.png");
+    EXPECT_EQ(parsed.options->inputs, std::vector<std::string>{"pic.png"});
 }
 
 TEST(ConvertOptions, DefaultsAreTheStartUpState) {
@@ -34,7 +34,7 @@ TEST(ConvertOptions, DefaultsAreTheStartUpState) {
     EXPECT_EQ(o.notation, 0);
     EXPECT_EQ(o.rowPrefix, "<t>.db<t>");
     EXPECT_EQ(o.wrapText, "12");
-    EXPECT_EQ(parsed.options->input, "-");
+    EXPECT_EQ(parsed.options->inputs, std::vector<std::string>{"-"});
 }
 
 TEST(ConvertOptions, ErrorsNameTheOptionAndTheAcceptedValues) {
@@ -46,7 +46,7 @@ TEST(ConvertOptions, ErrorsNameTheOptionAndTheAcceptedValues) {
         {{"--size", "12", "a"}, "--size: '12' is not WxH, for example 16x8"},
         {{"--wrap"}, "--wrap: needs a value"},
         {{"--rle=yes", "a"}, "--rle: takes no value"},
-        {{"a", "b"}, "IMAGE: only one input may be given, got 2"},
+        {{"--reverse", "--size", "8x8", "a", "b"}, "IMAGE: --reverse takes one input, got 2"},
         {{"--reverse", "a"}, "--reverse: needs --size WxH"},
     };
     for (const auto& c : cases) {

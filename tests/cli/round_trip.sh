@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Converting a picture and reversing the listing gives back exactly the padded,
-# thresholded sprite: converting that picture again at the padded width, with
-# no inversion, yields the same listing byte for byte.
+# Converting a picture and reversing the output gives back exactly the
+# composed sprite, W x H: converting that picture again with the same options
+# (less --invert, whose effect the bits already hold) yields the same output
+# byte for byte. Covers every byte order, bit order, cells and transform.
 set -euo pipefail
 bin=$1
 work=$(mktemp -d)
@@ -11,17 +12,11 @@ convert -size 21x13 xc:white -fill black -draw "circle 10,6 10,1" -fill "#808080
 failures=0
 run() {  # run NAME SIZE OPTIONS...
   local name=$1 size=$2; shift 2
-  local keep=()   # the options that describe the data, not the drawing
-  local skip=0
-  for o in "$@"; do
-    if [ $skip = 1 ]; then skip=0; continue; fi
-    case $o in --invert) ;; --padding) skip=1 ;; *) keep+=("$o") ;; esac
-  done
+  local keep=()   # the options less --invert
+  for o in "$@"; do [ "$o" = --invert ] || keep+=("$o"); done
   "$bin" --size "$size" "$@" "$work/picture.png" > "$work/listing"
   "$bin" --reverse --size "$size" "${keep[@]}" - -o "$work/back.png" < "$work/listing"
-  local w=${size%x*} h=${size#*x}
-  local pw=$(( (w + 7) / 8 * 8 ))
-  "$bin" --size "${pw}x$h" "${keep[@]}" "$work/back.png" > "$work/again"
+  "$bin" --size "$size" "${keep[@]}" "$work/back.png" > "$work/again"
   if cmp -s "$work/listing" "$work/again"; then echo "PASS: $name"; else echo "FAIL: $name"; failures=$((failures + 1)); fi
   # The binary form round-trips the same way.
   "$bin" --size "$size" "$@" --format binary "$work/picture.png" > "$work/data"
@@ -33,6 +28,26 @@ run "vertical hexadecimal, inverted, black padding" 21x13 --byte-order vertical 
 run "compressed decimal, wrap 5" 21x13 --rle --radix decimal --wrap 5
 run "typed size beyond the picture, compressed vertical" 30x20 --rle --byte-order vertical --notation 0b01010101 --padding black
 run "prefix without tabs, wrap 1" 8x13 --prefix "dc.b " --wrap 1
+
+# Every byte order x bit order x cells x transform on a 20 x 12 sprite (not a
+# whole number of bytes either way; 4 x 4 cells fit it turned or not).
+for order in horizontal vertical page; do
+  for bits in msb lsb; do
+    for cells in "" "--cell 4x4"; do
+      for transform in "" "--rotate 90" "--rotate 270 --flip h" "--flip v" "--rotate 180 --flip hv"; do
+        # shellcheck disable=SC2086
+        run "$order $bits ${cells:-whole} ${transform:-upright}" 20x12 --byte-order $order --bit-order $bits \
+            --padding black $cells $transform --notation '$FF'
+      done
+    done
+  done
+done
+run "compressed page cells with labels" 20x12 --byte-order page --cell 4x4 --rle --label hero --rotate 90
+run "aligned cells with a size header and labels" 20x12 --cell 10x6 --align 16 --size-header --label hero \
+    --equate '%s equ %d' --line-end lf
+run "C array of lsb pages" 20x12 --format c --label pic --byte-order page --bit-order lsb --c-attribute PROGMEM
+run "dithered, preset" 20x12 --dither floyd-steinberg --target arduboy
+
 # A listing that does not parse names the line and the element.
 printf '\t.db\t%%00000000\r\n\t.db\t%%0000000x\r\n' > "$work/bad"
 if "$bin" --reverse --size 8x2 "$work/bad" -o "$work/none.png" 2> "$work/err"; then

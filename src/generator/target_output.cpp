@@ -1,0 +1,325 @@
+#include "target_output.h"
+
+#include <cctype>
+
+#include "element_text.h"
+#include "listing_layout.h"
+#include "rle.h"
+
+namespace bitloom {
+namespace {
+
+struct CellShape {
+    int transformedWidth, transformedHeight;  // the sprite after the transform
+    int width, height;                        // one cell
+    int count;
+};
+
+std::string Dimensions(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+std::variant<CellShape, std::string> ShapeOf(int spriteWidth, int spriteHeight, const TargetOptions& options) {
+    const bool turned = options.rotation == Rotation::Quarter || options.rotation == Rotation::ThreeQuarters;
+    CellShape shape{turned ? spriteHeight : spriteWidth, turned ? spriteWidth : spriteHeight, 0, 0, 1};
+    shape.width = options.Cells() ? options.cellWidth : shape.transformedWidth;
+    shape.height = options.Cells() ? options.cellHeight : shape.transformedHeight;
+    if (shape.transformedWidth % shape.width != 0 || shape.transformedHeight % shape.height != 0)
+        return "--cell: '" + Dimensions(shape.width, shape.height) + "' does not divide the " +
+               Dimensions(shape.transformedWidth, shape.transformedHeight) +
+               " sprite into whole cells (its width and height must be multiples of the cell's)";
+    shape.count = (shape.transformedWidth / shape.width) * (shape.transformedHeight / shape.height);
+    if (options.sizeHeader && (shape.width > 255 || shape.height > 255))
+        return "--size-header: '" + Dimensions(shape.width, shape.height) +
+               "' does not fit: each dimension must be at most 255";
+    return shape;
+}
+
+size_t AlignmentPadding(size_t size, int align) {
+    return align > 1 ? (static_cast<size_t>(align) - size % align) % align : 0;
+}
+
+LineStyle Style(const TargetOptions& options, bool commaAfterEach) {
+    LineStyle style;
+    style.lineEnd = options.lineEnd;
+    style.commaAfterEach = commaAfterEach;
+    style.endLastLine = true;
+    return style;
+}
+
+// The header as a row of 2, then each cell with its own row length; before()
+// writes what goes before cell k.
+template <class BeforeCell>
+std::string DataLines(const EncodedSprite& sprite, const TargetOptions& options, bool commaAfterEach,
+                      BeforeCell&& before) {
+    const ResolvedOptions& base = options.base;
+    const LineStyle style = Style(options, commaAfterEach);
+    std::string text;
+    if (!sprite.header.empty()) text += LayoutLines(sprite.header, 2, base.notation, base.rowPrefix, base.wrap, style);
+    for (size_t k = 0; k < sprite.cells.size(); ++k) {
+        before(k);
+        const ByteString& cell = sprite.cells[k];
+        const int32_t rowLength = base.compression == Compression::Rle
+                                      ? static_cast<int32_t>(cell.size())
+                                      : CellRowLength(options.packing, sprite.width, sprite.height);
+        text += LayoutLines(cell, rowLength, base.notation, base.rowPrefix, base.wrap, style);
+    }
+    return text;
+}
+
+// A line that FormatEquate(format, name, some value) gives.
+bool IsEquateLine(std::string_view line, std::string_view format, std::string_view name) {
+    size_t i = 0;
+    for (size_t f = 0; f < format.size(); ++f) {
+        if (format[f] != '%') {
+            if (i >= line.size() || line[i] != format[f]) return false;
+            ++i;
+            continue;
+        }
+        const char spec = ++f < format.size() ? format[f] : '\0';
+        if (spec == '%') {
+            if (i >= line.size() || line[i] != '%') return false;
+            ++i;
+        } else if (spec == 's') {
+            if (line.substr(i, name.size()) != name) return false;
+            i += name.size();
+        } else if (spec == 'd') {
+            if (i < line.size() && line[i] == '-') ++i;
+            const size_t digits = i;
+            while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) ++i;
+            if (i == digits) return false;
+        } else {
+            return false;
+        }
+    }
+    return i == line.size();
+}
+
+// A label line that WriteListing writes for name.
+bool IsLabelLine(std::string_view line, const TargetOptions& options, const std::string& name) {
+    if (line == name + ":") return true;
+    if (line.size() > name.size() + 2 && line.substr(0, name.size() + 1) == name + "_" && line.back() == ':') {
+        const std::string_view k = line.substr(name.size() + 1, line.size() - name.size() - 2);
+        bool digits = !k.empty();
+        for (char c : k) digits = digits && std::isdigit(static_cast<unsigned char>(c));
+        if (digits) return true;
+    }
+    for (const char* suffix : {"_WIDTH", "_HEIGHT", "_CELLS", "_SIZE"})
+        if (IsEquateLine(line, options.equate, name + suffix)) return true;
+    return false;
+}
+
+}  // namespace
+
+size_t EncodedSprite::Size() const {
+    size_t size = header.size();
+    for (const ByteString& cell : cells) size += cell.size();
+    return size;
+}
+
+ByteString EncodedSprite::Bytes() const {
+    ByteString bytes = header;
+    bytes.reserve(Size());
+    for (const ByteString& cell : cells) bytes.insert(bytes.end(), cell.begin(), cell.end());
+    return bytes;
+}
+
+std::variant<EncodedSprite, std::string> EncodeSprite(const BitImage& sprite, const TargetOptions& options) {
+    auto shaped = ShapeOf(sprite.width, sprite.height, options);
+    if (auto* error = std::get_if<std::string>(&shaped)) return *error;
+    const CellShape shape = std::get<CellShape>(shaped);
+    const BitImage transformed = TransformBits(sprite, options.rotation, options.flip);
+    EncodedSprite encoded;
+    encoded.width = shape.width;
+    encoded.height = shape.height;
+    encoded.cellCount = options.Cells() ? shape.count : 0;
+    if (options.sizeHeader)
+        encoded.header = {static_cast<uint8_t>(shape.width), static_cast<uint8_t>(shape.height)};
+    const uint8_t paddingBit = options.base.padding == Padding::Black ? 1 : 0;
+    const std::vector<BitImage> cells =
+        options.Cells() ? CutCells(transformed, shape.width, shape.height) : std::vector<BitImage>{transformed};
+    for (const BitImage& cell : cells) {
+        ByteString bytes = PackCell(cell, options.packing, options.bitOrder, paddingBit);
+        if (options.base.compression == Compression::Rle) bytes = RleCompress(bytes);
+        bytes.resize(bytes.size() + AlignmentPadding(bytes.size(), options.align), 0);
+        encoded.cells.push_back(std::move(bytes));
+    }
+    return encoded;
+}
+
+std::string WriteListing(const EncodedSprite& sprite, const TargetOptions& options, const std::string& name) {
+    const std::string& end = options.lineEnd;
+    std::string text;
+    if (!name.empty()) {
+        text += FormatEquate(options.equate, name + "_WIDTH", sprite.width) + end;
+        text += FormatEquate(options.equate, name + "_HEIGHT", sprite.height) + end;
+        if (sprite.cellCount > 0) text += FormatEquate(options.equate, name + "_CELLS", sprite.cellCount) + end;
+        text += FormatEquate(options.equate, name + "_SIZE", static_cast<long long>(sprite.Size())) + end;
+        text += name + ":" + end;
+    }
+    text += DataLines(sprite, options, false, [&](size_t k) {
+        if (!name.empty() && sprite.cellCount > 0) text += name + "_" + std::to_string(k) + ":" + end;
+    });
+    return text;
+}
+
+std::string WriteCArray(const EncodedSprite& sprite, const TargetOptions& options, const std::string& name) {
+    const std::string& end = options.lineEnd;
+    const std::string size = std::to_string(sprite.Size());
+    std::string text;
+    text += "#define " + name + "_WIDTH " + std::to_string(sprite.width) + end;
+    text += "#define " + name + "_HEIGHT " + std::to_string(sprite.height) + end;
+    if (sprite.cellCount > 0) text += "#define " + name + "_CELLS " + std::to_string(sprite.cellCount) + end;
+    text += "#define " + name + "_SIZE " + size + end;
+    text += "const unsigned char " + name + "[" + size + "]" +
+            (options.cAttribute.empty() ? "" : " " + options.cAttribute) + " = {" + end;
+    text += DataLines(sprite, options, true, [](size_t) {});
+    text += "};" + end;
+    return text;
+}
+
+std::string WriteXbm(const EncodedSprite& sprite, const TargetOptions& options, const std::string& name) {
+    const std::string& end = options.lineEnd;
+    const ByteString bytes = sprite.Bytes();
+    std::string text;
+    text += "#define " + name + "_width " + std::to_string(sprite.width) + end;
+    text += "#define " + name + "_height " + std::to_string(sprite.height) + end;
+    text += "static unsigned char " + name + "_bits[] = {" + end;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (i % 12 == 0) text += "   ";
+        text += ByteToText(bytes[i], Notation::PrefixHex);
+        if (i + 1 < bytes.size()) text += i % 12 == 11 ? "," + end : ", ";
+    }
+    text += "};" + end;
+    return text;
+}
+
+std::string FormatEquate(std::string_view format, std::string_view name, long long value) {
+    std::string out;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%' || i + 1 >= format.size()) {
+            out += format[i];
+            continue;
+        }
+        const char spec = format[++i];
+        if (spec == 's')
+            out += name;
+        else if (spec == 'd')
+            out += std::to_string(value);
+        else
+            out += spec;  // "%%"
+    }
+    return out;
+}
+
+bool IsEquateFormat(std::string_view format) {
+    std::string specs;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') continue;
+        if (i + 1 >= format.size()) return false;
+        const char spec = format[++i];
+        if (spec == 's' || spec == 'd')
+            specs += spec;
+        else if (spec != '%')
+            return false;
+    }
+    return specs == "sd";
+}
+
+bool IsIdentifier(std::string_view name) {
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name.front()))) return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80) && c != '_')
+            return false;
+    return true;
+}
+
+std::string IdentifierFromPath(std::string_view path) {
+    if (path == "-") return "sprite";
+    const size_t slash = path.find_last_of('/');
+    std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const size_t dot = base.find_last_of('.');
+    if (dot != std::string_view::npos && dot > 0) base = base.substr(0, dot);
+    std::string name;
+    for (char c : base)
+        name += (static_cast<unsigned char>(c) < 0x80 && std::isalnum(static_cast<unsigned char>(c))) || c == '_' ? c : '_';
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name.front()))) name.insert(name.begin(), '_');
+    return name;
+}
+
+std::variant<BitImage, std::string> DecodeSprite(std::string_view input, const TargetOptions& options,
+                                                 const std::string& name) {
+    const ResolvedOptions& base = options.base;
+    auto shaped = ShapeOf(base.size.width, base.size.height, options);
+    if (auto* error = std::get_if<std::string>(&shaped)) return *error;
+    const CellShape shape = std::get<CellShape>(shaped);
+
+    ByteString bytes;
+    if (options.format == TextFormat::Binary) {
+        bytes.assign(input.begin(), input.end());
+    } else {
+        DataLineRules rules;
+        if (options.format == TextFormat::C) {
+            rules.commaAfterEach = true;
+            rules.isOtherLine = [](std::string_view line) {
+                return line.rfind("#define ", 0) == 0 || line.rfind("const unsigned char ", 0) == 0 || line == "};";
+            };
+        } else if (!name.empty()) {
+            rules.isOtherLine = [&](std::string_view line) { return IsLabelLine(line, options, name); };
+        }
+        auto parsed = ParseDataLines(input, base.notation, base.rowPrefix, rules);
+        if (auto* error = std::get_if<ListingError>(&parsed)) {
+            if (error->line == 0) return error->reason;
+            return "line " + std::to_string(error->line) + ": '" + error->element + "': " + error->reason;
+        }
+        bytes = std::move(std::get<ByteString>(parsed));
+    }
+
+    const size_t packed = PackedSize(shape.width, shape.height, options.packing);
+    const size_t needed = (options.sizeHeader ? 2 : 0) +
+                          static_cast<size_t>(shape.count) * (packed + AlignmentPadding(packed, options.align));
+    auto sizeError = [&] {
+        return "the data holds " + std::to_string(bytes.size()) + " bytes; a " + base.size.widthText + " x " +
+               base.size.heightText + " sprite needs " +
+               (base.compression == Compression::Rle ? "data that decodes to " : "") + std::to_string(needed);
+    };
+    size_t pos = 0;
+    if (options.sizeHeader) {
+        if (bytes.size() < 2) return sizeError();
+        if (bytes[0] != shape.width || bytes[1] != shape.height)
+            return "the size header says " + Dimensions(bytes[0], bytes[1]) + "; the options give " +
+                   Dimensions(shape.width, shape.height);
+        pos = 2;
+    }
+    std::vector<BitImage> cells;
+    for (int k = 0; k < shape.count; ++k) {
+        ByteString cell;
+        if (base.compression == Compression::Rle) {
+            // Decode items until the cell is whole; an item may not run past it.
+            while (cell.size() < packed) {
+                if (pos >= bytes.size()) return sizeError();
+                if (bytes[pos] != kRleEscape) {
+                    cell.push_back(bytes[pos++]);
+                    continue;
+                }
+                if (pos + 2 >= bytes.size()) return std::string("the compressed data ends inside a run item");
+                const size_t count = bytes[pos + 2] == 0 ? 256 : bytes[pos + 2];
+                if (cell.size() + count > packed)
+                    return "cell " + std::to_string(k) + ": a run item goes past the cell's " + std::to_string(packed) +
+                           " bytes";
+                cell.insert(cell.end(), count, bytes[pos + 1]);
+                pos += 3;
+            }
+        } else {
+            const size_t take = packed + AlignmentPadding(packed, options.align);
+            if (bytes.size() - pos < take) return sizeError();
+            cell.assign(bytes.begin() + static_cast<std::ptrdiff_t>(pos),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(pos + packed));
+            pos += take;
+        }
+        cells.push_back(UnpackCell(cell, shape.width, shape.height, options.packing, options.bitOrder));
+    }
+    if (pos != bytes.size()) return sizeError();
+    const BitImage transformed = JoinCells(cells, shape.transformedWidth / shape.width);
+    return UntransformBits(transformed, options.rotation, options.flip);
+}
+
+}  // namespace bitloom
