@@ -20,7 +20,7 @@ run() {  # run NAME SIZE OPTIONS...
   if cmp -s "$work/listing" "$work/again"; then echo "PASS: $name"; else echo "FAIL: $name"; failures=$((failures + 1)); fi
   # The binary form round-trips the same way.
   "$bin" --size "$size" "$@" --format binary "$work/picture.png" > "$work/data"
-  "$bin" --reverse --format binary --size "$size" "${keep[@]}" "$work/data" -o "$work/back2.png"
+  "$bin" --reverse --size "$size" "${keep[@]}" --format binary "$work/data" -o "$work/back2.png"
   if cmp -s "$work/back.png" "$work/back2.png"; then echo "PASS: $name (binary)"; else echo "FAIL: $name (binary)"; failures=$((failures + 1)); fi
 }
 run "defaults" 21x13
