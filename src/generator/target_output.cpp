@@ -45,14 +45,13 @@ LineStyle Style(const TargetOptions& options, bool commaAfterEach) {
     return style;
 }
 
-// The header as a row of 2, then each cell with its own row length; before()
-// writes what goes before cell k.
+// Appends the header as a row of 2, then each cell with its own row length;
+// before() appends what goes before cell k.
 template <class BeforeCell>
-std::string DataLines(const EncodedSprite& sprite, const TargetOptions& options, bool commaAfterEach,
-                      BeforeCell&& before) {
+void AppendDataLines(std::string& text, const EncodedSprite& sprite, const TargetOptions& options,
+                     bool commaAfterEach, BeforeCell&& before) {
     const ResolvedOptions& base = options.base;
     const LineStyle style = Style(options, commaAfterEach);
-    std::string text;
     if (!sprite.header.empty()) text += LayoutLines(sprite.header, 2, base.notation, base.rowPrefix, base.wrap, style);
     for (size_t k = 0; k < sprite.cells.size(); ++k) {
         before(k);
@@ -62,7 +61,6 @@ std::string DataLines(const EncodedSprite& sprite, const TargetOptions& options,
                                       : CellRowLength(options.packing, sprite.width, sprite.height);
         text += LayoutLines(cell, rowLength, base.notation, base.rowPrefix, base.wrap, style);
     }
-    return text;
 }
 
 // A line that FormatEquate(format, name, some value) gives.
@@ -155,7 +153,7 @@ std::string WriteListing(const EncodedSprite& sprite, const TargetOptions& optio
         text += FormatEquate(options.equate, name + "_SIZE", static_cast<long long>(sprite.Size())) + end;
         text += name + ":" + end;
     }
-    text += DataLines(sprite, options, false, [&](size_t k) {
+    AppendDataLines(text, sprite, options, false, [&](size_t k) {
         if (!name.empty() && sprite.cellCount > 0) text += name + "_" + std::to_string(k) + ":" + end;
     });
     return text;
@@ -171,7 +169,7 @@ std::string WriteCArray(const EncodedSprite& sprite, const TargetOptions& option
     text += "#define " + name + "_SIZE " + size + end;
     text += "const unsigned char " + name + "[" + size + "]" +
             (options.cAttribute.empty() ? "" : " " + options.cAttribute) + " = {" + end;
-    text += DataLines(sprite, options, true, [](size_t) {});
+    AppendDataLines(text, sprite, options, true, [](size_t) {});
     text += "};" + end;
     return text;
 }

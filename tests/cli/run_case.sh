@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # One golden case: CASEDIR holds input.* (the picture), args (one argument per
-# line, may be absent), and either expected (the exact output) or status and
-# stderr (the exit status and a line the error message must contain).
+# line, may be absent; it may name further files of the folder), and either
+# expected (the exact output) or status and stderr (the exit status and a line
+# the error message must contain). The converter runs inside CASEDIR.
 set -uo pipefail
-bin=$1
+bin=$(realpath "$1")
 dir=$2
-input=$(ls "$dir"/input.* 2>/dev/null | head -1)
+cd "$dir" || exit 1
+dir=.
+input=$(ls input.* 2>/dev/null | head -1)
 args=()
 if [ -f "$dir/args" ]; then mapfile -t args < "$dir/args"; fi
 out=$(mktemp)

@@ -127,3 +127,57 @@ TEST(Threshold, ImportLimits) {
         EXPECT_EQ(s.height, c.sh);
     }
 }
+
+namespace {
+// A picture of grey levels: each pixel's R, G and B are level / 3 apart so
+// that R + G + B is exactly the level.
+PixelSurface Levels(const std::vector<std::vector<int>>& rows) {
+    PixelSurface picture(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), kBufferBackColour);
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x) {
+            const int level = rows[y][x], r = level / 3, g = level / 3, b = level - 2 * (level / 3);
+            picture.SetPixelV(x, y, static_cast<ColorRef>(r | (g << 8) | (b << 16)));
+        }
+    return picture;
+}
+
+std::vector<std::string> Dark(const PixelSurface& picture) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < picture.Height(); ++y) {
+        std::string row;
+        for (int x = 0; x < picture.Width(); ++x)
+            row += picture.GetPixel(x, y) == kBlack ? '#' : picture.GetPixel(x, y) == kWhite ? '.' : '?';
+        rows.push_back(row);
+    }
+    return rows;
+}
+}  // namespace
+
+TEST(PictureBits, ThresholdAndDitherings) {
+    struct Case { const char* name; std::vector<std::vector<int>> levels; PictureBitsRule rule; std::vector<std::string> dark; };
+    const Case cases[] = {
+        {"threshold 383 is the window's rule", {{382, 383}}, {}, {"#."}},
+        {"threshold 101", {{100, 101, 0, 765}}, {101, Dither::None}, {"#.#."}},
+        // 300: dark, error 300 gives 131 right: 431 light, error -334 gives -146: 154 dark.
+        {"floyd-steinberg along a row", {{300, 300, 300}}, {383, Dither::FloydSteinberg}, {"#.#"}},
+        // Shares rounded toward zero: (1,1) receives 18 - 104 + 144 and reads 358.
+        {"floyd-steinberg down", {{300, 300}, {300, 300}}, {383, Dither::FloydSteinberg}, {"#.", "##"}},
+        // 400 light (error -365, shares -45), 355 dark (shares 44), 399 light.
+        {"atkinson", {{400, 400, 400}}, {383, Dither::Atkinson}, {".#."}},
+        // 382: dark where 2M + 1 > 32 * 382 / 765, that is M >= 8: a checkerboard.
+        {"bayer4 at mid grey", std::vector<std::vector<int>>(4, std::vector<int>(4, 382)), {383, Dither::Bayer4},
+         {".#.#", "#.#.", ".#.#", "#.#."}},
+        {"bayer4 keeps black and white", {{0, 765}}, {383, Dither::Bayer4}, {"#."}},
+    };
+    for (const Case& c : cases) {
+        PixelSurface picture = Levels(c.levels);
+        ApplyPictureBits(picture, picture.Width(), picture.Height(), c.rule);
+        EXPECT_EQ(Dark(picture), c.dark) << c.name;
+    }
+    // Only the area the sprite reads is decided, and no error leaves it.
+    PixelSurface picture = Levels({{300, 300, 300}, {300, 300, 300}});
+    ApplyPictureBits(picture, 1, 1, {383, Dither::FloydSteinberg});
+    EXPECT_EQ(Dark(picture), (std::vector<std::string>{"#??", "???"}));
+    ApplyPictureBits(picture, 50, 50, {383, Dither::None});  // an area past the picture is clipped to it
+    EXPECT_EQ(Dark(picture), (std::vector<std::string>{"###", "###"}));
+}

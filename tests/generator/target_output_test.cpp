@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "generator.h"
+#include "target_output.h"
+
+using namespace bitloom;
+
+namespace {
+
+// A bit picture from text rows: '#' 1, anything else 0.
+BitImage Bits(const std::vector<std::string>& rows) {
+    BitImage image(rows.empty() ? 0 : static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) image.Set(x, y, rows[y][x] == '#');
+    return image;
+}
+
+std::vector<std::string> Rows(const BitImage& image) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < image.height; ++y) {
+        std::string row;
+        for (int x = 0; x < image.width; ++x) row += image.At(x, y) ? '#' : '.';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TargetOptions Hex(const char* width, const char* height) {
+    OutputOptions o;
+    o.widthText = width;
+    o.heightText = height;
+    o.radix = kRadixHexadecimal;
+    TargetOptions t;
+    t.base = ResolveOptions(o);
+    return t;
+}
+
+EncodedSprite Encode(const BitImage& sprite, const TargetOptions& options) {
+    auto encoded = EncodeSprite(sprite, options);
+    EXPECT_TRUE(std::holds_alternative<EncodedSprite>(encoded)) << std::get<std::string>(encoded);
+    return std::get<EncodedSprite>(encoded);
+}
+
+}  // namespace
+
+TEST(Transform, RotationsAndFlips) {
+    const BitImage image = Bits({"#..", "##."});
+    struct Case { Rotation rotation; Flip flip; std::vector<std::string> rows; };
+    const Case cases[] = {
+        {Rotation::None, Flip::None, {"#..", "##."}},
+        {Rotation::Quarter, Flip::None, {"##", "#.", ".."}},  // top-left pixel to the top right
+        {Rotation::Half, Flip::None, {".##", "..#"}},
+        {Rotation::ThreeQuarters, Flip::None, {"..", ".#", "##"}},
+        {Rotation::None, Flip::Horizontal, {"..#", ".##"}},
+        {Rotation::None, Flip::Vertical, {"##.", "#.."}},
+        {Rotation::None, Flip::Both, {".##", "..#"}},
+        {Rotation::Quarter, Flip::Horizontal, {"##", ".#", ".."}},  // turned first, then mirrored
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Rows(TransformBits(image, c.rotation, c.flip)), c.rows)
+            << static_cast<int>(c.rotation) << "/" << static_cast<int>(c.flip);
+    for (int r = 0; r < 4; ++r)
+        for (int f = 0; f < 4; ++f) {
+            const auto rotation = static_cast<Rotation>(r);
+            const auto flip = static_cast<Flip>(f);
+            EXPECT_EQ(UntransformBits(TransformBits(image, rotation, flip), rotation, flip), image) << r << "/" << f;
+        }
+}
+
+TEST(Packing, ByteOrdersBitOrdersAndPadding) {
+    // 9 x 9: column 0 and row 0 dark. Padding black fills to whole bytes.
+    std::vector<std::string> rows(9, "#........");
+    rows[0] = "#########";
+    const BitImage cell = Bits(rows);
+    struct Case { Packing packing; BitOrder bits; uint8_t padding; ByteString bytes; };
+    const Case cases[] = {
+        // Rows of two bytes; the second byte holds pixel 8 and seven padding pixels.
+        {Packing::Horizontal, BitOrder::MsbFirst, 0,
+         {0xFF, 0x80, 0x80, 0x00, 0x80, 0x00, 0x80, 0x00, 0x80, 0x00, 0x80, 0x00, 0x80, 0x00, 0x80, 0x00, 0x80, 0x00}},
+        {Packing::Horizontal, BitOrder::LsbFirst, 1,
+         {0xFF, 0xFF, 0x01, 0xFE, 0x01, 0xFE, 0x01, 0xFE, 0x01, 0xFE, 0x01, 0xFE, 0x01, 0xFE, 0x01, 0xFE, 0x01, 0xFE}},
+        // The same bytes down two strips.
+        {Packing::Vertical, BitOrder::MsbFirst, 0,
+         {0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        // Pages: a byte per column per band; band 1 holds row 8 and padding rows.
+        {Packing::Page, BitOrder::LsbFirst, 0,
+         {0xFF, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        {Packing::Page, BitOrder::MsbFirst, 1,
+         {0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0xFF, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F}},
+    };
+    for (const Case& c : cases) {
+        const ByteString bytes = PackCell(cell, c.packing, c.bits, c.padding);
+        EXPECT_EQ(bytes, c.bytes) << static_cast<int>(c.packing) << "/" << static_cast<int>(c.bits);
+        EXPECT_EQ(bytes.size(), PackedSize(9, 9, c.packing));
+        EXPECT_EQ(UnpackCell(bytes, 9, 9, c.packing, c.bits), cell) << "unpacking drops the padding";
+    }
+    EXPECT_EQ(CellRowLength(Packing::Horizontal, 9, 9), 2);
+    EXPECT_EQ(CellRowLength(Packing::Vertical, 9, 5), 5);
+    EXPECT_EQ(CellRowLength(Packing::Page, 9, 5), 9);
+    EXPECT_TRUE(UnpackCell(ByteString(3, 0), 9, 9, Packing::Page, BitOrder::MsbFirst).bits.empty());
+}
+
+TEST(Cells, CutLeftToRightThenDownAndJoinBack) {
+    const BitImage image = Bits({"#...", "..#.", ".#..", "...#"});
+    const std::vector<BitImage> cells = CutCells(image, 2, 2);
+    ASSERT_EQ(cells.size(), 4u);
+    EXPECT_EQ(Rows(cells[0]), (std::vector<std::string>{"#.", ".."}));
+    EXPECT_EQ(Rows(cells[1]), (std::vector<std::string>{"..", "#."}));
+    EXPECT_EQ(Rows(cells[2]), (std::vector<std::string>{".#", ".."}));
+    EXPECT_EQ(Rows(cells[3]), (std::vector<std::string>{"..", ".#"}));
+    EXPECT_EQ(JoinCells(cells, 2), image);
+}
+
+TEST(EncodeSprite, CellsAlignmentHeaderAndCompression) {
+    const BitImage sprite = Bits({"########........", "####............"});
+    TargetOptions o = Hex("16", "2");
+    o.cellWidth = 8;
+    o.cellHeight = 2;
+    o.align = 4;
+    o.sizeHeader = true;
+    const EncodedSprite e = Encode(sprite, o);
+    EXPECT_EQ(e.header, (ByteString{8, 2}));
+    ASSERT_EQ(e.cells.size(), 2u);
+    EXPECT_EQ(e.cells[0], (ByteString{0xFF, 0xF0, 0, 0}));
+    EXPECT_EQ(e.cells[1], (ByteString{0x00, 0x00, 0, 0}));
+    EXPECT_EQ(e.Size(), 10u);
+    EXPECT_EQ(e.Bytes(), (ByteString{8, 2, 0xFF, 0xF0, 0, 0, 0, 0, 0, 0}));
+
+    TargetOptions rle = Hex("16", "2");
+    rle.base.compression = Compression::Rle;
+    rle.cellWidth = 8;
+    rle.cellHeight = 1;
+    const EncodedSprite compressed = Encode(Bits({std::string(16, '.'), std::string(16, '.')}), rle);
+    ASSERT_EQ(compressed.cells.size(), 4u);
+    EXPECT_EQ(compressed.cells[0], ByteString{0x00}) << "each cell compressed on its own";
+}
+
+TEST(EncodeSprite, ShapesThatDoNotFitAreRefused) {
+    const BitImage sprite(12, 8);
+    TargetOptions cells = Hex("12", "8");
+    cells.cellWidth = 8;
+    cells.cellHeight = 8;
+    auto e = EncodeSprite(sprite, cells);
+    ASSERT_TRUE(std::holds_alternative<std::string>(e));
+    EXPECT_EQ(std::get<std::string>(e).rfind("--cell: '8x8'", 0), 0u) << std::get<std::string>(e);
+    cells.rotation = Rotation::Quarter;  // 8 x 12 turned: still not whole cells
+    EXPECT_TRUE(std::holds_alternative<std::string>(EncodeSprite(sprite, cells)));
+    TargetOptions header = Hex("300", "8");
+    header.sizeHeader = true;
+    auto big = EncodeSprite(BitImage(300, 8), header);
+    ASSERT_TRUE(std::holds_alternative<std::string>(big));
+    EXPECT_EQ(std::get<std::string>(big).rfind("--size-header: '300x8'", 0), 0u);
+}
+
+// With none of the converter's own options, its layout is the window's.
+TEST(EncodeSprite, DefaultLayoutIsTheWindowsListing) {
+    std::mt19937 rng(7);
+    struct Case { const char* w; const char* h; int byteOrder, rle; const char* wrap; int padding; };
+    const Case cases[] = {{"21", "13", 0, 0, "12", 0}, {"21", "13", 1, 0, "5", 1}, {"30", "7", 0, 1, "12", 0},
+                          {"8", "3", 1, 1, "0", 1},    {"17", "9", 0, 0, "1", 1},  {"64", "2", 1, 0, "2.5", 0}};
+    for (const Case& c : cases) {
+        OutputOptions o;
+        o.widthText = c.w;
+        o.heightText = c.h;
+        o.byteOrder = c.byteOrder;
+        o.rle = c.rle;
+        o.wrapText = c.wrap;
+        o.padding = c.padding;
+        o.radix = kRadixHexadecimal;
+        const ResolvedOptions r = ResolveOptions(o);
+        BitImage sprite(r.size.width, r.size.height);
+        for (auto& bit : sprite.bits) bit = rng() % 3 == 0;
+        const uint8_t paddingBit = c.padding;
+        auto pixel = [&](int x, int y) -> ColorRef {
+            const bool dark = x < sprite.width && y < sprite.height ? sprite.At(x, y) : paddingBit;
+            return dark ? 0x000000u : 0xFFFFFFu;
+        };
+        PackingState state;
+        const GenerationResult window = DumpPictureData(state, true, pixel, r);
+        TargetOptions t;
+        t.base = r;
+        t.packing = c.byteOrder == 0 ? Packing::Horizontal : Packing::Vertical;
+        EXPECT_EQ(WriteListing(Encode(sprite, t), t, ""), window.listing) << c.w << "x" << c.h;
+    }
+}
+
+TEST(TargetText, LabelledListingCArrayAndXbm) {
+    const BitImage sprite = Bits({"########........", "####............"});
+    TargetOptions o = Hex("16", "2");
+    o.cellWidth = 8;
+    o.cellHeight = 2;
+    o.sizeHeader = true;
+    const EncodedSprite e = Encode(sprite, o);
+    EXPECT_EQ(WriteListing(e, o, "hero"),
+              "hero_WIDTH = 8\r\nhero_HEIGHT = 2\r\nhero_CELLS = 2\r\nhero_SIZE = 6\r\nhero:\r\n"
+              "\t.db\t$08,$02\r\nhero_0:\r\n\t.db\t$FF\r\n\t.db\t$F0\r\nhero_1:\r\n\t.db\t$00\r\n\t.db\t$00\r\n");
+
+    TargetOptions c = Hex("16", "2");
+    c.base.notation = Notation::PrefixHex;
+    c.base.rowPrefix = "    ";
+    c.cAttribute = "PROGMEM";
+    c.lineEnd = "\n";
+    c.align = 8;  // the last row is short: the cell still ends its line
+    EXPECT_EQ(WriteCArray(Encode(sprite, c), c, "hero"),
+              "#define hero_WIDTH 16\n#define hero_HEIGHT 2\n#define hero_SIZE 8\n"
+              "const unsigned char hero[8] PROGMEM = {\n"
+              "    0xFF,0x00,\n    0xF0,0x00,\n    0x00,0x00,\n    0x00,0x00,\n};\n");
+
+    TargetOptions x = Hex("16", "2");
+    x.bitOrder = BitOrder::LsbFirst;
+    x.lineEnd = "\n";
+    EXPECT_EQ(WriteXbm(Encode(sprite, x), x, "hero"),
+              "#define hero_width 16\n#define hero_height 2\nstatic unsigned char hero_bits[] = {\n"
+              "   0xFF, 0x00, 0x0F, 0x00};\n");
+}
+
+TEST(TargetText, EquatesAndNames) {
+    EXPECT_EQ(FormatEquate("%s = %d", "A_SIZE", 12), "A_SIZE = 12");
+    EXPECT_EQ(FormatEquate(".equ %s, %d ; 100%%", "A", -3), ".equ A, -3 ; 100%");
+    struct Case { const char* format; bool ok; };
+    for (const Case& c : {Case{"%s = %d", true}, Case{"%s equ %d", true}, Case{"#define %s %d", true},
+                          Case{"%%%s %d%%", true}, Case{"%d = %s", false}, Case{"%s", false}, Case{"%s %d %d", false},
+                          Case{"%s = %x", false}, Case{"%s = %d%", false}, Case{"", false}})
+        EXPECT_EQ(IsEquateFormat(c.format), c.ok) << c.format;
+    struct Name { const char* path; const char* name; };
+    for (const Name& n : {Name{"hero.png", "hero"}, Name{"art/my-sprite.v2.png", "my_sprite_v2"},
+                          Name{"8x8font.pbm", "_8x8font"}, Name{"-", "sprite"}, Name{".hidden", "_hidden"},
+                          Name{"caf\xC3\xA9.gif", "caf__"}, Name{"noext", "noext"}})
+        EXPECT_EQ(IdentifierFromPath(n.path), n.name) << n.path;
+    for (const char* ok : {"hero", "_x1", "A_B"}) EXPECT_TRUE(IsIdentifier(ok)) << ok;
+    for (const char* bad : {"", "1x", "a-b", "a b", "caf\xC3\xA9"}) EXPECT_FALSE(IsIdentifier(bad)) << bad;
+}
+
+TEST(DecodeSprite, ReadsBackWhatWasWrittenAndNamesWhatIsWrong) {
+    const BitImage sprite = Bits({"#.......#.......", "####....#......#", "#..............#"});
+    TargetOptions o = Hex("16", "3");
+    o.packing = Packing::Page;
+    o.bitOrder = BitOrder::LsbFirst;
+    o.rotation = Rotation::Quarter;
+    o.cellWidth = 3;
+    o.cellHeight = 4;
+    o.sizeHeader = true;
+    o.align = 8;
+    const std::string text = WriteListing(Encode(sprite, o), o, "hero");
+    auto back = DecodeSprite(text, o, "hero");
+    ASSERT_TRUE(std::holds_alternative<BitImage>(back)) << std::get<std::string>(back);
+    EXPECT_EQ(std::get<BitImage>(back), sprite);
+
+    struct Case { std::string text; const char* name; const char* error; };
+    const Case cases[] = {
+        {"\t.db\t$03,$05\r\n", "", "the size header says 3x5; the options give 3x4"},
+        {"\t.db\t$03,$04\r\n\t.db\t$00\r\n", "", "the data holds 3 bytes; a 16 x 3 sprite needs 34"},
+        {text + "\t.db\t$00\r\n", "hero", "the data holds 35 bytes"},
+        {text, "", "line 1: 'hero_WIDTH = 3': the line does not begin with the row prefix"},  // no --label given
+        {text, "villain", "line 1: 'hero_WIDTH = 3'"},
+    };
+    for (const Case& c : cases) {
+        auto decoded = DecodeSprite(c.text, o, c.name);
+        ASSERT_TRUE(std::holds_alternative<std::string>(decoded)) << c.error;
+        EXPECT_EQ(std::get<std::string>(decoded).rfind(c.error, 0), 0u) << std::get<std::string>(decoded);
+    }
+    TargetOptions rle = Hex("8", "2");
+    rle.base.compression = Compression::Rle;
+    rle.cellWidth = 8;
+    rle.cellHeight = 1;
+    rle.format = TextFormat::Binary;
+    const std::string overrun{static_cast<char>(kRleEscape), 0, 2};
+    auto decoded = DecodeSprite(overrun, rle, "");
+    ASSERT_TRUE(std::holds_alternative<std::string>(decoded));
+    EXPECT_EQ(std::get<std::string>(decoded), "cell 0: a run item goes past the cell's 1 bytes");
+}
