@@ -47,3 +47,8 @@ for case in "large.png --size 999x999" "sprite.png"; do
   printf '%-26s %10s ms %10s ms %10s ms %9sx\n' "$(basename "$picture") $*" "$ours" "$netpbm" "$magick" "$ratio"
 done
 echo "(ratio: bitloom-convert's median time over the fastest peer's; target at most 0.60)"
+# Dithering reads every pixel's level and spreads its error: timed on the large
+# picture beside the same conversion with the plain threshold.
+plain=$(median_ms "$bin --size 999x999 $work/large.png")
+dithered=$(median_ms "$bin --size 999x999 --dither floyd-steinberg $work/large.png")
+printf 'large.png --size 999x999: threshold %s ms, --dither floyd-steinberg %s ms\n' "$plain" "$dithered"
