@@ -18,7 +18,7 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES=(g++ make cmake pkg-config qt6-base-dev libxkbcommon-dev libgl-dev fonts-dejavu-core fonts-liberation2
-                libgtest-dev libgmock-dev libbenchmark-dev libstb-dev libpng-dev libdeflate-dev)
+                libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libdeflate-dev libjpeg62-turbo-dev libgif-dev)
 E2E_PACKAGES=(xvfb xauth xclip xdotool imagemagick)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The programs that consume the converter's output, for its tests.

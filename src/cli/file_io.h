@@ -6,8 +6,12 @@
 
 namespace bitloom {
 
+// The most one input may hold, and the most it can make the program allocate.
+inline constexpr size_t kMaxInputBytes = 256u << 20;
+
 // The input's bytes: a file is mapped (prefaulted in one call, which is much
 // cheaper than copying a large picture), standard input ("-") is read.
+// Neither may pass kMaxInputBytes.
 class InputBytes {
 public:
     InputBytes() = default;
@@ -15,8 +19,9 @@ public:
     InputBytes& operator=(const InputBytes&) = delete;
     ~InputBytes() { Release(); }
 
-    // False when the file cannot be opened, is not a regular file or cannot be read.
-    bool Open(const std::string& path);
+    // An empty text, or why the input cannot be read. With sniff, a file is
+    // only read whole once its first bytes say it is a picture.
+    std::string Open(const std::string& path, bool (*sniff)(std::string_view head) = nullptr);
     std::string_view View() const { return view_; }
     void Release();
 
@@ -27,8 +32,11 @@ private:
     std::string_view view_;
 };
 
-// Writes all or nothing to path (empty: standard output): a file is only
-// replaced once the whole text is written. On failure, reason says why.
+// Writes all or nothing to path (empty or "-": standard output). A regular
+// file is replaced atomically once the whole text is written and keeps its
+// permissions; a symbolic link is followed and stays a link; a FIFO, a device
+// or anything else that is not a regular file is written directly. On
+// failure, reason says why.
 bool WriteAll(const std::string& path, const std::string& bytes, std::string& reason);
 
 // For a large input, grows the heap once with transparent huge pages.

@@ -11,6 +11,9 @@
 
 namespace bitloom {
 
+// Whether a file's first bytes (up to 16) are those of a format DecodePicture reads.
+bool LooksLikePicture(std::string_view head);
+
 // Decodes a picture from its file bytes; the error text says why it failed.
 // Rows from maxRows on can never reach the sprite, so a decoder may skip them
 // (the surface is then only that high).

@@ -31,7 +31,8 @@ int Write(const ConvertOptions& options, const std::string& output) {
 // Converts one input and appends its output; an exit status on failure.
 int Convert(const ConvertOptions& options, const std::string& path, std::string& output) {
     InputBytes input;
-    if (!input.Open(path)) return Fail(kExitFailure, path + ": cannot read the file");
+    if (const std::string reason = input.Open(path, LooksLikePicture); !reason.empty())
+        return Fail(kExitFailure, path + ": " + reason);
     PrepareLargeHeap(input.View().size());
     // Rows below the sprite never reach the data: the decoder may stop there.
     int rowsNeeded = kImportMaxHeight;
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
     if (options.reverse) {
         const std::string& path = options.inputs.front();
         InputBytes input;
-        if (!input.Open(path)) return Fail(kExitFailure, path + ": cannot read the file");
+        if (const std::string reason = input.Open(path); !reason.empty()) return Fail(kExitFailure, path + ": " + reason);
         const ReverseOutcome reversed = ReverseToPng(options, input.View());
         if (!reversed.error.empty()) return Fail(kExitFailure, path + ": " + reversed.error);
         return Write(options, reversed.png);

@@ -1,7 +1,10 @@
 #include "png_fast.h"
 
-#include <emmintrin.h>
 #include <libdeflate.h>
+#include <zlib.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <cstring>
 
@@ -30,6 +33,15 @@ inline int Paeth(int a, int b, int c) {
     return pc < mab ? c : ab;
 }
 
+}  // namespace
+
+void UnpaethBytes(unsigned char* row, const unsigned char* prior, size_t rowBytes, size_t bpp) {
+    for (size_t i = 0; i < std::min(bpp, rowBytes); ++i) row[i] = static_cast<unsigned char>(row[i] + prior[i]);
+    for (size_t i = bpp; i < rowBytes; ++i)
+        row[i] = static_cast<unsigned char>(row[i] + Paeth(row[i - bpp], prior[i], prior[i - bpp]));
+}
+
+#if defined(__SSE2__)
 // Paeth for 3- and 4-byte pixels, one pixel per step in 16-bit lanes: the
 // filter that most encoders pick for photos, and the slowest one bytewise.
 void UnpaethPixels(unsigned char* row, const unsigned char* prior, size_t rowBytes, size_t bpp) {
@@ -59,6 +71,9 @@ void UnpaethPixels(unsigned char* row, const unsigned char* prior, size_t rowByt
         c = b;
     }
 }
+#endif
+
+namespace {
 
 // Undoes the row filters in place; false for an unknown filter type.
 bool Unfilter(unsigned char* raw, size_t rowBytes, size_t rows, size_t bpp) {
@@ -87,13 +102,13 @@ bool Unfilter(unsigned char* raw, size_t rowBytes, size_t rows, size_t bpp) {
                     for (size_t i = bpp; i < rowBytes; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - bpp]);
                     break;
                 }
+#if defined(__SSE2__)
                 if ((bpp == 3 || bpp == 4) && rowBytes % bpp == 0) {
                     UnpaethPixels(row, prior, rowBytes, bpp);
                     break;
                 }
-                for (size_t i = 0; i < std::min(bpp, rowBytes); ++i) row[i] = static_cast<unsigned char>(row[i] + prior[i]);
-                for (size_t i = bpp; i < rowBytes; ++i)
-                    row[i] = static_cast<unsigned char>(row[i] + Paeth(row[i - bpp], prior[i], prior[i - bpp]));
+#endif
+                UnpaethBytes(row, prior, rowBytes, bpp);
                 break;
             default:
                 return false;
@@ -122,7 +137,11 @@ std::optional<PixelSurface> DecodePngFast(std::string_view bytes, int maxRows) {
         const unsigned char* type = data + pos + 4;
         if (length > size - pos - 8 || size - pos - 8 - length < 4) return std::nullopt;
         const unsigned char* body = data + pos + 8;
+        // Every chunk's CRC covers its type and body; a mismatch goes to libpng, which refuses it.
+        const uLong crc = crc32(crc32(0L, Z_NULL, 0), type, static_cast<uInt>(length + 4));
+        if (crc != Be32(body + length)) return std::nullopt;
         const std::string name(reinterpret_cast<const char*>(type), 4);
+        if (pos == 8 && name != "IHDR") return std::nullopt;
         if (name == "IHDR") {
             if (length < 13) return std::nullopt;
             width = Be32(body);
@@ -152,6 +171,9 @@ std::optional<PixelSurface> DecodePngFast(std::string_view bytes, int maxRows) {
         }
         pos += 12 + static_cast<size_t>(length);
     }
+    // libpng compares a key below 16 bits masked to the depth: so does this.
+    if (depth < 16)
+        for (uint16_t& k : key) k = static_cast<uint16_t>(k & ((1 << depth) - 1));
     int channels;
     switch (colourType) {
         case 0: channels = 1; break;
@@ -206,16 +228,17 @@ std::optional<PixelSurface> DecodePngFast(std::string_view bytes, int maxRows) {
                 r = p[0], g = p[1], b = p[2];
                 if (haveKey && r == key[0] && g == key[1] && b == key[2]) a = 0;
             } else if (depth == 16) {
-                // The high byte of each sample, as libpng's strip does.
+                // Each sample to the nearest 8-bit level, as libpng's scale and Qt do.
                 const unsigned char* p = row + static_cast<size_t>(x) * channels * 2;
                 auto sample16 = [p](int c) { return (p[c * 2] << 8) | p[c * 2 + 1]; };
+                auto level = [&](int c) { return (sample16(c) * 255 + 32767) / 65535; };
                 if (colourType == 0 || colourType == 4) {
-                    r = g = b = p[0];
-                    if (colourType == 4) a = p[2];
+                    r = g = b = level(0);
+                    if (colourType == 4) a = level(1);
                     if (haveKey && colourType == 0 && sample16(0) == key[0]) a = 0;
                 } else {
-                    r = p[0], g = p[2], b = p[4];
-                    if (colourType == 6) a = p[6];
+                    r = level(0), g = level(1), b = level(2);
+                    if (colourType == 6) a = level(3);
                     if (haveKey && colourType == 2 && sample16(0) == key[0] && sample16(1) == key[1] && sample16(2) == key[2])
                         a = 0;
                 }

@@ -3,6 +3,7 @@
 // size, with libdeflate's inflate (several times faster than zlib's).
 // Anything it does not take returns nullopt, and the caller falls back to
 // libpng, which also gives the error messages.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,5 +13,12 @@
 namespace bitloom {
 
 std::optional<PixelSurface> DecodePngFast(std::string_view bytes, int maxRows);
+
+// The Paeth filter undone on one row, byte by byte; with SSE2 the common
+// pixel sizes go through UnpaethPixels, which must give the same bytes.
+void UnpaethBytes(unsigned char* row, const unsigned char* prior, size_t rowBytes, size_t bpp);
+#if defined(__SSE2__)
+void UnpaethPixels(unsigned char* row, const unsigned char* prior, size_t rowBytes, size_t bpp);
+#endif
 
 }  // namespace bitloom

@@ -6,6 +6,30 @@
 
 namespace bitloom {
 
+std::string QuoteExcerpt(std::string_view text) {
+    constexpr size_t kLongest = 32;
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < kLongest; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c < 0x20 || c >= 0x7F || c == '\\') {
+            static const char kHex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (text.size() > kLongest) out += "...";
+    return out;
+}
+
 std::variant<ByteString, ListingError> ParseListing(std::string_view text, const ResolvedOptions& options) {
     return ParseDataLines(text, options.notation, options.rowPrefix, {});
 }
@@ -30,12 +54,12 @@ std::variant<ByteString, ListingError> ParseDataLines(std::string_view text, Not
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty() || (rules.isOtherLine && rules.isOtherLine(line))) continue;
         if (line.substr(0, prefix.size()) != prefix)
-            return ListingError{lineNumber, std::string(line), "the line does not begin with the row prefix"};
+            return ListingError{lineNumber, std::string(line.substr(0, 64)), "the line does not begin with the row prefix"};
         line.remove_prefix(prefix.size());
         // A listing laid out at another size may end on a ","; a C array's every line does.
         if (rules.commaAfterEach) {
             if (line.empty() || line.back() != ',')
-                return ListingError{lineNumber, std::string(line), "the line does not end with \",\""};
+                return ListingError{lineNumber, std::string(line.substr(0, 64)), "the line does not end with \",\""};
             line.remove_suffix(1);
         } else if (start >= text.size() && !line.empty() && line.back() == ',') {
             line.remove_suffix(1);
@@ -46,7 +70,7 @@ std::variant<ByteString, ListingError> ParseDataLines(std::string_view text, Not
             const std::string_view element = line.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
             const auto found = values.find(std::string(element));
             if (found == values.end())
-                return ListingError{lineNumber, std::string(element), "not a value in the chosen notation"};
+                return ListingError{lineNumber, std::string(element.substr(0, 64)), "not a value in the chosen notation"};
             bytes.push_back(found->second);
             if (comma == std::string_view::npos) break;
             pos = comma + 1;

@@ -11,6 +11,10 @@
 
 namespace bitloom {
 
+// A short excerpt of untrusted text fit to quote in a message: at most 32
+// characters, control and non-ASCII bytes written as \xNN (\t, \r, \n as such).
+std::string QuoteExcerpt(std::string_view text);
+
 struct ListingError {
     int line = 0;          // 1-based line number
     std::string element;   // the text that did not parse (may be the whole line)

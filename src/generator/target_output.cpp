@@ -266,7 +266,7 @@ std::variant<BitImage, std::string> DecodeSprite(std::string_view input, const T
         auto parsed = ParseDataLines(input, base.notation, base.rowPrefix, rules);
         if (auto* error = std::get_if<ListingError>(&parsed)) {
             if (error->line == 0) return error->reason;
-            return "line " + std::to_string(error->line) + ": '" + error->element + "': " + error->reason;
+            return "line " + std::to_string(error->line) + ": '" + QuoteExcerpt(error->element) + "': " + error->reason;
         }
         bytes = std::move(std::get<ByteString>(parsed));
     }
