@@ -47,6 +47,16 @@ std::string InputBytes::Open(const std::string& path, bool (*sniff)(std::string_
                 return LimitReason();
             }
             owned_.append(block, static_cast<size_t>(n));
+            // Once the first bytes are there, a stream that is no picture is not read on.
+            if (sniff && owned_.size() >= 16 && owned_.size() - static_cast<size_t>(n) < 16 &&
+                !sniff(std::string_view(owned_).substr(0, 16))) {
+                Release();
+                return "not a picture in a known format (PNG, BMP, GIF, JPEG, PBM/PGM/PPM)";
+            }
+        }
+        if (sniff && !owned_.empty() && owned_.size() < 16 && !sniff(owned_)) {
+            Release();
+            return "not a picture in a known format (PNG, BMP, GIF, JPEG, PBM/PGM/PPM)";
         }
         view_ = owned_;
         return {};

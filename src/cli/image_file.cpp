@@ -139,10 +139,12 @@ private:
 
 // ---------------------------------------------------------------- PNG
 
+}  // namespace
+
 // PNG through libpng, row by row, stopping at the last row that can matter.
 // Every chunk's CRC and the zlib checksum are checked; a palette index past
 // the palette is an error; 16-bit samples go to the nearest 8-bit level.
-Decoded DecodePng(std::string_view bytes, int maxRows) {
+std::variant<PixelSurface, std::string> DecodePngLibpng(std::string_view bytes, int maxRows) {
     struct Reader {
         std::string_view bytes;
         size_t pos;
@@ -176,7 +178,6 @@ Decoded DecodePng(std::string_view bytes, int maxRows) {
     png_set_chunk_malloc_max(png, 1u << 20);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
     png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
-    png_set_check_for_invalid_index(png, 1);
     png_set_benign_errors(png, 0);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
@@ -186,21 +187,47 @@ Decoded DecodePng(std::string_view bytes, int maxRows) {
         png_destroy_read_struct(&png, &info, nullptr);
         return *error;
     }
-    png_set_expand(png);
-    png_set_scale_16(png);
-    png_set_gray_to_rgb(png);
-    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    // Palette pictures are mapped here, so that an index past the palette is seen.
+    const bool indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+    png_colorp paletteEntries = nullptr;
+    int paletteSize = 0;
+    png_bytep paletteAlpha = nullptr;
+    int alphaCount = 0;
+    if (indexed) {
+        png_get_PLTE(png, info, &paletteEntries, &paletteSize);
+        png_get_tRNS(png, info, &paletteAlpha, &alphaCount, nullptr);
+        png_set_packing(png);
+    } else {
+        png_set_expand(png);
+        png_set_scale_16(png);
+        png_set_gray_to_rgb(png);
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    }
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    const size_t rowBytes = static_cast<size_t>(width) * (indexed ? 1 : 4);
     if (static_cast<unsigned long long>(rowBytes) * static_cast<unsigned>(passes == 1 ? 1 : rowsRead) > (200ull << 20)) {
         png_destroy_read_struct(&png, &info, nullptr);
         return "picture too large: rows of " + std::to_string(width) + " pixels";
     }
     surface.emplace(TopLeftSurface(width, height, maxRows));
     const int w = surface->Width();
+    bool badIndex = false;
     auto take = [&](int y, const png_byte* px) {
         ColorRef* out = surface->Row(y);
+        if (indexed) {
+            for (int x = 0; x < w; ++x) {
+                const int index = px[x];
+                if (index >= paletteSize) {
+                    badIndex = true;
+                    return;
+                }
+                const png_color& c = paletteEntries[index];
+                const int alpha = index < alphaCount ? paletteAlpha[index] : 255;
+                out[x] = CompositeOnWhite(c.red, c.green, c.blue, alpha);
+            }
+            return;
+        }
         for (int x = 0; x < w; ++x, px += 4)
             out[x] = px[3] == 255 ? static_cast<ColorRef>(px[0] | (px[1] << 8) | (px[2] << 16))
                                   : CompositeOnWhite(px[0], px[1], px[2], px[3]);
@@ -219,15 +246,15 @@ Decoded DecodePng(std::string_view bytes, int maxRows) {
                 png_read_row(png, y < static_cast<png_uint_32>(rowsRead) ? kept[y].data() : scratch.data(), nullptr);
         for (int y = 0; y < rowsRead; ++y) take(y, kept[static_cast<size_t>(y)].data());
     }
-    png_colorp paletteEntries = nullptr;
-    int paletteSize = 0;
-    if (png_get_PLTE(png, info, &paletteEntries, &paletteSize) != 0 && png_get_palette_max(png, info) >= paletteSize) {
+    if (badIndex) {
         png_destroy_read_struct(&png, &info, nullptr);
         return std::string("cannot decode the PNG picture (a colour index past the palette)");
     }
     png_destroy_read_struct(&png, &info, nullptr);
     return std::move(*surface);
 }
+
+namespace {
 
 // ---------------------------------------------------------------- GIF
 
@@ -492,7 +519,7 @@ std::variant<PixelSurface, std::string> DecodePicture(std::string_view bytes, in
     if (IsPnm(bytes)) return PnmReader(bytes, maxRows).Read();
     if (IsPng(bytes)) {
         if (auto fast = DecodePngFast(bytes, maxRows)) return std::move(*fast);
-        return DecodePng(bytes, maxRows);
+        return DecodePngLibpng(bytes, maxRows);
     }
     if (IsGif(bytes)) return DecodeGif(bytes, maxRows);
     if (IsJpeg(bytes)) return DecodeJpeg(bytes, maxRows);

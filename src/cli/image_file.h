@@ -19,6 +19,10 @@ bool LooksLikePicture(std::string_view head);
 // (the surface is then only that high).
 std::variant<PixelSurface, std::string> DecodePicture(std::string_view bytes, int maxRows = 1 << 30);
 
+// PNG through libpng alone: what DecodePicture falls back to when the fast
+// path does not take a file. Both must agree on every file.
+std::variant<PixelSurface, std::string> DecodePngLibpng(std::string_view bytes, int maxRows = 1 << 30);
+
 // A black-and-white PNG of width x height from bits (1 dark), row by row.
 std::string EncodeBitsAsPng(const std::vector<uint8_t>& bits, int width, int height);
 

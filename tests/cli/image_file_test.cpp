@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <random>
+
 #include "image_file.h"
+#include "png_fast.h"
 
 using namespace bitloom;
 
@@ -25,3 +30,160 @@ TEST(DecodePicture, PnmFormsAndBrokenFiles) {
     for (const std::string bad : {"", "P1 3", "P5 2 1 255\n\x01", "P2 0 0 255", "\x89PNG\r\n\x1a\n broken", "P6 100000 100000 255\n"})
         EXPECT_TRUE(std::holds_alternative<std::string>(DecodePicture(bad))) << bad;
 }
+
+namespace {
+
+std::string Be32(uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+std::string Chunk(const std::string& type, const std::string& body) {
+    const std::string typed = type + body;
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
+    return Be32(static_cast<uint32_t>(body.size())) + typed + Be32(static_cast<uint32_t>(crc));
+}
+
+// A PNG of the given header and filtered rows (each row starts with its filter byte).
+std::string Png(uint32_t width, uint32_t height, int depth, int colourType, const std::string& rows,
+                const std::vector<std::string>& before = {}, int interlace = 0) {
+    std::string ihdr = Be32(width) + Be32(height);
+    ihdr += {static_cast<char>(depth), static_cast<char>(colourType), 0, 0, static_cast<char>(interlace)};
+    uLongf size = compressBound(static_cast<uLong>(rows.size()));
+    std::string z(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(z.data()), &size, reinterpret_cast<const Bytef*>(rows.data()),
+              static_cast<uLong>(rows.size()), 9);
+    z.resize(size);
+    std::string png = "\x89PNG\r\n\x1a\n" + Chunk("IHDR", ihdr);
+    for (const std::string& chunk : before) png += chunk;
+    return png + Chunk("IDAT", z) + Chunk("IEND", "");
+}
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values) s += static_cast<char>(v);
+    return s;
+}
+
+std::vector<ColorRef> PixelsOf(const std::variant<PixelSurface, std::string>& decoded) {
+    if (!std::holds_alternative<PixelSurface>(decoded)) return {};
+    return std::get<PixelSurface>(decoded).Pixels();
+}
+
+}  // namespace
+
+// Both PNG paths read every form alike: transparency keys (also past the
+// sample range, which libpng masks to the depth), palettes with alpha, and
+// 16-bit samples rounded to the nearest level.
+TEST(DecodePng, FastPathAndLibpngAgree) {
+    struct Case { const char* name; std::string png; std::vector<ColorRef> pixels; };
+    const Case cases[] = {
+        {"grey key in range", Png(2, 1, 8, 0, Bytes({0, 44, 45}), {Chunk("tRNS", Bytes({0, 44}))}), {0xFFFFFF, 0x2D2D2D}},
+        {"grey key past 8 bits, masked", Png(2, 1, 8, 0, Bytes({0, 44, 45}), {Chunk("tRNS", Bytes({1, 44}))}),
+         {0xFFFFFF, 0x2D2D2D}},
+        {"2-bit grey key past the range", Png(4, 1, 2, 0, Bytes({0, 0x1B}), {Chunk("tRNS", Bytes({0, 5}))}),
+         {0x000000, 0xFFFFFF, 0xAAAAAA, 0xFFFFFF}},
+        {"RGB key past 8 bits", Png(1, 1, 8, 2, Bytes({0, 10, 20, 30}), {Chunk("tRNS", Bytes({1, 10, 0, 20, 0, 30}))}),
+         {0xFFFFFF}},
+        {"palette with alpha", Png(2, 1, 8, 3, Bytes({0, 0, 1}), {Chunk("PLTE", Bytes({0, 0, 0, 255, 0, 0})), Chunk("tRNS", Bytes({0}))}),
+         {0xFFFFFF, 0x0000FF}},
+        // (0xFF00, 0, 0x8000) is (254, 0, 128): R + G + B = 382, dark; the high bytes would give 383.
+        {"16-bit colour near the threshold", Png(1, 1, 16, 2, Bytes({0, 0xFF, 0x00, 0, 0, 0x80, 0x00})), {0x8000FE}},
+        {"16-bit grey and alpha", Png(1, 1, 16, 4, Bytes({0, 0x00, 0xC0, 0xFF, 0xFF})), {0x010101}},
+    };
+    for (const Case& c : cases) {
+        auto fast = DecodePngFast(c.png, 1 << 30);
+        ASSERT_TRUE(fast.has_value()) << c.name;
+        EXPECT_EQ(fast->Pixels(), c.pixels) << c.name;
+        EXPECT_EQ(PixelsOf(DecodePngLibpng(c.png)), c.pixels) << c.name << " (libpng)";
+    }
+}
+
+TEST(DecodePng, CorruptFilesAreRefusedByBothPaths) {
+    const std::string good = Png(2, 2, 8, 0, Bytes({0, 1, 2, 0, 3, 4}));
+    ASSERT_TRUE(std::holds_alternative<PixelSurface>(DecodePicture(good)));
+    auto flipped = [&](size_t at) {
+        std::string bad = good;
+        bad[at] = static_cast<char>(bad[at] ^ 0x01);
+        return bad;
+    };
+    const size_t idat = good.find("IDAT");
+    struct Case { const char* name; std::string png; const char* reason; };
+    const Case cases[] = {
+        {"a pixel byte flipped (IDAT CRC)", flipped(idat + 8), "cannot decode the PNG picture"},
+        {"the height changed (IHDR CRC)", flipped(8 + 8 + 7), "cannot decode the PNG picture"},
+        {"palette index past the palette", Png(2, 1, 8, 3, Bytes({0, 0, 2}), {Chunk("PLTE", Bytes({0, 0, 0, 9, 9, 9}))}),
+         "cannot decode the PNG picture (a colour index past the palette)"},
+        {"a text chunk that declares 2 GB", good.substr(0, 33) + Be32(0x7FFFFFF0) + "tEXtKey" + std::string(8, 'x'),
+         "cannot decode the PNG picture"},
+        {"no IDAT", good.substr(0, 33) + Chunk("IEND", ""), "cannot decode the PNG picture"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(DecodePngFast(c.png, 1 << 30).has_value()) << c.name;
+        const auto decoded = DecodePicture(c.png);
+        ASSERT_TRUE(std::holds_alternative<std::string>(decoded)) << c.name;
+        EXPECT_EQ(std::get<std::string>(decoded).rfind(c.reason, 0), 0u) << c.name << ": " << std::get<std::string>(decoded);
+    }
+    // The zlib checksum: a stream whose Adler-32 is wrong, with a correct CRC.
+    std::string rows = Bytes({0, 1, 2, 0, 3, 4});
+    uLongf size = compressBound(6);
+    std::string z(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(z.data()), &size, reinterpret_cast<const Bytef*>(rows.data()), 6, 9);
+    z.resize(size);
+    z.back() = static_cast<char>(z.back() ^ 0x55);
+    const std::string badAdler = "\x89PNG\r\n\x1a\n" + good.substr(8, 25) + Chunk("IDAT", z) + Chunk("IEND", "");
+    EXPECT_FALSE(DecodePngFast(badAdler, 1 << 30).has_value());
+    EXPECT_TRUE(std::holds_alternative<std::string>(DecodePicture(badAdler)));
+}
+
+// Files made to hurt: each gives one clear reason, without a crash, a hang
+// or a large allocation.
+TEST(DecodePicture, HostileFilesGiveAReason) {
+    struct Case { const char* name; std::string bytes; const char* reason; };
+    const std::string gifHeader = "GIF89a";
+    const Case cases[] = {
+        {"PNM of 3333333333 x 3333333333", "P4 3333333333 3333333333\n", "picture too large"},
+        {"PNM of 2^32 x 2^32", "P5 4294967296 4294967296 255\n", "picture too large"},
+        {"PNM of 0 x 5", "P5 0 5 255\n", "the picture has no pixels (0 x 5)"},
+        {"PNM cut short", "P5 4 4 255\n\x01\x02", "truncated PNM data"},
+        {"GIF of 0 x 0", gifHeader + Bytes({0, 0, 0, 0, 0, 0, 0}) + ";", "the picture has no pixels (0 x 0)"},
+        {"GIF with no image", gifHeader + Bytes({1, 0, 1, 0, 0, 0, 0}) + ";", "the GIF holds no picture"},
+        {"GIF cut inside its image", gifHeader + Bytes({1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255}) + "," +
+                                         Bytes({0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2}),
+         "cannot decode the GIF picture"},
+        {"9-byte JPEG", Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49}), "cannot decode the JPEG picture ("},
+        {"BMP with its pixels missing",
+         "BM" + Bytes({70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 0, 4, 0, 0, 0, 1, 0, 24, 0}) +
+             std::string(24, '\0'),
+         "truncated BMP data"},
+        {"BMP index past its palette",
+         "BM" + Bytes({0, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 8, 0, 0, 0, 0, 0}) +
+             std::string(12, '\0') + Bytes({2, 0, 0, 0}) + std::string(4, '\0') + Bytes({0, 0, 0, 0, 255, 255, 255, 0}) +
+             Bytes({5, 0, 0, 0}),
+         "cannot decode the BMP picture (colour index 5 past the palette)"},
+        {"Radiance HDR", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 2\n\x02\x02", "not a picture in a known format"},
+        {"TGA", Bytes({0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0, 1, 2, 3}), "not a picture in a known format"},
+    };
+    for (const Case& c : cases) {
+        const auto decoded = DecodePicture(c.bytes);
+        ASSERT_TRUE(std::holds_alternative<std::string>(decoded)) << c.name;
+        EXPECT_EQ(std::get<std::string>(decoded).rfind(c.reason, 0), 0u) << c.name << ": " << std::get<std::string>(decoded);
+    }
+}
+
+#if defined(__SSE2__)
+// The SSE2 Paeth gives the bytes of the plain one on random rows.
+TEST(DecodePng, PaethPathsAgreeOnRandomRows) {
+    std::mt19937 rng(3);
+    for (size_t bpp : {3u, 4u})
+        for (int trial = 0; trial < 200; ++trial) {
+            const size_t bytes = bpp * (1 + rng() % 40);
+            std::vector<unsigned char> prior(bytes), row(bytes);
+            for (auto& b : prior) b = static_cast<unsigned char>(rng());
+            for (auto& b : row) b = static_cast<unsigned char>(rng());
+            std::vector<unsigned char> plain = row, simd = row;
+            UnpaethBytes(plain.data(), prior.data(), bytes, bpp);
+            UnpaethPixels(simd.data(), prior.data(), bytes, bpp);
+            ASSERT_EQ(plain, simd) << "bpp " << bpp << " trial " << trial;
+        }
+}
+#endif
