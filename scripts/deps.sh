@@ -21,8 +21,8 @@ BUILD_PACKAGES=(g++ make cmake pkg-config qt6-base-dev libxkbcommon-dev libgl-de
                 libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libdeflate-dev libjpeg62-turbo-dev libgif-dev)
 E2E_PACKAGES=(xvfb xauth xclip xdotool imagemagick)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-# The programs that consume the converter's output, for its tests.
-CONSUMER_PACKAGES=(cc65 nasm binutils-z80 gcc-avr avr-libc sdcc)
+# What the converter's tests run: the programs that consume its output, and time.
+CONSUMER_PACKAGES=(cc65 nasm binutils-z80 gcc-avr avr-libc sdcc time)
 
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/bitloom-runtime.XXXXXX)}"
 chmod 700 "$XDG_RUNTIME_DIR" 2>/dev/null || true

@@ -1,5 +1,6 @@
 #include "file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -18,7 +19,7 @@ namespace {
 
 std::string Reason(const char* what) { return std::string(what) + " (" + std::strerror(errno) + ")"; }
 
-std::string LimitReason() { return "the input holds more than 256 MB, the most one input may take"; }
+std::string LimitReason() { return "the input holds more than 240 MB, the most one input may take"; }
 
 bool WriteFd(int fd, const std::string& bytes) {
     size_t done = 0;
@@ -35,30 +36,39 @@ bool WriteFd(int fd, const std::string& bytes) {
 
 std::string InputBytes::Open(const std::string& path, bool (*sniff)(std::string_view head)) {
     if (path == "-") {
-        // Read in blocks; an endless stream stops at the limit.
-        char block[1 << 16];
-        while (true) {
-            const ssize_t n = read(STDIN_FILENO, block, sizeof block);
+        // Read into pages reserved for the largest input: only those filled
+        // are taken, and nothing is copied as the input grows.
+        void* pages = mmap(nullptr, kMaxInputBytes + 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                           -1, 0);
+        if (pages == MAP_FAILED) return Reason("cannot read standard input");
+        map_ = pages;
+        size_ = kMaxInputBytes + 1;
+        char* buffer = static_cast<char*>(pages);
+        size_t filled = 0;
+        while (filled <= kMaxInputBytes) {
+            const ssize_t n = read(STDIN_FILENO, buffer + filled, std::min<size_t>(1u << 16, kMaxInputBytes + 1 - filled));
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return Reason("cannot read standard input");
-            if (n == 0) break;
-            if (owned_.size() + static_cast<size_t>(n) > kMaxInputBytes) {
+            if (n < 0) {
                 Release();
-                return LimitReason();
+                return Reason("cannot read standard input");
             }
-            owned_.append(block, static_cast<size_t>(n));
+            if (n == 0) break;
             // Once the first bytes are there, a stream that is no picture is not read on.
-            if (sniff && owned_.size() >= 16 && owned_.size() - static_cast<size_t>(n) < 16 &&
-                !sniff(std::string_view(owned_).substr(0, 16))) {
+            if (sniff && filled < 16 && filled + static_cast<size_t>(n) >= 16 && !sniff(std::string_view(buffer, 16))) {
                 Release();
                 return "not a picture in a known format (PNG, BMP, GIF, JPEG, PBM/PGM/PPM)";
             }
+            filled += static_cast<size_t>(n);
         }
-        if (sniff && !owned_.empty() && owned_.size() < 16 && !sniff(owned_)) {
+        if (filled > kMaxInputBytes) {
+            Release();
+            return LimitReason();
+        }
+        if (sniff && filled > 0 && filled < 16 && !sniff(std::string_view(buffer, filled))) {
             Release();
             return "not a picture in a known format (PNG, BMP, GIF, JPEG, PBM/PGM/PPM)";
         }
-        view_ = owned_;
+        view_ = std::string_view(buffer, filled);
         return {};
     }
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -100,7 +110,6 @@ void InputBytes::Release() {
     if (map_) munmap(map_, size_);
     map_ = nullptr;
     size_ = 0;
-    std::string().swap(owned_);
     view_ = {};
 }
 

@@ -6,8 +6,9 @@
 
 namespace bitloom {
 
-// The most one input may hold, and the most it can make the program allocate.
-inline constexpr size_t kMaxInputBytes = 256u << 20;
+// The most one input may hold: with the decoder's own buffers, what one input
+// can make the program take stays within 256 MB.
+inline constexpr size_t kMaxInputBytes = 240u << 20;
 
 // The input's bytes: a file is mapped (prefaulted in one call, which is much
 // cheaper than copying a large picture), standard input ("-") is read.
@@ -26,8 +27,7 @@ public:
     void Release();
 
 private:
-    std::string owned_;
-    void* map_ = nullptr;
+    void* map_ = nullptr;     // the file, or the pages that standard input was read into
     size_t size_ = 0;
     std::string_view view_;
 };
