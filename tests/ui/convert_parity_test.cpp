@@ -1,8 +1,10 @@
 // The window and the converter can never disagree: the same picture and the
 // same option values give the same listing, byte for byte.
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <zlib.h>
 
 #include "ui_test_support.h"
 
@@ -13,7 +15,47 @@ class ConvertParityTest : public QObject {
 private slots:
     void sameListingAsTheWindow_data();
     void sameListingAsTheWindow();
+    void samePixelsForEveryPngForm_data();
+    void samePixelsForEveryPngForm();
 };
+
+namespace {
+
+QByteArray Be32(quint32 v) {
+    return QByteArray(1, char(v >> 24)) + char(v >> 16) + char(v >> 8) + char(v);
+}
+
+QByteArray Chunk(const QByteArray& type, const QByteArray& body) {
+    const QByteArray typed = type + body;
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()));
+    return Be32(quint32(body.size())) + typed + Be32(quint32(crc));
+}
+
+// A PNG from its header fields and unfiltered rows of samples (each sample
+// of `bytes` bytes, big-endian).
+QByteArray Png(int width, int height, int depth, int colourType, const std::vector<std::vector<int>>& rows,
+               const QList<QByteArray>& extra = {}) {
+    QByteArray raw;
+    const int bytes = depth / 8;
+    for (const auto& row : rows) {
+        raw += char(0);
+        for (int sample : row)
+            for (int b = bytes - 1; b >= 0; --b) raw += char((sample >> (8 * b)) & 0xFF);
+    }
+    uLongf size = compressBound(uLong(raw.size()));
+    QByteArray z(int(size), '\0');
+    compress2(reinterpret_cast<Bytef*>(z.data()), &size, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()), 9);
+    z.resize(int(size));
+    QByteArray ihdr = Be32(quint32(width)) + Be32(quint32(height));
+    ihdr += char(depth);
+    ihdr += char(colourType);
+    ihdr += QByteArray(3, '\0');
+    QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr);
+    for (const QByteArray& chunk : extra) png += chunk;
+    return png + Chunk("IDAT", z) + Chunk("IEND", {});
+}
+
+}  // namespace
 
 void ConvertParityTest::sameListingAsTheWindow_data() {
     QTest::addColumn<QStringList>("args");  // converter options
@@ -86,6 +128,52 @@ void ConvertParityTest::sameListingAsTheWindow() {
         QTest::keyClick(window.txtClip[0], Qt::Key_Return);
     }
     QCOMPARE(QByteArray::fromStdString(Listing(window)), fromConverter);
+}
+
+// Forms whose samples are not plain 8-bit colour, with values that lie on
+// both sides of the threshold after reduction to 8 bits and compositing.
+void ConvertParityTest::samePixelsForEveryPngForm_data() {
+    QTest::addColumn<QByteArray>("png");
+    const int w = 24, h = 4;
+    std::vector<std::vector<int>> rgb16(h), greyAlpha16(h), greyAlpha8(h), indexed(h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // R about 254..255, B about 127..129: R + G + B about 382..384.
+            rgb16[y].insert(rgb16[y].end(), {0xFE80 + (x % 4) * 0x50, 0x0000 + y * 0x30, 0x7E00 + x * 0x19 + y * 0x3});
+            greyAlpha16[y].insert(greyAlpha16[y].end(), {0x7E80 + x * 0x15, 0xFFFF - (y * 0x2100 + x * 0x37)});
+            greyAlpha8[y].insert(greyAlpha8[y].end(), {120 + x % 12, 255 - y * 9 - x});
+            indexed[y].push_back((x + y) % 6);
+        }
+    QByteArray palette, alpha;
+    for (int i = 0; i < 6; ++i) {
+        palette += char(125 + i);
+        palette += char(127);
+        palette += char(128 + i % 2);
+        alpha += char(255 - i * 11);
+    }
+    QTest::newRow("RGB, 16 bits") << Png(w, h, 16, 2, rgb16);
+    QTest::newRow("grey and alpha, 16 bits") << Png(w, h, 16, 4, greyAlpha16);
+    QTest::newRow("grey and alpha, 8 bits") << Png(w, h, 8, 4, greyAlpha8);
+    QTest::newRow("palette and alpha") << Png(w, h, 8, 3, indexed, {Chunk("PLTE", palette), Chunk("tRNS", alpha)});
+}
+
+void ConvertParityTest::samePixelsForEveryPngForm() {
+    QFETCH(QByteArray, png);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("form.png");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(png);
+    file.close();
+    QProcess converter;
+    converter.start(BITLOOM_CONVERT, {"--notation", "$FF", path});
+    QVERIFY(converter.waitForFinished(20000));
+    QCOMPARE(converter.exitCode(), 0);
+    frmMain window;
+    window.cboRadix->setCurrentIndex(1);
+    window.cboTxtFormat->setCurrentIndex(0);
+    QVERIFY(window.ImportImage(QImage(path)));
+    QCOMPARE(QByteArray::fromStdString(Listing(window)), converter.readAllStandardOutput());
 }
 
 QTEST_MAIN(ConvertParityTest)
