@@ -155,7 +155,9 @@ const char* ConvertUsage() {
     return usage.c_str();
 }
 
-ParseOutcome ParseConvertOptions(const std::vector<std::string>& commandLine) {
+namespace {
+
+ParseOutcome Parse(const std::vector<std::string>& commandLine) {
     ConvertOptions options;
     options.output.widthText.clear();
     options.output.heightText.clear();
@@ -456,6 +458,28 @@ ParseOutcome ParseConvertOptions(const std::vector<std::string>& commandLine) {
             }
     }
     outcome.options = options;
+    return outcome;
+}
+
+
+}  // namespace
+
+ParseOutcome ParseConvertOptions(const std::vector<std::string>& commandLine) {
+    ParseOutcome outcome = Parse(commandLine);
+    // The message quotes what was typed: it stays one printable line.
+    std::string shown;
+    for (char c : outcome.error) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            static const char kHex[] = "0123456789ABCDEF";
+            shown += "\\x";
+            shown += kHex[u >> 4];
+            shown += kHex[u & 15];
+        } else {
+            shown += c;
+        }
+    }
+    outcome.error = shown;
     return outcome;
 }
 

@@ -48,9 +48,6 @@ PixelSurface TopLeftSurface(long long width, long long height, int maxRows) {
     return PixelSurface(w, h, kBufferBackColour);
 }
 
-// A 16-bit sample to the nearest 8-bit level, as Qt reduces it.
-inline int Nearest8(int sample16) { return (sample16 * 255 + 32767) / 65535; }
-
 // ---------------------------------------------------------------- PNM
 
 class PnmReader {
@@ -178,7 +175,6 @@ std::variant<PixelSurface, std::string> DecodePngLibpng(std::string_view bytes, 
     png_set_chunk_malloc_max(png, 1u << 20);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
     png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
-    png_set_benign_errors(png, 0);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     const int rowsRead = static_cast<int>(std::min<png_uint_32>({height, static_cast<png_uint_32>(kCanvasHeight),

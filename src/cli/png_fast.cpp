@@ -132,45 +132,68 @@ std::optional<PixelSurface> DecodePngFast(std::string_view bytes, int maxRows) {
     uint16_t key[3] = {0, 0, 0};
     std::vector<unsigned char> idat;
     bool ended = false;
+    // Anything out of the ordinary is left to libpng, which decides: chunks
+    // out of order or repeated, unknown critical chunks, odd lengths.
+    bool seenPalette = false, seenKey = false, inData = false, afterData = false;
     while (!ended && pos + 8 <= size) {
         const uint32_t length = Be32(data + pos);
         const unsigned char* type = data + pos + 4;
         if (length > size - pos - 8 || size - pos - 8 - length < 4) return std::nullopt;
         const unsigned char* body = data + pos + 8;
+        for (int i = 0; i < 4; ++i)
+            if (!((type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z'))) return std::nullopt;
         // Every chunk's CRC covers its type and body; a mismatch goes to libpng, which refuses it.
         const uLong crc = crc32(crc32(0L, Z_NULL, 0), type, static_cast<uInt>(length + 4));
         if (crc != Be32(body + length)) return std::nullopt;
         const std::string name(reinterpret_cast<const char*>(type), 4);
-        if (pos == 8 && name != "IHDR") return std::nullopt;
+        if ((pos == 8) != (name == "IHDR")) return std::nullopt;
+        if (inData && name != "IDAT") {
+            inData = false;
+            afterData = true;
+        }
         if (name == "IHDR") {
-            if (length < 13) return std::nullopt;
+            if (length != 13) return std::nullopt;
             width = Be32(body);
             height = Be32(body + 4);
             depth = body[8];
             colourType = body[9];
             if (body[10] != 0 || body[11] != 0 || body[12] != 0) return std::nullopt;  // interlaced or unknown
         } else if (name == "PLTE") {
-            paletteSize = std::min<size_t>(length / 3, 256);
+            if (seenPalette || seenKey || inData || afterData || (colourType != 2 && colourType != 3 && colourType != 6) ||
+                length == 0 || length % 3 != 0 || length > 768)
+                return std::nullopt;
+            seenPalette = true;
+            paletteSize = length / 3;
             for (size_t i = 0; i < paletteSize; ++i)
                 palette[i] = 0xFF000000u | (uint32_t{body[i * 3]} << 16) | (uint32_t{body[i * 3 + 1]} << 8) | body[i * 3 + 2];
         } else if (name == "tRNS") {
+            if (seenKey || inData || afterData) return std::nullopt;
+            seenKey = true;
             if (colourType == 3) {
-                for (size_t i = 0; i < std::min<size_t>(length, paletteSize); ++i)
+                if (!seenPalette || length > paletteSize) return std::nullopt;
+                for (size_t i = 0; i < length; ++i)
                     palette[i] = (palette[i] & 0x00FFFFFFu) | (uint32_t{body[i]} << 24);
-            } else if (colourType == 0 && length >= 2) {
+            } else if (colourType == 0 && length == 2) {
                 haveKey = true;
                 key[0] = static_cast<uint16_t>((body[0] << 8) | body[1]);
-            } else if (colourType == 2 && length >= 6) {
+            } else if (colourType == 2 && length == 6) {
                 haveKey = true;
                 for (int c = 0; c < 3; ++c) key[c] = static_cast<uint16_t>((body[c * 2] << 8) | body[c * 2 + 1]);
+            } else {
+                return std::nullopt;
             }
         } else if (name == "IDAT") {
+            if (afterData || (colourType == 3 && !seenPalette)) return std::nullopt;
+            inData = true;
             idat.insert(idat.end(), body, body + length);
         } else if (name == "IEND") {
             ended = true;
+        } else if (type[0] >= 'A' && type[0] <= 'Z') {
+            return std::nullopt;  // an unknown critical chunk
         }
         pos += 12 + static_cast<size_t>(length);
     }
+    if (!ended) return std::nullopt;
     // libpng compares a key below 16 bits masked to the depth: so does this.
     if (depth < 16)
         for (uint16_t& k : key) k = static_cast<uint16_t>(k & ((1 << depth) - 1));
