@@ -142,6 +142,8 @@ private:
 // Every chunk's CRC and the zlib checksum are checked; a palette index past
 // the palette is an error; 16-bit samples go to the nearest 8-bit level.
 std::variant<PixelSurface, std::string> DecodePngLibpng(std::string_view bytes, int maxRows) {
+    // libpng would allocate what a chunk declares before finding it is not there.
+    if (const std::string bad = CheckPngChunks(bytes); !bad.empty()) return "cannot decode the PNG picture (" + bad + ")";
     struct Reader {
         std::string_view bytes;
         size_t pos;

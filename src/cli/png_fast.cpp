@@ -120,7 +120,21 @@ bool Unfilter(unsigned char* raw, size_t rowBytes, size_t rows, size_t bpp) {
 
 }  // namespace
 
+std::string CheckPngChunks(std::string_view bytes) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (size_t pos = 8; pos + 8 <= bytes.size();) {
+        const uint32_t length = Be32(data + pos);
+        const bool idat = std::memcmp(data + pos + 4, "IDAT", 4) == 0;
+        if (length > bytes.size() - pos - 8) return "truncated (a chunk declares more bytes than the file holds)";
+        if (!idat && length > (8u << 20)) return "a chunk of " + std::to_string(length) + " bytes";
+        if (std::memcmp(data + pos + 4, "IEND", 4) == 0) break;
+        pos += 12 + static_cast<size_t>(length);
+    }
+    return {};
+}
+
 std::optional<PixelSurface> DecodePngFast(std::string_view bytes, int maxRows) {
+    if (!CheckPngChunks(bytes).empty()) return std::nullopt;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t size = bytes.size();
     size_t pos = 8;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string>
 #include <string_view>
 
 #include "pixel_surface.h"
@@ -13,6 +14,11 @@
 namespace bitloom {
 
 std::optional<PixelSurface> DecodePngFast(std::string_view bytes, int maxRows);
+
+// The walk over a PNG's chunks that both paths make first: every declared
+// length within the bytes that are there, and no chunk but IDAT over 8 MB.
+// Empty when it holds, else why not.
+std::string CheckPngChunks(std::string_view bytes);
 
 // The Paeth filter undone on one row, byte by byte; with SSE2 the common
 // pixel sizes go through UnpaethPixels, which must give the same bytes.
