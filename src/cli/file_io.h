@@ -4,11 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "image_file.h"
+
 namespace bitloom {
 
-// The most one input may hold: with the decoder's own buffers, what one input
-// can make the program take stays within 256 MB.
-inline constexpr size_t kMaxInputBytes = 240u << 20;
 
 // The input's bytes: a file is mapped (prefaulted in one call, which is much
 // cheaper than copying a large picture), standard input ("-") is read.

@@ -283,8 +283,9 @@ bool frmMain::ImportImage(const QImage& image) {
 void frmMain::PasteImage() {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const QMimeData* mime = clipboard->mimeData();
-    // An image that is offered but cannot be read gets the same message.
-    if (!mime || !mime->hasImage() || !ImportImage(clipboard->image())) {
+    // An image that is offered but cannot be read, or passes the limits that
+    // every input must keep, gets the same message, before Qt decodes it.
+    if (!mime || !mime->hasImage() || !RefusedPictureBytes(mime).empty() || !ImportImage(clipboard->image())) {
         QMessageBox box(QMessageBox::Warning, "Error", "Clipboard does not contain a bitmap.", QMessageBox::Ok, this);
         box.exec();
     }
@@ -293,11 +294,13 @@ void frmMain::PasteImage() {
 QImage frmMain::DroppedImage(const QMimeData* mime) {
     if (!mime) return {};
     if (mime->hasImage()) {
+        if (!RefusedPictureBytes(mime).empty()) return {};
         const QImage image = qvariant_cast<QImage>(mime->imageData());
         if (!image.isNull()) return image;
     }
     for (const QUrl& url : mime->urls())
         if (url.isLocalFile()) {
+            if (!RefusedPictureFile(url.toLocalFile()).empty()) continue;
             QImageReader reader(url.toLocalFile());
             const QImage image = reader.read();
             if (!image.isNull()) return image;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <QFile>
+
+#include "image_file.h"
 #include "picture_import.h"
 
 namespace bitloom {
@@ -22,6 +25,38 @@ std::optional<PixelSurface> ImageToSurface(const QImage& image) {
         }
     }
     return surface;
+}
+
+namespace {
+
+std::string RefusedBytes(const QByteArray& bytes) {
+    const std::string_view view(bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (!LooksLikePicture(view.substr(0, 16))) return {};
+    const auto decoded = DecodePicture(view, kCanvasHeight);
+    if (const auto* reason = std::get_if<std::string>(&decoded)) return *reason;
+    return {};
+}
+
+}  // namespace
+
+std::string RefusedPictureBytes(const QMimeData* mime) {
+    if (!mime) return {};
+    for (const char* format : {"image/png", "image/bmp", "image/gif", "image/jpeg", "image/x-portable-anymap"})
+        if (mime->hasFormat(format)) {
+            const QByteArray bytes = mime->data(format);
+            if (static_cast<size_t>(bytes.size()) > kMaxInputBytes) return "the picture holds more than 240 MB";
+            return RefusedBytes(bytes);
+        }
+    return {};
+}
+
+std::string RefusedPictureFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (static_cast<size_t>(file.size()) > kMaxInputBytes) return "the file holds more than 240 MB";
+    const QByteArray head = file.peek(16);
+    if (!LooksLikePicture(std::string_view(head.constData(), static_cast<size_t>(head.size())))) return {};
+    return RefusedBytes(file.readAll());
 }
 
 }  // namespace bitloom

@@ -104,6 +104,23 @@ else
 fi
 check_listing "listing unchanged after the warning" $'\t.db\t$FF\r\n\t.db\t$F0\r\n\t.db\t$00\r\n\t.db\t$00\r\n|'
 
+# A picture made to hurt: a PNG whose text chunk declares 2 GB. The warning
+# comes at once, and the program's memory stays small.
+convert -size 1x1 xc:black png24:"$work/one.png"
+{ head -c 33 "$work/one.png"; printf '\177\377\377\360tEXtComment\000'; } > "$work/hostile.png"
+offer_image "$work/hostile.png"
+focus_main
+keys alt+m p
+if box=$(timeout 5 xdotool search --sync --onlyvisible --name '^Error$' | head -1); then
+  check "warning shown at once for a hostile PNG" yes yes
+  xdotool windowfocus --sync "$box"
+  keys Return
+else
+  check "warning shown at once for a hostile PNG" yes no
+fi
+rss=$(awk '/VmHWM/ {print $2}' "/proc/${pids[0]}/status")
+if [ "${rss:-999999}" -lt 262144 ]; then check "memory stays within 256 MB" yes yes; else check "memory stays within 256 MB ($rss kB)" yes no; fi
+
 focus_main
 keys alt+m x
 for _ in $(seq 25); do kill -0 "${pids[0]}" 2>/dev/null || break; sleep 0.2; done

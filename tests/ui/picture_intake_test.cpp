@@ -1,11 +1,14 @@
 // Picture intake and the preview canvas, through the real main window.
 #include <QApplication>
 #include <QClipboard>
+#include <QBuffer>
+#include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "frm_sprite.h"
+#include "image_import.h"
 #include "ui_test_support.h"
 
 using namespace bitloom;
@@ -30,6 +33,8 @@ private slots:
     void dropsImportPicturesAndRefuseTheRest();
     void badPicturesImportOrWarnAndChangeNothing_data();
     void badPicturesImportOrWarnAndChangeNothing();
+    void hostilePictureBytesGetTheWarningBeforeQtDecodes_data();
+    void hostilePictureBytesGetTheWarningBeforeQtDecodes();
 };
 
 void PictureIntakeTest::paddingAndInversionReachTheDataByBeingDrawn_data() {
@@ -295,6 +300,46 @@ void PictureIntakeTest::badPicturesImportOrWarnAndChangeNothing() {
                 QCOMPARE(window.PicData(), (ByteString{0xC3, 0x00, 0x55, 0x00, 0x7F, 0x80}));
         }
     }
+}
+
+void PictureIntakeTest::hostilePictureBytesGetTheWarningBeforeQtDecodes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ImageFromRows({"#.#.", "...."}).save(&buffer, "PNG");
+    const QByteArray png = buffer.data();
+    // The header and IHDR kept, then a text chunk that declares 2 GB.
+    QTest::newRow("PNG text chunk of 2 GB") << png.left(33) + QByteArray("\x7f\xff\xff\xf0tEXtComment", 15) + QByteArray(8, 'x');
+    QByteArray flipped = png;
+    flipped[flipped.indexOf("IDAT") + 6] = char(flipped[flipped.indexOf("IDAT") + 6] ^ 0x10);
+    QTest::newRow("PNG with a corrupted pixel byte") << flipped;
+    QTest::newRow("PNM of 3333333333 x 3333333333") << QByteArray("P4 3333333333 3333333333\n");
+}
+
+void PictureIntakeTest::hostilePictureBytesGetTheWarningBeforeQtDecodes() {
+    QFETCH(QByteArray, bytes);
+    frmMain window;
+    PasteImageFromClipboard(window, ImageFromRows({"########"}));
+    const std::string listing = Listing(window);
+    // What a paint program offers: the file bytes, beside the image itself.
+    auto* mime = new QMimeData;
+    mime->setImageData(ImageFromRows({"#......."}));
+    mime->setData(bytes.startsWith('P') ? "image/x-portable-anymap" : "image/png", bytes);
+    QGuiApplication::clipboard()->setMimeData(mime);
+    QVERIFY(!RefusedPictureBytes(QGuiApplication::clipboard()->mimeData()).empty());
+    QCOMPARE(CloseNextModal([&] { window.PasteImage(); }), QString("Clipboard does not contain a bitmap.|Error|warning"));
+    QCOMPARE(Listing(window), listing);
+    // Dropped as a file, it changes nothing and says nothing.
+    QTemporaryDir dir;
+    QFile file(dir.filePath("hostile.png"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    auto* drop = new QMimeData;
+    drop->setUrls({QUrl::fromLocalFile(file.fileName())});
+    DropOn(&window, drop);
+    delete drop;
+    QCOMPARE(Listing(window), listing);
 }
 
 QTEST_MAIN(PictureIntakeTest)

@@ -11,6 +11,10 @@
 
 namespace bitloom {
 
+// The most bytes one input may hold: with a decoder's own buffers, what one
+// input can make the program take stays within 256 MB.
+inline constexpr size_t kMaxInputBytes = 240u << 20;
+
 // Whether a file's first bytes (up to 16) are those of a format DecodePicture reads.
 bool LooksLikePicture(std::string_view head);
 
