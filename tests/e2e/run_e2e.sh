@@ -29,6 +29,19 @@ offer_image() {
   pids+=($!)
   sleep 0.5
 }
+# Pastes by the menu; the warning must appear, and is closed with Enter.
+paste_expecting_warning() {  # paste_expecting_warning NAME
+  focus_main
+  keys alt+m p
+  local box
+  if box=$(timeout 5 xdotool search --sync --onlyvisible --name '^Error$' | head -1); then
+    check "$1" yes yes
+    xdotool windowfocus --sync "$box"
+    keys Return
+  else
+    check "$1" yes no
+  fi
+}
 check() {  # check NAME EXPECTED ACTUAL
   if [ "$2" == "$3" ]; then
     echo "PASS: $1"; passes=$((passes + 1))
@@ -93,15 +106,7 @@ manual_copy "manual copy of the second line" $'\t.db\t$F0\r\n|' ctrl+Home Down s
 printf 'only text' | xclip -selection clipboard -i &
 pids+=($!)
 sleep 0.5
-focus_main
-keys alt+m p
-if box=$(timeout 5 xdotool search --sync --onlyvisible --name '^Error$' | head -1); then
-  check "warning shown for a clipboard without a picture" yes yes
-  xdotool windowfocus --sync "$box"
-  keys Return
-else
-  check "warning shown for a clipboard without a picture" yes no
-fi
+paste_expecting_warning "warning shown for a clipboard without a picture"
 check_listing "listing unchanged after the warning" $'\t.db\t$FF\r\n\t.db\t$F0\r\n\t.db\t$00\r\n\t.db\t$00\r\n|'
 
 # A picture made to hurt: a PNG whose text chunk declares 2 GB. The warning
@@ -109,15 +114,7 @@ check_listing "listing unchanged after the warning" $'\t.db\t$FF\r\n\t.db\t$F0\r
 convert -size 1x1 xc:black png24:"$work/one.png"
 { head -c 33 "$work/one.png"; printf '\177\377\377\360tEXtComment\000'; } > "$work/hostile.png"
 offer_image "$work/hostile.png"
-focus_main
-keys alt+m p
-if box=$(timeout 5 xdotool search --sync --onlyvisible --name '^Error$' | head -1); then
-  check "warning shown at once for a hostile PNG" yes yes
-  xdotool windowfocus --sync "$box"
-  keys Return
-else
-  check "warning shown at once for a hostile PNG" yes no
-fi
+paste_expecting_warning "warning shown at once for a hostile PNG"
 rss=$(awk '/VmHWM/ {print $2}' "/proc/${pids[0]}/status")
 if [ "${rss:-999999}" -lt 262144 ]; then check "memory stays within 256 MB" yes yes; else check "memory stays within 256 MB ($rss kB)" yes no; fi
 

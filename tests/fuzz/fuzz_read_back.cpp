@@ -6,21 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_input.h"
 #include "target_output.h"
 
 using namespace bitloom;
 
-namespace {
-struct Input {
-    const uint8_t* data;
-    size_t size;
-    size_t pos = 0;
-    uint8_t Next() { return pos < size ? data[pos++] : 0; }
-};
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Input in{data, size};
+    FuzzInput in{data, size};
     OutputOptions o;
     o.widthText = std::to_string(1 + in.Next() % 40);
     o.heightText = std::to_string(1 + in.Next() % 40);

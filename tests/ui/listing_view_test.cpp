@@ -47,6 +47,29 @@ std::string ClipboardBytes() { return QGuiApplication::clipboard()->text().toUtf
 
 using Keys = QList<QPair<int, Qt::KeyboardModifiers>>;
 
+// Sends a context menu event to target and, once the menu is open, triggers
+// its entry named `entry`; returns the texts of the menu's entries.
+QStringList UseContextMenu(QWidget* target, const QString& entry) {
+    QStringList entries;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        timer.stop();
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator()) entries << action->text();
+        for (QAction* action : menu->actions())
+            if (action->text() == entry) action->trigger();
+        menu->close();
+    });
+    timer.start();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(target, &event);
+    (void)QTest::qWaitFor([&] { return !entries.isEmpty(); }, 5000);  // an empty list fails the caller
+    return entries;
+}
+
 }  // namespace
 
 class ListingViewTest : public QObject {
@@ -196,22 +219,7 @@ void ListingViewTest::longListingReplacedByAShortOne() {
 void ListingViewTest::contextMenuOffersCopyAndSelectAll() {
     ShownView shown(kTwoLines);
     QVERIFY(shown.Active());
-    QStringList entries;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) return;
-        timer.stop();
-        for (QAction* action : menu->actions())
-            if (!action->isSeparator()) entries << action->text();
-        for (QAction* action : menu->actions())
-            if (action->text() == "Select All") action->trigger();
-        menu->close();
-    });
-    timer.start();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), shown.view.viewport()->mapToGlobal(QPoint(10, 10)));
-    QApplication::sendEvent(shown.view.viewport(), &event);
+    const QStringList entries = UseContextMenu(shown.view.viewport(), "Select All");
     QCOMPARE(entries, (QStringList{"Copy", "Select All"}));
     QCOMPARE(shown.view.SelectedText(), kTwoLines);
 }
@@ -278,24 +286,7 @@ void ListingViewTest::limitedFieldContextMenuPasteInsertsWhatFits() {
     QVERIFY(QTest::qWaitForWindowActive(&field));
     field.setCursorPosition(1);
     QGuiApplication::clipboard()->setText("12345");
-    bool pasted = false;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) return;
-        timer.stop();
-        for (QAction* action : menu->actions())
-            if (action->text() == "&Paste") {
-                action->trigger();
-                pasted = true;
-            }
-        menu->close();
-    });
-    timer.start();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), field.mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(&field, &event);
-    QTRY_VERIFY(pasted);
+    QVERIFY(UseContextMenu(&field, "&Paste").contains("&Paste"));
     QCOMPARE(field.text(), QString("912"));
 }
 
