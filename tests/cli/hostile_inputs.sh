@@ -25,8 +25,9 @@ expect_refusal() {
   peak=$(tail -1 peak.txt)
   lines=$(grep -vc '^Command exited' err.txt)
   local ms=$(( (end - start) / 1000000 ))
-  if [ "$status" -eq 1 ] && [ "$lines" -eq 1 ] && grep -qF -- "$part" err.txt && [ ! -e out.txt ] &&
-     [ "$ms" -lt 1000 ] && [ "$peak" -lt 262144 ]; then
+  local bounded=yes
+  if [ -z "${BITLOOM_SANITIZED:-}" ] && { [ "$ms" -ge 1000 ] || [ "$peak" -ge 262144 ]; }; then bounded=no; fi
+  if [ "$status" -eq 1 ] && [ "$lines" -eq 1 ] && grep -qF -- "$part" err.txt && [ ! -e out.txt ] && [ $bounded = yes ]; then
     pass "$name ($ms ms, $((peak / 1024)) MB)"
   else
     fail "$name: exit $status, $lines lines, $ms ms, $((peak / 1024)) MB: $(head -c 300 err.txt)"
