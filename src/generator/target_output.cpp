@@ -72,14 +72,14 @@ bool IsEquateLine(std::string_view line, std::string_view format, std::string_vi
             ++i;
             continue;
         }
-        const char spec = ++f < format.size() ? format[f] : '\0';
-        if (spec == '%') {
+        const char conversion = ++f < format.size() ? format[f] : '\0';
+        if (conversion == '%') {
             if (i >= line.size() || line[i] != '%') return false;
             ++i;
-        } else if (spec == 's') {
+        } else if (conversion == 's') {
             if (line.substr(i, name.size()) != name) return false;
             i += name.size();
-        } else if (spec == 'd') {
+        } else if (conversion == 'd') {
             if (i < line.size() && line[i] == '-') ++i;
             const size_t digits = i;
             while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) ++i;
@@ -197,13 +197,13 @@ std::string FormatEquate(std::string_view format, std::string_view name, long lo
             out += format[i];
             continue;
         }
-        const char spec = format[++i];
-        if (spec == 's')
+        const char conversion = format[++i];
+        if (conversion == 's')
             out += name;
-        else if (spec == 'd')
+        else if (conversion == 'd')
             out += std::to_string(value);
         else
-            out += spec;  // "%%"
+            out += conversion;  // "%%"
     }
     return out;
 }
@@ -213,10 +213,10 @@ bool IsEquateFormat(std::string_view format) {
     for (size_t i = 0; i < format.size(); ++i) {
         if (format[i] != '%') continue;
         if (i + 1 >= format.size()) return false;
-        const char spec = format[++i];
-        if (spec == 's' || spec == 'd')
-            specs += spec;
-        else if (spec != '%')
+        const char conversion = format[++i];
+        if (conversion == 's' || conversion == 'd')
+            specs += conversion;
+        else if (conversion != '%')
             return false;
     }
     return specs == "sd";
