@@ -66,9 +66,18 @@ public:
     int cursorPosition() const override { return ToOffset(View()->CursorPosition()); }
     void setCursorPosition(int position) override { View()->SetCursorPosition(ToPosition(position)); }
     QString text(int startOffset, int endOffset) const override {
+        const std::string& text = View()->Listing();
+        if (View()->IsAscii()) {
+            const size_t from = std::min(static_cast<size_t>(std::max(startOffset, 0)), text.size());
+            const size_t to = std::clamp(static_cast<size_t>(std::max(endOffset, 0)), from, text.size());
+            return QString::fromLatin1(text.data() + from, static_cast<qsizetype>(to - from));
+        }
         return All().mid(startOffset, endOffset - startOffset);
     }
-    int characterCount() const override { return static_cast<int>(All().size()); }
+    int characterCount() const override {
+        if (View()->IsAscii()) return static_cast<int>(View()->Listing().size());
+        return static_cast<int>(All().size());
+    }
     QRect characterRect(int offset) const override {
         const ListingView* view = View();
         const QPoint topLeft = view->viewport()->mapToGlobal(view->PointOf(ToPosition(offset)));
@@ -88,12 +97,15 @@ public:
 private:
     ListingView* View() const { return static_cast<ListingView*>(widget()); }
     QString All() const { return QString::fromUtf8(View()->Listing().data(), static_cast<qsizetype>(View()->Listing().size())); }
+    // Offsets of an ASCII listing are its byte positions; otherwise counted.
     int ToOffset(size_t position) const {
         const std::string& text = View()->Listing();
+        if (View()->IsAscii()) return static_cast<int>(std::min(position, text.size()));
         return static_cast<int>(QString::fromUtf8(text.data(), static_cast<qsizetype>(std::min(position, text.size()))).size());
     }
     size_t ToPosition(int offset) const {
         const std::string& text = View()->Listing();
+        if (View()->IsAscii()) return std::min(static_cast<size_t>(std::max(offset, 0)), text.size());
         const QString prefix = All().left(std::max(offset, 0));
         return std::min(static_cast<size_t>(prefix.toUtf8().size()), text.size());
     }
@@ -134,6 +146,7 @@ void ListingView::SetListing(std::string listing) {
     const size_t size = text_.size();
     int widest = 0;
     int column = 0;
+    bool ascii = true;
     for (size_t i = 0; i < size; ++i) {
         const unsigned char c = static_cast<unsigned char>(data[i]);
         if (c >= 0x20 && c < 0x80) {
@@ -147,8 +160,10 @@ void ListingView::SetListing(std::string listing) {
         } else if (c != '\r' && !IsContinuation(c)) {
             ++column;
         }
+        if (c >= 0x80) ascii = false;
     }
     maxColumns_ = std::max(widest, column);
+    ascii_ = ascii;
     const int line = std::min(cursorLine, LineCount() - 1);
     anchor_ = cursor_ = LineStart(line);
     goalColumn_ = -1;

@@ -26,6 +26,8 @@ public:
     QString toPlainText() const;
 
     int LineCount() const { return static_cast<int>(lineStart_.size()); }
+    // True when every byte is ASCII: byte offsets are then character offsets.
+    bool IsAscii() const { return ascii_; }
     // The line's bytes without its line end.
     std::string LineText(int line) const;
     int FirstVisibleLine() const;
@@ -77,6 +79,7 @@ private:
     std::string text_;
     std::vector<uint32_t> lineStart_{0};  // byte offset of each line's first byte
     int maxColumns_ = 0;                   // the widest line, in columns
+    bool ascii_ = true;
     size_t anchor_ = 0;
     size_t cursor_ = 0;
     int goalColumn_ = -1;                  // the column Up and Down aim for

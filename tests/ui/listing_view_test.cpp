@@ -192,6 +192,10 @@ void ListingViewTest::utf8PrefixIsOneCharacterPerCodePoint() {
     QTest::keyClick(&shown.view, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(ClipboardBytes(), text);
     QCOMPARE(shown.view.toPlainText(), QString::fromUtf8("\td\xC3\xA9" "f\t$01"));
+    // Assistive technology counts characters, not bytes.
+    QAccessibleTextInterface* accessible = QAccessible::queryAccessibleInterface(&shown.view)->textInterface();
+    QCOMPARE(accessible->characterCount(), static_cast<int>(text.size()) - 1);
+    QCOMPARE(accessible->text(2, 4), QString::fromUtf8("\xC3\xA9" "f"));
     // A click on the value after the prefix finds it, columns counted per character.
     QTest::mouseDClick(shown.view.viewport(), Qt::LeftButton, {}, shown.view.PointOf(text.find('$') + 1) + QPoint(1, 4));
     QCOMPARE(shown.view.SelectedText(), std::string("$01"));
