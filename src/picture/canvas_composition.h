@@ -1,6 +1,8 @@
 #pragma once
 // The canvas: the sprite drawn in its padding colour, the picture copied in
 // (inverted or not). The generator reads its bits from here only.
+#include <climits>
+
 #include "generator.h"
 #include "pixel_surface.h"
 
@@ -21,7 +23,9 @@ inline RasterOp InvertOp(Inversion inversion) {
 
 // Clears the canvas, fills the padded sprite area (paddedWidth x height) in the
 // padding colour and copies width x height pixels of the buffer over it.
+// drawnWidth x drawnHeight: the top-left part that earlier compositions may
+// have drawn on (the rest still holds the back colour); only that is cleared.
 void ComposeCanvas(PixelSurface& canvas, const PixelSurface& buffer, int paddedWidth, int height, int width,
-                   Padding padding, Inversion inversion);
+                   Padding padding, Inversion inversion, int drawnWidth = INT_MAX, int drawnHeight = INT_MAX);
 
 }  // namespace bitloom

@@ -18,7 +18,10 @@ bool SpriteSession::Compose(const ResolvedOptions& options) {
     if (extent_ == CanvasExtent::Sprite && (canvas_.Width() != size.paddedWidth || canvas_.Height() != size.height))
         canvas_.Resize(size.paddedWidth, size.height);
     ComposeCanvas(canvas_, buffer_.surface, size.paddedWidth, size.height, size.width, options.padding,
-                  options.inversion);
+                  options.inversion, drawnWidth_, drawnHeight_);
+    // What stays drawn is the sprite's box; outside it the canvas is clear again.
+    drawnWidth_ = size.paddedWidth;
+    drawnHeight_ = size.height;
     return true;
 }
 

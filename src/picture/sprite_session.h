@@ -46,6 +46,8 @@ private:
     CanvasExtent extent_;
     PictureBuffer buffer_;
     PixelSurface canvas_;
+    int drawnWidth_ = 0;   // the part of the canvas compositions have drawn on
+    int drawnHeight_ = 0;
     PackingState packing_;
 };
 
