@@ -1,6 +1,7 @@
 #include "target_output.h"
 
 #include <cctype>
+#include <optional>
 
 #include "element_text.h"
 #include "listing_layout.h"
@@ -63,32 +64,52 @@ void AppendDataLines(std::string& text, const EncodedSprite& sprite, const Targe
     }
 }
 
-// A line that FormatEquate(format, name, some value) gives.
-bool IsEquateLine(std::string_view line, std::string_view format, std::string_view name) {
-    size_t i = 0;
-    for (size_t f = 0; f < format.size(); ++f) {
-        if (format[f] != '%') {
-            if (i >= line.size() || line[i] != format[f]) return false;
-            ++i;
+// An equate format as its three literal parts: before %s, between %s and
+// %d, after %d (each %% already a percent sign); nullopt when it is no
+// equate format.
+struct EquateParts {
+    std::string before, between, after;
+};
+
+std::optional<EquateParts> SplitEquate(std::string_view format) {
+    EquateParts parts;
+    std::string* part = &parts.before;
+    std::string seen;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') {
+            *part += format[i];
             continue;
         }
-        const char conversion = ++f < format.size() ? format[f] : '\0';
+        if (++i >= format.size()) return std::nullopt;
+        const char conversion = format[i];
         if (conversion == '%') {
-            if (i >= line.size() || line[i] != '%') return false;
-            ++i;
-        } else if (conversion == 's') {
-            if (line.substr(i, name.size()) != name) return false;
-            i += name.size();
-        } else if (conversion == 'd') {
-            if (i < line.size() && line[i] == '-') ++i;
-            const size_t digits = i;
-            while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) ++i;
-            if (i == digits) return false;
+            *part += '%';
+        } else if (conversion == 's' || conversion == 'd') {
+            seen += conversion;
+            part = seen == "s" ? &parts.between : &parts.after;
+            if (seen != "s" && seen != "sd") return std::nullopt;
         } else {
-            return false;
+            return std::nullopt;
         }
     }
-    return i == line.size();
+    if (seen != "sd") return std::nullopt;
+    return parts;
+}
+
+// A line that FormatEquate(format, name, some value) gives.
+bool IsEquateLine(std::string_view line, std::string_view format, std::string_view name) {
+    const auto parts = SplitEquate(format);
+    if (!parts) return false;
+    const std::string head = parts->before + std::string(name) + parts->between;
+    if (line.size() < head.size() + parts->after.size() || line.substr(0, head.size()) != head ||
+        line.substr(line.size() - parts->after.size()) != parts->after)
+        return false;
+    std::string_view value = line.substr(head.size(), line.size() - head.size() - parts->after.size());
+    if (!value.empty() && value.front() == '-') value.remove_prefix(1);
+    if (value.empty()) return false;
+    for (char c : value)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
 }
 
 // A label line that WriteListing writes for name.
@@ -191,36 +212,12 @@ std::string WriteXbm(const EncodedSprite& sprite, const TargetOptions& options, 
 }
 
 std::string FormatEquate(std::string_view format, std::string_view name, long long value) {
-    std::string out;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%' || i + 1 >= format.size()) {
-            out += format[i];
-            continue;
-        }
-        const char conversion = format[++i];
-        if (conversion == 's')
-            out += name;
-        else if (conversion == 'd')
-            out += std::to_string(value);
-        else
-            out += conversion;  // "%%"
-    }
-    return out;
+    const auto parts = SplitEquate(format);
+    if (!parts) return {};
+    return parts->before + std::string(name) + parts->between + std::to_string(value) + parts->after;
 }
 
-bool IsEquateFormat(std::string_view format) {
-    std::string specs;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%') continue;
-        if (i + 1 >= format.size()) return false;
-        const char conversion = format[++i];
-        if (conversion == 's' || conversion == 'd')
-            specs += conversion;
-        else if (conversion != '%')
-            return false;
-    }
-    return specs == "sd";
-}
+bool IsEquateFormat(std::string_view format) { return SplitEquate(format).has_value(); }
 
 bool IsIdentifier(std::string_view name) {
     if (name.empty() || std::isdigit(static_cast<unsigned char>(name.front()))) return false;

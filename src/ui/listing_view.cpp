@@ -97,12 +97,7 @@ public:
 private:
     ListingView* View() const { return static_cast<ListingView*>(widget()); }
     QString All() const { return QString::fromUtf8(View()->Listing().data(), static_cast<qsizetype>(View()->Listing().size())); }
-    // Offsets of an ASCII listing are its byte positions; otherwise counted.
-    int ToOffset(size_t position) const {
-        const std::string& text = View()->Listing();
-        if (View()->IsAscii()) return static_cast<int>(std::min(position, text.size()));
-        return static_cast<int>(QString::fromUtf8(text.data(), static_cast<qsizetype>(std::min(position, text.size()))).size());
-    }
+    int ToOffset(size_t position) const { return View()->CharacterOffset(position); }
     size_t ToPosition(int offset) const {
         const std::string& text = View()->Listing();
         if (View()->IsAscii()) return std::min(static_cast<size_t>(std::max(offset, 0)), text.size());
@@ -246,6 +241,13 @@ size_t ListingView::PreviousPosition(size_t position) const {
     return position;
 }
 
+int ListingView::CharacterOffset(size_t position) const {
+    // An ASCII listing's offsets are its byte positions; otherwise they are counted.
+    position = std::min(position, text_.size());
+    if (ascii_) return static_cast<int>(position);
+    return static_cast<int>(FromUtf8(text_, 0, position).size());
+}
+
 int ListingView::FirstVisibleLine() const { return verticalScrollBar()->value(); }
 
 int ListingView::VisibleLineCount() const {
@@ -303,7 +305,7 @@ void ListingView::Copy() const {
 
 void ListingView::SelectionChanged() {
     if (QAccessible::isActive()) {
-        QAccessibleTextSelectionEvent event(this, static_cast<int>(SelectionStart()), static_cast<int>(SelectionEnd()));
+        QAccessibleTextSelectionEvent event(this, CharacterOffset(SelectionStart()), CharacterOffset(SelectionEnd()));
         QAccessible::updateAccessibility(&event);
     }
 }

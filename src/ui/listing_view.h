@@ -28,6 +28,8 @@ public:
     int LineCount() const { return static_cast<int>(lineStart_.size()); }
     // True when every byte is ASCII: byte offsets are then character offsets.
     bool IsAscii() const { return ascii_; }
+    // The character offset (UTF-16, as assistive technology counts) of a byte offset.
+    int CharacterOffset(size_t position) const;
     // The line's bytes without its line end.
     std::string LineText(int line) const;
     int FirstVisibleLine() const;
