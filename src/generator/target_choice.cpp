@@ -56,7 +56,7 @@ const std::vector<TargetEntry>& Targets() {
         t.push_back({"epaper", true, "E-paper panels (1 is white)", "Displays",
                      "Rows of 8 pixels to a byte, leftmost in bit 7; dark pixels are 0, the padding is white",
                      Layout(P::Horizontal, B::MsbFirst), true, 1, 1, true,
-                     "display.writeImage($n, x, y, $p, $h);"});
+                     "display.drawImage($n, x, y, $p, $h, false, false, $g);"});
         t.push_back({"arduboy", true, "Arduboy sprites", "Consoles",
                      "Width and height, then columns of 8 pixels to a byte, bit 0 on top, in pages of 8 rows",
                      Layout(P::Page, B::LsbFirst, 0, 0, 1, true), true, -1, -1, false,
@@ -72,7 +72,7 @@ const std::vector<TargetEntry>& Targets() {
         t.push_back({"c64-sprite", true, "Commodore 64 hardware sprites", "Consoles",
                      "24 x 21 sprites, 3 bytes a row, leftmost in bit 7, each padded to 64 bytes",
                      Layout(P::Horizontal, B::MsbFirst, 24, 21, 64), true, -1, -1, false,
-                     "lda #$n/64 ; sta $07F8"});
+                     "\tlda #<($n/64)\n\tsta $07F8"});
         return t;
     }();
     return targets;
@@ -85,7 +85,8 @@ int TargetIndex(const std::string& key) {
 }
 
 bool TargetChoice::operator==(const TargetChoice& other) const {
-    return target == other.target && custom == other.custom && label == other.label && layout == other.layout;
+    return target == other.target && custom == other.custom && label == other.label && layout == other.layout &&
+           bits == other.bits;
 }
 
 TargetChoice ChooseTarget(int index, OutputOptions& main, const TargetChoice* previous) {
@@ -112,6 +113,108 @@ TargetChoice ChooseTarget(int index, OutputOptions& main, const TargetChoice* pr
 
 TargetChoice MakeCustom(TargetChoice choice) {
     choice.custom = true;
+    return choice;
+}
+
+namespace {
+
+// The converter's words for each value, in the enums' order.
+const std::vector<std::string> kByteOrderWords{"horizontal", "vertical", "page"};
+const std::vector<std::string> kBitOrderWords{"msb", "lsb"};
+const std::vector<std::string> kRotationWords{"0", "90", "180", "270"};
+const std::vector<std::string> kFlipWords{"none", "h", "v", "hv"};
+const std::vector<std::string> kDitherWords{"none", "floyd-steinberg", "atkinson", "bayer4"};
+const std::vector<std::string> kLineEndWords{"crlf", "lf"};
+
+// The whole text as a number within [low, high], or nothing.
+std::optional<int> WholeIn(const std::string& text, int low, int high) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+bool IsUsableLabel(std::string_view label) {
+    return label.empty() || (IsIdentifier(label) && ReservedNameReason(label).empty());
+}
+
+bool IsUsableCAttribute(std::string_view attribute) {
+    for (char c : attribute)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
+StoredChoice StoreChoice(const TargetChoice& choice) {
+    StoredChoice stored{{"target", Targets()[choice.target].key}, {"custom", choice.custom ? "true" : "false"}};
+    if (!choice.custom) return stored;
+    const LayoutOptions& l = choice.layout;
+    stored["byteOrder"] = kByteOrderWords[static_cast<int>(l.byteOrder)];
+    stored["bitOrder"] = kBitOrderWords[static_cast<int>(l.bitOrder)];
+    stored["rotate"] = kRotationWords[static_cast<int>(l.rotation)];
+    stored["flip"] = kFlipWords[static_cast<int>(l.flip)];
+    stored["cell"] = l.Cells() ? std::to_string(l.cellWidth) + "x" + std::to_string(l.cellHeight) : "none";
+    stored["align"] = std::to_string(l.align);
+    stored["sizeHeader"] = l.sizeHeader ? "true" : "false";
+    stored["label"] = choice.label;
+    stored["equate"] = l.equate;
+    stored["format"] = l.format == TextFormat::C ? "c" : l.format == TextFormat::Xbm ? "xbm" : "listing";
+    stored["cAttribute"] = l.cAttribute;
+    stored["lineEnd"] = kLineEndWords[static_cast<int>(l.lineEnd)];
+    stored["threshold"] = std::to_string(choice.bits.threshold);
+    stored["dither"] = kDitherWords[static_cast<int>(choice.bits.dither)];
+    return stored;
+}
+
+TargetChoice RestoreChoice(const StoredChoice& stored) {
+    auto value = [&stored](const char* name) -> const std::string* {
+        const auto at = stored.find(name);
+        return at == stored.end() ? nullptr : &at->second;
+    };
+    // One of words, by its index; or nothing.
+    auto word = [&value](const char* name, const std::vector<std::string>& words) -> std::optional<int> {
+        const std::string* text = value(name);
+        for (size_t i = 0; text && i < words.size(); ++i)
+            if (*text == words[i]) return static_cast<int>(i);
+        return std::nullopt;
+    };
+    auto flag = [&word](const char* name) { return word(name, {"false", "true"}); };
+    TargetChoice choice;
+    const std::string* key = value("target");
+    const int index = key ? TargetIndex(*key) : -1;
+    if (index < 0) return choice;
+    choice.target = index;
+    choice.layout = Targets()[index].layout;
+    if (flag("custom").value_or(0) == 0) return choice;
+    choice.custom = true;
+    LayoutOptions& l = choice.layout;
+    if (auto v = word("byteOrder", kByteOrderWords)) l.byteOrder = static_cast<ByteOrder>(*v);
+    if (auto v = word("bitOrder", kBitOrderWords)) l.bitOrder = static_cast<BitOrder>(*v);
+    if (auto v = word("rotate", kRotationWords)) l.rotation = static_cast<Rotation>(*v);
+    if (auto v = word("flip", kFlipWords)) l.flip = static_cast<Flip>(*v);
+    if (const std::string* cell = value("cell")) {
+        const size_t x = cell->find('x');
+        const auto w = x == std::string::npos ? std::nullopt : WholeIn(cell->substr(0, x), 1, 999);
+        const auto h = x == std::string::npos ? std::nullopt : WholeIn(cell->substr(x + 1), 1, 999);
+        if (*cell == "none") l.cellWidth = l.cellHeight = 0;
+        else if (w && h) l.cellWidth = *w, l.cellHeight = *h;
+    }
+    if (const std::string* align = value("align"))
+        if (auto v = WholeIn(*align, 1, 4096)) l.align = *v;
+    if (auto v = flag("sizeHeader")) l.sizeHeader = *v == 1;
+    if (const std::string* label = value("label"); label && IsUsableLabel(*label)) choice.label = *label;
+    if (const std::string* equate = value("equate"); equate && IsEquateFormat(*equate)) l.equate = *equate;
+    if (auto v = word("format", {"listing", "c", "xbm"})) l.format = *v == 1 ? TextFormat::C : *v == 2 ? TextFormat::Xbm : TextFormat::Listing;
+    if (const std::string* attribute = value("cAttribute"); attribute && IsUsableCAttribute(*attribute))
+        l.cAttribute = *attribute;
+    if (auto v = word("lineEnd", kLineEndWords)) l.lineEnd = static_cast<LineEnd>(*v);
+    if (const std::string* threshold = value("threshold"))
+        if (auto v = WholeIn(*threshold, 1, 765)) choice.bits.threshold = *v;
+    if (auto v = word("dither", kDitherWords)) choice.bits.dither = static_cast<Dither>(*v);
+    // Bayer's matrix sets every pixel's threshold: no other is in effect with it.
+    if (choice.bits.dither == Dither::Bayer4) choice.bits.threshold = PictureBitsRule{}.threshold;
     return choice;
 }
 
@@ -193,6 +296,10 @@ std::string ChoiceTitle(const TargetChoice& choice) {
 std::string SettingsInWords(const TargetChoice& choice, const OutputOptions& main) {
     const LayoutOptions& l = choice.layout;
     std::vector<std::string> words;
+    static const char* const kDithers[] = {"", "Floyd-Steinberg dithering", "Atkinson dithering", "Bayer 4 x 4 dithering"};
+    if (choice.bits.dither != Dither::None) words.push_back(kDithers[static_cast<int>(choice.bits.dither)]);
+    if (choice.bits.dither != Dither::Bayer4 && choice.bits.threshold != PictureBitsRule{}.threshold)
+        words.push_back("threshold " + std::to_string(choice.bits.threshold));
     if (l.Cells()) words.push_back("cells of " + std::to_string(l.cellWidth) + " x " + std::to_string(l.cellHeight));
     const bool lsb = l.bitOrder == BitOrder::LsbFirst;
     switch (l.byteOrder) {
@@ -226,6 +333,8 @@ std::string DrawingCall(const TargetChoice& choice, const ResolvedOptions& resol
     const int w = resolved.size.width, h = resolved.size.height;
     const int cells = l.Cells() && w % l.cellWidth == 0 && h % l.cellHeight == 0
                           ? (w / l.cellWidth) * (h / l.cellHeight) : 0;
+    // A tile count the call cannot take (cells that do not divide, more than its 8 bits hold) gives no call.
+    if (entry.drawCall.find("$c") != std::string::npos && (cells < 1 || cells > 255)) return {};
     std::string call = entry.drawCall;
     call = Replace(call, "$n", name);
     call = Replace(call, "$w", std::to_string(w));
@@ -233,6 +342,7 @@ std::string DrawingCall(const TargetChoice& choice, const ResolvedOptions& resol
     call = Replace(call, "$p", std::to_string(resolved.size.paddedWidth));
     call = Replace(call, "$c", std::to_string(cells));
     call = Replace(call, "$b", std::to_string(PackedSize(w, h, ByteOrder::Horizontal)));
+    call = Replace(call, "$g", l.format == TextFormat::C && l.cAttribute == "PROGMEM" ? "true" : "false");
     return call;
 }
 
@@ -250,6 +360,11 @@ std::vector<std::string> CommandLineArgs(const TargetChoice& choice, const Outpu
     args.insert(args.end(), {"--size", main.widthText + "x" + main.heightText});
     if (main.invert != 0 && !presetNamesInvert) args.push_back("--invert");
     if (main.padding != 0 && !presetNamesPadding) args.insert(args.end(), {"--padding", "black"});
+    const PictureBitsRule windowRule;
+    if (choice.bits.threshold != windowRule.threshold && choice.bits.dither != Dither::Bayer4)
+        args.insert(args.end(), {"--threshold", std::to_string(choice.bits.threshold)});
+    if (choice.bits.dither != Dither::None)
+        args.insert(args.end(), {"--dither", kDitherWords[static_cast<int>(choice.bits.dither)]});
     const bool xbm = l.format == TextFormat::Xbm;
     if (!xbm) {
         const LayoutOptions& presetLayout = entry.layout;

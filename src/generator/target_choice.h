@@ -4,12 +4,14 @@
 // the rule where the two windows overlap, the settings in words, the drawing
 // call, the converter's command line that writes the same text, and reading
 // bytes under every target's layout. Standard library only.
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "bit_image.h"
 #include "output_options.h"
+#include "picture_rule.h"
 #include "target_output.h"
 
 namespace bitloom {
@@ -26,7 +28,8 @@ struct TargetEntry {
     int invert = -1;      // the main window's "Invert:" index it names, -1 none
     int padding = -1;     // the main window's "Padding:" index it names, -1 none
     bool oneIsWhite = false;     // its panels draw a 1 bit light
-    std::string drawCall; // $n name, $w width, $h height, $p padded width, $c cells, $b bytes
+    std::string drawCall; // $n name, $w width, $h height, $p padded width, $c cells, $b bytes,
+                          // $g "true" where the data is in program memory; lines end in \n
 };
 
 // Every target in list order; the first is the window's own layout.
@@ -39,6 +42,7 @@ struct TargetChoice {
     bool custom = false;     // "Custom (from ...)": layout is the user's own
     LayoutOptions layout;    // in effect; the default is the window's own layout
     std::string label;       // --label; empty: none (C and XBM text then name the data "sprite")
+    PictureBitsRule bits;    // how the picture becomes black and white; the default is the window's rule
     bool operator==(const TargetChoice& other) const;
 };
 
@@ -50,6 +54,19 @@ struct TargetChoice {
 TargetChoice ChooseTarget(int index, OutputOptions& main, const TargetChoice* previous = nullptr);
 // The same choice made custom, keeping every option in effect.
 TargetChoice MakeCustom(TargetChoice choice);
+
+// The choice as remembered between runs, as names and texts (the converter's
+// words), and back. A preset choice keeps only its target's name. Reading
+// back, a missing, unknown or out-of-range value falls back to what the
+// target the choice started from has; an unknown target to the window's own
+// layout, which is also what nothing stored gives.
+using StoredChoice = std::map<std::string, std::string>;
+StoredChoice StoreChoice(const TargetChoice& choice);
+TargetChoice RestoreChoice(const StoredChoice& stored);
+// A label the converter's --label takes: empty, or an identifier no consumer refuses.
+bool IsUsableLabel(std::string_view label);
+// A C attribute the converter's --c-attribute takes: one line, no control characters.
+bool IsUsableCAttribute(std::string_view attribute);
 
 // The overlap rule, after the main window's options changed (by the user):
 // the byte order list sets horizontal or vertical packing (an empty list
@@ -78,8 +95,8 @@ std::string DataName(const TargetChoice& choice);
 std::string ChoiceTitle(const TargetChoice& choice);
 // The settings in words, e.g. "pages of 8 rows, bit 0 on top, size header".
 std::string SettingsInWords(const TargetChoice& choice, const OutputOptions& main);
-// The chosen target's drawing call filled in with the name and size; empty
-// where the target has none.
+// The chosen target's drawing call filled in with the name and size, one
+// statement a line (\n between them); empty where the target has none.
 std::string DrawingCall(const TargetChoice& choice, const ResolvedOptions& resolved);
 
 // The converter's arguments that write the same text from the picture file

@@ -10,11 +10,30 @@ SpriteSession::SpriteSession(CanvasExtent extent)
       canvas_(extent == CanvasExtent::Window ? kCanvasWidth : 0, extent == CanvasExtent::Window ? kCanvasHeight : 0,
               kPreviewBackColour) {}
 
-ImportSize SpriteSession::Import(PixelSurface picture) { return LoadPicture(buffer_, std::move(picture)); }
+ImportSize SpriteSession::Import(PixelSurface picture) {
+    if (extent_ == CanvasExtent::Window) picture_ = picture;
+    bufferRule_ = PictureBitsRule{};
+    return LoadPicture(buffer_, std::move(picture));
+}
+
+void SpriteSession::ApplyRule(const SpriteSize& size) {
+    if (extent_ != CanvasExtent::Window) return;
+    const PictureBitsRule windowRule;
+    if (rule_ == windowRule && bufferRule_ == windowRule) return;
+    if (rule_ == bufferRule_ && ruleWidth_ == size.width && ruleHeight_ == size.height) return;
+    // Exactly the converter's order: the rule on the sprite's area, then the import's threshold.
+    PixelSurface picture = picture_;
+    if (!(rule_ == windowRule)) ApplyPictureBits(picture, size.width, size.height, rule_);
+    LoadPicture(buffer_, std::move(picture));
+    bufferRule_ = rule_;
+    ruleWidth_ = size.width;
+    ruleHeight_ = size.height;
+}
 
 bool SpriteSession::Compose(const ResolvedOptions& options) {
     if (!buffer_.holdsPicture) return false;
     const SpriteSize& size = options.size;
+    ApplyRule(size);
     if (extent_ == CanvasExtent::Sprite && (canvas_.Width() != size.paddedWidth || canvas_.Height() != size.height))
         canvas_.Resize(size.paddedWidth, size.height);
     ComposeCanvas(canvas_, buffer_.surface, size.paddedWidth, size.height, size.width, options.padding,

@@ -13,7 +13,9 @@ namespace bitloom {
 
 // How large the canvas is: the window's fixed surface, which keeps what the
 // last composition drew beyond a smaller sprite, or just the sprite's area
-// (what a one-shot conversion needs, and much less to clear).
+// (what a one-shot conversion needs, and much less to clear). The window's
+// session also keeps each picture as it was imported, so that another rule
+// can make it black and white again.
 enum class CanvasExtent { Window, Sprite };
 
 class SpriteSession {
@@ -23,6 +25,13 @@ public:
     // The picture replaces the buffer's; returns the size the sprite takes from it.
     ImportSize Import(PixelSurface picture);
     bool HoldsPicture() const { return buffer_.holdsPicture; }
+
+    // The rule that makes the picture black and white (the window's rule by
+    // default), as the converter's --threshold and --dither apply it: to the
+    // sprite's area of the picture as imported, before the import's own
+    // threshold. Takes effect at the next composition; only a session that
+    // keeps its pictures (the window's) can change it after an import.
+    void SetPictureRule(const PictureBitsRule& rule) { rule_ = rule; }
 
     // Draws the sprite at the options' size onto the canvas. Before the first
     // import there is nothing to draw: returns false and changes nothing.
@@ -42,8 +51,17 @@ public:
     }
 
 private:
+    // Makes the buffer from the kept picture when the rule (or, under a rule
+    // of its own, the sprite's size) differs from what made it.
+    void ApplyRule(const SpriteSize& size);
+
     CanvasExtent extent_;
     PictureBuffer buffer_;
+    PixelSurface picture_;        // the last import as it came (the window's session only)
+    PictureBitsRule rule_;        // the rule asked for
+    PictureBitsRule bufferRule_;  // the rule that made the buffer
+    int ruleWidth_ = 0;           // the sprite area it was applied to (rules other than the window's)
+    int ruleHeight_ = 0;
     PixelSurface canvas_;
     int drawnWidth_ = 0;   // the part of the canvas compositions have drawn on
     int drawnHeight_ = 0;

@@ -19,6 +19,7 @@
 #include "frm_sprite.h"
 #include "frm_target.h"
 #include "image_import.h"
+#include "target_settings.h"
 #include "twips.h"
 
 namespace bitloom {
@@ -227,7 +228,21 @@ void frmMain::Form_Load() {
     for (const ListControl& control : ListControls()) order.push_back(&control);
     std::sort(order.begin(), order.end(), [](const ListControl* a, const ListControl* b) { return a->startup < b->startup; });
     for (const ListControl* control : order) (this->*control->list)->setCurrentIndex(0);
+    RestoreTarget();
     cmdPaste->setFocus();
+}
+
+void frmMain::RestoreTarget() {
+    settings_ = std::make_unique<TargetSettings>();
+    const TargetChoice stored = settings_->Load();
+    if (stored == TargetChoice{}) return;  // nothing remembered: today's window, untouched
+    OutputOptions main = ReadOptions();
+    TargetChoice choice = ChooseTarget(stored.target, main);
+    if (stored.custom) {
+        choice = stored;
+        ApplyToMainWindow(choice, main);
+    }
+    SetTarget(choice, main);
 }
 
 OutputOptions frmMain::ReadOptions() const {
@@ -255,6 +270,7 @@ std::string frmMain::ByteToText(int16_t intByte) const {
 void frmMain::Generate(bool reRead, const ResolvedOptions& options) {
     lastRowPrefix_ = cboRowPrefix->currentText().toStdString();
     FollowMainWindow(targetChoice_, ReadOptions());
+    if (settings_) settings_->Save(targetChoice_);
     lastGeneration_ = GenerateForTarget(session_, reRead, options, targetChoice_);
     ShowGeneration(lastGeneration_.result);
     if (target_) target_->Refresh();
@@ -262,6 +278,7 @@ void frmMain::Generate(bool reRead, const ResolvedOptions& options) {
 
 void frmMain::SetTarget(const TargetChoice& choice, const OutputOptions& main) {
     targetChoice_ = choice;
+    session_.SetPictureRule(choice.bits);
     {
         // One generation for the whole change, once every control shows it.
         const QSignalBlocker blockers[] = {QSignalBlocker(cboByteOrder), QSignalBlocker(cboInvert),

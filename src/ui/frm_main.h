@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,7 @@ namespace bitloom {
 
 class frmSprite;
 class frmTarget;
+class TargetSettings;
 
 // The main window. Its controls are the options; its procedures delegate the
 // decisions to the generator and picture cores.
@@ -121,11 +123,14 @@ private:
     void RefillNotationList();
     void ApplyWrapField();
     void WriteSizeTexts(const SpriteSize& size);
+    // The Target window's choice of the last run, put in effect at start-up.
+    void RestoreTarget();
 
     SpriteSession session_;  // picture buffer, canvas and packing state
     frmSprite* sprite_ = nullptr;
     frmTarget* target_ = nullptr;  // made when first opened
     TargetChoice targetChoice_;
+    std::unique_ptr<TargetSettings> settings_;  // where the choice is remembered between runs
     TargetGeneration lastGeneration_;
     bool spritePlaced_ = false;
     std::string lastRowPrefix_;  // the row prefix of the listing shown

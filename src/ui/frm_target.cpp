@@ -184,7 +184,7 @@ void frmTarget::BuildLayout() {
     calls->addWidget(txtCommandLine, 1, 1);
     calls->addWidget(cmdCopyCommandLine, 1, 2);
     left->addLayout(calls);
-    connect(cmdCopyDrawCall, &QPushButton::clicked, this, [this] { CopyText(txtDrawCall->text()); });
+    connect(cmdCopyDrawCall, &QPushButton::clicked, this, [this] { CopyText(drawCall_); });
     connect(cmdCopyCommandLine, &QPushButton::clicked, this, [this] { CopyText(txtCommandLine->text()); });
 
     cmdCustomise = new QPushButton("Cu&stomise", this);
@@ -250,6 +250,10 @@ void frmTarget::BuildLayout() {
 QWidget* frmTarget::BuildCustom() {
     auto* panel = new QWidget(this);
     auto* form = new QGridLayout(panel);
+    cboDither = MakeList(panel, {"Threshold", "Floyd-Steinberg dithering", "Atkinson dithering", "Bayer 4 x 4 dithering"});
+    spnThreshold = new QSpinBox(panel);
+    spnThreshold->setRange(1, 765);
+    spnThreshold->setToolTip("A pixel is dark when red + green + blue (0 to 765) is below this");
     cboPacking = MakeList(panel, {"Horizontal", "Vertical", "Page"});
     cboBitOrder = MakeList(panel, {"MSB first (bit 7)", "LSB first (bit 0)"});
     cboRotate = MakeList(panel, {"0", "90", "180", "270"});
@@ -283,6 +287,8 @@ QWidget* frmTarget::BuildCustom() {
         }
         ++row;
     };
+    add("Blac&k and white:", cboDither);
+    add("Threshold le&vel:", spnThreshold);
     add("B&yte order:", cboPacking);
     add("&Bit order:", cboBitOrder);
     add("R&otate:", cboRotate);
@@ -306,9 +312,9 @@ QWidget* frmTarget::BuildCustom() {
     add("Line &ends:", cboLineEnd);
     form->setColumnMinimumWidth(2, 12);
 
-    for (QComboBox* list : {cboPacking, cboBitOrder, cboRotate, cboFlip, cboFormat, cboLineEnd})
+    for (QComboBox* list : {cboDither, cboPacking, cboBitOrder, cboRotate, cboFlip, cboFormat, cboLineEnd})
         connect(list, &QComboBox::currentIndexChanged, this, [this] { ReadCustom(); });
-    for (QSpinBox* spin : {spnCellWidth, spnCellHeight, spnAlign})
+    for (QSpinBox* spin : {spnThreshold, spnCellWidth, spnCellHeight, spnAlign})
         connect(spin, &QSpinBox::editingFinished, this, [this] { ReadCustom(); });
     for (QCheckBox* check : {chkCells, chkSizeHeader}) connect(check, &QCheckBox::toggled, this, [this] { ReadCustom(); });
     for (QLineEdit* edit : {txtLabel, txtEquate, txtCAttribute})
@@ -318,6 +324,9 @@ QWidget* frmTarget::BuildCustom() {
 
 void frmTarget::ShowCustom(const TargetChoice& choice) {
     const LayoutOptions& l = choice.layout;
+    cboDither->setCurrentIndex(static_cast<int>(choice.bits.dither));
+    spnThreshold->setValue(choice.bits.threshold);
+    spnThreshold->setEnabled(choice.bits.dither != Dither::Bayer4);  // its matrix sets every pixel's threshold
     cboPacking->setCurrentIndex(static_cast<int>(l.byteOrder));
     cboBitOrder->setCurrentIndex(l.bitOrder == BitOrder::LsbFirst);
     cboRotate->setCurrentIndex(static_cast<int>(l.rotation));
@@ -346,6 +355,8 @@ void frmTarget::ReadCustom() {
     if (refreshing_) return;
     TargetChoice choice = main_->Target();
     LayoutOptions& l = choice.layout;
+    choice.bits.dither = static_cast<Dither>(cboDither->currentIndex());
+    choice.bits.threshold = choice.bits.dither == Dither::Bayer4 ? PictureBitsRule{}.threshold : spnThreshold->value();
     l.byteOrder = static_cast<ByteOrder>(cboPacking->currentIndex());
     l.bitOrder = cboBitOrder->currentIndex() == 1 ? BitOrder::LsbFirst : BitOrder::MsbFirst;
     l.rotation = static_cast<Rotation>(cboRotate->currentIndex());
@@ -355,11 +366,12 @@ void frmTarget::ReadCustom() {
     l.align = spnAlign->value();
     l.sizeHeader = chkSizeHeader->isChecked();
     const std::string label = txtLabel->text().toStdString();
-    if (label.empty() || IsIdentifier(label)) choice.label = label;
+    if (IsUsableLabel(label)) choice.label = label;
     const std::string equate = txtEquate->text().toStdString();
     if (IsEquateFormat(equate)) l.equate = equate;
     l.format = cboFormat->currentIndex() == 1 ? TextFormat::C : cboFormat->currentIndex() == 2 ? TextFormat::Xbm : TextFormat::Listing;
-    l.cAttribute = txtCAttribute->text().toStdString();
+    if (const std::string attribute = txtCAttribute->text().toStdString(); IsUsableCAttribute(attribute))
+        l.cAttribute = attribute;
     l.lineEnd = cboLineEnd->currentIndex() == 1 ? LineEnd::Lf : LineEnd::CrLf;
     if (choice == main_->Target()) {
         Refresh();  // an edit that changes nothing (or was refused) shows the values in effect again
@@ -429,7 +441,9 @@ void frmTarget::Refresh() {
     lblError->setText(ToQString(main_->LastGeneration().error));
     lblError->setVisible(!main_->LastGeneration().error.empty());
     const std::string call = DrawingCall(choice, resolved);
-    txtDrawCall->setText(ToQString(call));
+    drawCall_ = ToQString(call);
+    // A call of several statements stands on one line here, its lines marked; the copy has them on lines of their own.
+    txtDrawCall->setText(QString(drawCall_).remove('\t').replace('\n', QString::fromUtf8("  \u21b5  ")));
     txtDrawCall->setEnabled(!call.empty());
     cmdCopyDrawCall->setEnabled(!call.empty());
     txtCommandLine->setText(ToQString(CommandLineText(choice, main)));

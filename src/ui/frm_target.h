@@ -69,6 +69,8 @@ public:
     QPushButton* cmdCopyCommandLine = nullptr;
     QPushButton* cmdCustomise = nullptr;
     QGroupBox* fraCustom = nullptr;
+    QComboBox* cboDither = nullptr;
+    QSpinBox* spnThreshold = nullptr;
     QComboBox* cboPacking = nullptr;
     QComboBox* cboBitOrder = nullptr;
     QComboBox* cboRotate = nullptr;
@@ -99,6 +101,7 @@ private:
     void ShowThumbnails();
 
     frmMain* main_;
+    QString drawCall_;  // as copied: one statement a line
     bool showingPasted_ = false;
     ByteString pasted_;
     bool refreshing_ = false;  // writing the controls is no edit

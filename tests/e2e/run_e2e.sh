@@ -10,6 +10,7 @@ program=$1
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+export XDG_CONFIG_HOME=$work/config  # settings of this run only, never the user's
 unset QT_QPA_PLATFORM
 pids=()
 cleanup() { kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"; }
@@ -154,6 +155,23 @@ focus_main
 keys alt+m x
 for _ in $(seq 25); do kill -0 "${pids[0]}" 2>/dev/null || break; sleep 0.2; done
 if kill -0 "${pids[0]}" 2>/dev/null; then check "Exit ends the program" ended running; else check "Exit ends the program" ended ended; fi
+
+# The next run starts with the choice the last one left: the same C array
+# (the main window's own options, such as the wrap value, start afresh).
+"$program" >"$work/program2.log" 2>&1 &
+pids+=($!)
+main=$(xdotool search --sync --onlyvisible --name '^Bitloom$' | head -1)
+offer_image "$work/corner.png"
+focus_main
+keys alt+m p
+copy_listing > "$work/ship.h"
+if gcc -o "$work/ship" "$work/main.c" 2>"$work/gcc.log"; then
+  check "the next run remembers the Target window's choice" " ff 01 01 01 01 01 01 01" "$("$work/ship" | od -An -tx1)"
+else
+  check "the next run remembers the Target window's choice" compiled "$(head -3 "$work/gcc.log")"
+fi
+focus_main
+keys alt+m x
 
 echo "e2e: $passes passed, $failures failed"
 [ "$failures" -eq 0 ]

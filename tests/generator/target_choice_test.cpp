@@ -164,6 +164,85 @@ TEST(TargetCommandLine, PresetsByNameOtherOptionsSpeltOut) {
               "bitloom-convert --size 12x10 --cell 8x8 --notation '$FF' --prefix '<t>dc.b<t>' --wrap 1 --label ship "
               "--equate '%s equ %d' --format c --c-attribute PROGMEM --line-end lf PICTURE");
     EXPECT_EQ(ShellQuote("it's"), "'it'\\''s'");
+    // How the picture becomes black and white: the converter's words, no threshold beside Bayer's matrix.
+    struct Rule { PictureBitsRule bits; const char* args; const char* words; };
+    const Rule rules[] = {
+        {{300, Dither::None}, "--threshold 300", "threshold 300, "},
+        {{383, Dither::FloydSteinberg}, "--dither floyd-steinberg", "Floyd-Steinberg dithering, "},
+        {{420, Dither::Atkinson}, "--threshold 420 --dither atkinson", "Atkinson dithering, threshold 420, "},
+        {{300, Dither::Bayer4}, "--dither bayer4", "Bayer 4 x 4 dithering, "},
+    };
+    for (const Rule& r : rules) {
+        OutputOptions plain = Main();
+        TargetChoice custom = MakeCustom(ChooseTarget(0, plain));
+        custom.bits = r.bits;
+        EXPECT_EQ(CommandLineText(custom, plain), std::string("bitloom-convert --size 12x10 ") + r.args + " PICTURE");
+        EXPECT_EQ(SettingsInWords(custom, plain), std::string(r.words) + "rows of 8 pixels, bit 7 leftmost");
+    }
+}
+
+TEST(TargetSettings, EveryChoiceComesBackAsItWasStored) {
+    std::vector<TargetChoice> choices{TargetChoice{}};
+    for (size_t i = 0; i < Targets().size(); ++i) {
+        OutputOptions main = Main();
+        choices.push_back(ChooseTarget(static_cast<int>(i), main));
+    }
+    OutputOptions main = Main();
+    TargetChoice custom = MakeCustom(ChooseTarget(Index("gb-1bpp"), main));
+    LayoutOptions& l = custom.layout;
+    l.byteOrder = ByteOrder::Page;
+    l.bitOrder = BitOrder::LsbFirst;
+    l.rotation = Rotation::ThreeQuarters;
+    l.flip = Flip::Both;
+    l.cellWidth = 16;
+    l.cellHeight = 24;
+    l.align = 64;
+    l.sizeHeader = true;
+    l.format = TextFormat::C;
+    l.equate = "%s equ %d";
+    l.cAttribute = "PROGMEM";
+    l.lineEnd = LineEnd::Lf;
+    custom.label = "ship";
+    custom.bits = {420, Dither::Atkinson};
+    choices.push_back(custom);
+    custom.layout.format = TextFormat::Xbm;
+    custom.bits = {383, Dither::Bayer4};
+    custom.layout.cellWidth = custom.layout.cellHeight = 0;
+    choices.push_back(custom);
+    for (const TargetChoice& choice : choices)
+        EXPECT_EQ(RestoreChoice(StoreChoice(choice)), choice) << ChoiceTitle(choice);
+    EXPECT_EQ(RestoreChoice({}), TargetChoice{}) << "nothing stored: the window's own layout";
+}
+
+TEST(TargetSettings, StaleOrHostileValuesFallBackToTheDefaults) {
+    OutputOptions main = Main();
+    const TargetChoice ssd = ChooseTarget(Index("ssd1306"), main);
+    StoredChoice good = StoreChoice(MakeCustom(ssd));
+    EXPECT_EQ(RestoreChoice({{"target", "no-such-display"}, {"custom", "true"}, {"format", "c"}}), TargetChoice{});
+    EXPECT_EQ(RestoreChoice({{"target", ""}}), TargetChoice{});
+    EXPECT_EQ(RestoreChoice({{"target", "ssd1306"}, {"custom", "maybe"}, {"bitOrder", "msb"}}), ssd)
+        << "not custom: only the target counts";
+    // One bad value at a time: that value is the target's own, the rest as stored.
+    struct Case { const char* key; const char* value; };
+    const Case cases[] = {
+        {"byteOrder", "diagonal"}, {"bitOrder", ""},        {"rotate", "45"},         {"flip", "HV"},
+        {"cell", "0x8"},           {"cell", "8x1000"},      {"cell", "8x"},           {"cell", "-8x8"},
+        {"align", "0"},            {"align", "4097"},       {"align", "64 "},         {"align", "99999999999999999999"},
+        {"sizeHeader", "1"},       {"label", "int"},        {"label", "9lives"},      {"label", "a b"},
+        {"equate", "%d %s"},       {"equate", "%s %n %d"},  {"format", "binary"},     {"cAttribute", "PROG\nMEM"},
+        {"cAttribute", "a\tb"},   {"lineEnd", "cr"},       {"threshold", "0"},       {"threshold", "766"},
+        {"threshold", "3e2"},      {"dither", "random"},
+    };
+    const TargetChoice custom = MakeCustom(ssd);
+    for (const Case& c : cases) {
+        StoredChoice stored = good;
+        stored[c.key] = c.value;
+        EXPECT_EQ(RestoreChoice(stored), custom) << c.key << "=" << c.value;
+    }
+    StoredChoice bayer = good;
+    bayer["dither"] = "bayer4";
+    bayer["threshold"] = "200";
+    EXPECT_EQ(RestoreChoice(bayer).bits, (PictureBitsRule{383, Dither::Bayer4})) << "no threshold beside the matrix";
 }
 
 // The bytes each target writes, read under every layout: exactly the layouts

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <random>
@@ -25,13 +26,15 @@ bool ShowAndActivate(QWidget& window) {
     return QTest::qWaitForWindowActive(&window);
 }
 
-// A picture with detail everywhere, larger than the import takes.
+// A picture with detail everywhere, larger than the import takes, in greys
+// that thresholds and dithering tell apart.
 QImage Picture() {
     QImage picture(260, 200, QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) {
             const bool dark = ((x * 7 + y * 13) % 11 < 5) != ((x / 5 + y / 3) % 2 == 0);
-            picture.setPixel(x, y, dark ? qRgb(20, 20, 20) : qRgb(240, 240, 240));
+            const int grey = dark ? 20 + (x + 3 * y) % 90 : 240 - (2 * x + y) % 110;
+            picture.setPixel(x, y, qRgb(grey, grey, grey));
         }
     return picture;
 }
@@ -87,6 +90,9 @@ struct Harness {
 class TargetWindowTest : public QObject {
     Q_OBJECT
 private slots:
+    void init() { ForgetSettings(); }
+    void choiceAndCustomOptionsAreRememberedBetweenRuns();
+    void storedValuesThatMakeNoSenseGiveTodaysWindow();
     void menuEntryOpensANonModalWindowThatClosesWithTheMain();
     void everyPresetWritesWhatItsCommandLineWrites();
     void customOptionSetsWriteWhatTheirCommandLineWrites_data();
@@ -96,6 +102,68 @@ private slots:
     void pastedDataOfEveryFormatIsShown();
     void everyControlHasAnAcceleratorOrAnAccessibleName();
 };
+
+void TargetWindowTest::choiceAndCustomOptionsAreRememberedBetweenRuns() {
+    QString firstListing;
+    {
+        // A new user's first start is today's window.
+        frmMain window;
+        QVERIFY(window.Target() == TargetChoice{});
+        QCOMPARE(Listing(window), std::string("\t.db\t%00000000\r\n"));
+        window.ImportImage(Picture());
+        window.ShowTargetWindow();
+        frmTarget* target = window.TargetWindow();
+        target->Choose(TargetIndex("gb-1bpp"));
+        // The custom options by their controls, as a user sets them.
+        target->cboDither->setCurrentIndex(static_cast<int>(Dither::Atkinson));
+        target->spnThreshold->setValue(450);
+        emit target->spnThreshold->editingFinished();
+        target->cboFormat->setCurrentIndex(1);
+        target->txtLabel->setText("tiles");
+        emit target->txtLabel->editingFinished();
+        QCOMPARE(window.Target().bits, (PictureBitsRule{450, Dither::Atkinson}));
+        QCOMPARE(window.Target().label, std::string("tiles"));
+        firstListing = QString::fromStdString(Listing(window));
+    }
+    frmMain again;
+    QVERIFY(again.Target().custom);
+    QCOMPARE(again.Target().target, TargetIndex("gb-1bpp"));
+    QCOMPARE(again.Target().bits, (PictureBitsRule{450, Dither::Atkinson}));
+    QCOMPARE(again.Target().layout.format, TextFormat::C);
+    QCOMPARE(again.cboTxtFormat->currentText(), QString("0xFF"));  // the main window shows what C needs
+    again.ImportImage(Picture());
+    QCOMPARE(QString::fromStdString(Listing(again)), firstListing);
+    // Back to the window's own layout: the next start is today's window again.
+    again.ShowTargetWindow();
+    again.TargetWindow()->Choose(0);
+}
+
+void TargetWindowTest::storedValuesThatMakeNoSenseGiveTodaysWindow() {
+    frmMain plain;
+    const std::string today = Listing(plain);
+    for (const QStringList& values : {QStringList{"target", "no-such-display", "custom", "true", "format", "c"},
+                                      QStringList{"target", "ssd1306", "custom", "true", "byteOrder", "sideways",
+                                                  "threshold", "-5", "label", "int", "cell", "8x0"}}) {
+        ForgetSettings();
+        {
+            QSettings settings("Bitloom", "Bitloom");
+            for (int i = 0; i + 1 < values.size(); i += 2) settings.setValue("Target/" + values[i], values[i + 1]);
+            settings.setValue("Target/align", QVariant::fromValue(QList<int>{1, 2}));  // not what was written
+        }
+        frmMain window;
+        if (values[1] == "ssd1306") {
+            QVERIFY(window.Target().custom);
+            QCOMPARE(window.Target().layout, Targets()[TargetIndex("ssd1306")].layout);
+            QCOMPARE(window.Target().bits, PictureBitsRule{});
+            QVERIFY(window.Target().label.empty());
+            QCOMPARE(window.cboByteOrder->currentIndex(), -1);
+        } else {
+            QVERIFY(window.Target() == TargetChoice{});
+            QCOMPARE(Listing(window), today);
+            QCOMPARE(window.cboByteOrder->currentIndex(), 0);
+        }
+    }
+}
 
 void TargetWindowTest::menuEntryOpensANonModalWindowThatClosesWithTheMain() {
     frmMain window;
@@ -155,6 +223,10 @@ void TargetWindowTest::customOptionSetsWriteWhatTheirCommandLineWrites_data() {
     QTest::newRow("RLE with a label") << "c64-sprite" << "24x42" << QStringList{"align=1", "rle=1", "label=ship"};
     QTest::newRow("cells that do not divide") << "gba-1bpp" << "12x10" << QStringList{"bits=0"};
     QTest::newRow("RLE with alignment refused alike") << "c64-sprite" << "24x21" << QStringList{"rle=1"};
+    QTest::newRow("threshold") << "window" << "48x42" << QStringList{"threshold=300"};
+    QTest::newRow("Floyd-Steinberg beyond the import's area") << "ssd1306" << "256x160" << QStringList{"dither=1"};
+    QTest::newRow("Atkinson with a threshold, inverted") << "epaper" << "24x16" << QStringList{"dither=2", "threshold=450"};
+    QTest::newRow("Bayer, then a smaller size") << "gb-1bpp" << "48x40" << QStringList{"dither=3", "size=24x16"};
     QTest::newRow("hex C with a typed prefix") << "adafruit-gfx" << "16x8" << QStringList{"format=c", "prefix=<t>", "wrap=3"};
 }
 
@@ -173,6 +245,10 @@ void ApplyEdit(Harness& h, const QString& edit) {
         QTest::keyClick(h.window.cboRowPrefix, Qt::Key_Return);
         return;
     }
+    if (field == "size") {
+        h.Size(value);
+        return;
+    }
     if (field == "wrap") {
         h.window.txtWrapPt->setText(value);
         QTest::keyClick(h.window.txtWrapPt, Qt::Key_Return);
@@ -188,6 +264,8 @@ void ApplyEdit(Harness& h, const QString& edit) {
     if (field == "bits") l.bitOrder = value == "1" ? BitOrder::LsbFirst : BitOrder::MsbFirst;
     if (field == "lf") l.lineEnd = value == "1" ? LineEnd::Lf : LineEnd::CrLf;
     if (field == "align") l.align = value.toInt();
+    if (field == "dither") choice.bits.dither = static_cast<Dither>(value.toInt());
+    if (field == "threshold") choice.bits.threshold = value.toInt();
     if (field == "header") l.sizeHeader = value == "1";
     if (field == "cells") {
         l.cellWidth = value.section('x', 0, 0).toInt();
@@ -207,6 +285,7 @@ void TargetWindowTest::customOptionSetsWriteWhatTheirCommandLineWrites() {
     h.target->Choose(TargetIndex(from.toStdString()));
     for (const QString& edit : edits) ApplyEdit(h, edit);
     QVERIFY(h.target->lblChoice->text().startsWith("Custom (from ") || edits == QStringList{"rle=1"});
+    QVERIFY(h.target->txtCommandLine->text().contains("--dither") == edits.join(' ').contains("dither="));
     QString why;
     QVERIFY2(h.Agrees(why), qPrintable(why));
 }
@@ -222,7 +301,8 @@ void TargetWindowTest::randomOptionSetsWriteWhatTheirCommandLineWrites() {
                             "label=ship", "label=", "equate=%s equ %d", "equate=%s = %d", "rotate=0", "rotate=1",
                             "rotate=2", "rotate=3", "flip=0", "flip=1", "flip=3", "packing=0", "packing=1", "packing=2",
                             "bits=0", "bits=1", "lf=0", "lf=1", "align=1", "align=2", "align=64", "header=0",
-                            "header=1", "cells=0x0", "cells=8x8", "cells=8x16", "cells=24x21"};
+                            "header=1", "cells=0x0", "cells=8x8", "cells=8x16", "cells=24x21", "dither=0",
+                            "dither=1", "dither=2", "dither=3", "threshold=383", "threshold=250", "threshold=500"};
     std::set<std::string> seen;
     const int steps = qEnvironmentVariableIntValue("BITLOOM_TARGET_STEPS") > 0
                           ? qEnvironmentVariableIntValue("BITLOOM_TARGET_STEPS") : 300;

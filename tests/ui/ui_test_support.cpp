@@ -3,8 +3,35 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTimer>
 #include <QtTest>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// Every test process keeps its settings in a fresh folder of its own, never
+// in the user's, so parallel tests cannot see each other's choices either.
+struct OwnSettingsFolder {
+    std::string path;
+    OwnSettingsFolder() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/bitloom-test-config-XXXXXX";
+        if (!mkdtemp(pattern.data())) std::abort();  // never fall back to the user's settings
+        path = pattern;
+        setenv("XDG_CONFIG_HOME", path.c_str(), 1);
+    }
+    ~OwnSettingsFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+} ownSettingsFolder;
+
+}  // namespace
+
+void ForgetSettings() { QSettings("Bitloom", "Bitloom").clear(); }
 
 QImage ImageFromRows(const QStringList& rows) {
     const int width = rows.isEmpty() ? 0 : static_cast<int>(rows.front().size());

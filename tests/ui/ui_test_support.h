@@ -24,3 +24,7 @@ bool DropOn(QWidget* target, QMimeData* mime);
 
 // The listing as the window holds it, with CR LF.
 std::string Listing(const bitloom::frmMain& window);
+
+// Empties this test process's settings (never the user's: each test process
+// has a settings folder of its own), as on a new user's first start.
+void ForgetSettings();
