@@ -13,6 +13,7 @@
 #include "numeric_reading.h"
 #include "option_names.h"
 #include "preset_text.h"
+#include "target_output.h"
 
 namespace bitloom {
 namespace {
@@ -482,6 +483,17 @@ std::string CheckRules(ParseState& state) {
                            "', which the labels of " + a + " use; rename one of them";
             }
     }
+    if (layout.format == TextFormat::C && !options.inputs.empty()) {
+        // The guard and the table of sprites are named after the output file: no sprite may take their names.
+        const std::string base = CFileBase(options.outputPath, options.NameOf(options.inputs.front()));
+        const CTableNames table = TableNames(base);
+        for (const std::string& input : options.inputs) {
+            const std::string name = options.NameOf(input);
+            if (name == IncludeGuard(base) || (options.inputs.size() > 1 && (name == table.sprites || name == table.count)))
+                return "IMAGE: the name '" + name + "' of " + input +
+                       " is one the C file gives its include guard or its table of sprites; rename it or choose another -o";
+        }
+    }
     return {};
 }
 
@@ -573,10 +585,9 @@ std::string Parse(const std::vector<std::string>& args, ConvertOptions& result) 
         const PresetText text = PresetTextDefaults(t.name, layout.format);
         if (!text.rowPrefix.empty() && !state.given.count("--prefix")) options.resolved.rowPrefix = text.rowPrefix;
         if (!text.equate.empty() && !state.given.count("--equate")) layout.equate = text.equate;
-        if (!text.cAttribute.empty() && !state.given.count("--c-attribute")) {
-            layout.cAttribute = text.cAttribute;
-            layout.cInclude = text.cInclude;
-        }
+        if (!text.cAttribute.empty() && !state.given.count("--c-attribute")) layout.cAttribute = text.cAttribute;
+        // The include goes with an attribute that needs it, given or implied.
+        if (!text.cInclude.empty()) layout.cInclude = std::string(IncludeForAttribute(layout.cAttribute));
     }
     if (options.help || options.version) {
         result = options;

@@ -110,14 +110,7 @@ int main(int argc, char** argv) {
     for (const std::string& path : options.inputs)
         if (const int status = Convert(options, path, output, sprites, pending); status != 0) return status;
     if (options.Format() == OutputFormat::C) {
-        // The guard follows the output file's name, else the first sprite's.
-        std::string base = sprites.front().name;
-        if (!options.outputPath.empty()) {
-            base = options.outputPath.substr(options.outputPath.find_last_of('/') + 1);
-            base = base.substr(0, base.find('.'));
-            if (base.empty()) base = sprites.front().name;
-        }
-        output = WriteCFile(sprites, options.resolved, IncludeGuard(base));
+        output = WriteCFile(sprites, options.resolved, CFileBase(options.outputPath, sprites.front().name));
     } else if (options.Format() == OutputFormat::MicroPython) {
         output = WriteMicroPythonFile(sprites, options.resolved);
     }

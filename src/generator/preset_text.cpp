@@ -93,9 +93,20 @@ PresetText PresetTextDefaults(std::string_view preset, TextFormat format) {
     } else if (format == TextFormat::C && preset == "arduboy") {
         // The Arduboy library reads sprites from program memory only.
         text.cAttribute = "PROGMEM";
-        text.cInclude = "avr/pgmspace.h";
+        text.cInclude = std::string(IncludeForAttribute(text.cAttribute));
     }
     return text;
+}
+
+std::string_view IncludeForAttribute(std::string_view attribute) {
+    // PROGMEM as a word of its own (not inside another name) is avr-libc's macro.
+    for (size_t at = attribute.find("PROGMEM"); at != std::string_view::npos; at = attribute.find("PROGMEM", at + 1)) {
+        const auto wordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+        const size_t after = at + 7;
+        if ((at == 0 || !wordChar(attribute[at - 1])) && (after == attribute.size() || !wordChar(attribute[after])))
+            return "avr/pgmspace.h";
+    }
+    return {};
 }
 
 std::string_view FramebufFormat(const LayoutOptions& layout) {

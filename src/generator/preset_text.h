@@ -26,6 +26,8 @@ struct PresetText {
     std::string cInclude;    // included before the arrays, e.g. avr/pgmspace.h
 };
 PresetText PresetTextDefaults(std::string_view preset, TextFormat format);
+// The header that a C attribute's macros come from (PROGMEM: avr/pgmspace.h), or "".
+std::string_view IncludeForAttribute(std::string_view attribute);
 
 // The MicroPython framebuf constant that reads this layout (MONO_HLSB,
 // MONO_HMSB, MONO_VLSB), or "" when framebuf reads no such layout.

@@ -13,6 +13,21 @@ namespace bitloom {
 namespace {
 
 
+// name with every run of characters outside [A-Za-z0-9] made one "_" and
+// none at either end: no "__" anywhere, no "_" first.
+std::string CleanName(std::string_view name) {
+    std::string clean;
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x80 && std::isalnum(u))
+            clean += c;
+        else if (!clean.empty() && clean.back() != '_')
+            clean += '_';
+    }
+    if (!clean.empty() && clean.back() == '_') clean.pop_back();
+    return clean;
+}
+
 std::string Dimensions(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
 
 size_t AlignmentPadding(size_t size, int align) {
@@ -108,6 +123,23 @@ bool IsLabelLine(std::string_view line, const ResolvedOptions& options, const st
     for (const char* suffix : {"_WIDTH", "_HEIGHT", "_CELLS", "_SIZE"})
         if (IsEquateLine(line, options.layout.equate, name + suffix)) return true;
     return false;
+}
+
+// The names of the byte arrays a C text defines (lines "... NAME[N] ... = {";
+// tables of pointers, "*const", are not byte arrays).
+std::vector<std::string> CArrayNames(std::string_view text) {
+    std::vector<std::string> names;
+    for (size_t at = text.find("= {"); at != std::string_view::npos; at = text.find("= {", at + 3)) {
+        const size_t lineStart = text.rfind('\n', at) == std::string_view::npos ? 0 : text.rfind('\n', at) + 1;
+        const std::string_view head = text.substr(lineStart, at - lineStart);
+        const size_t bracket = head.find('[');
+        if (head.find('*') != std::string_view::npos || bracket == std::string_view::npos) continue;
+        size_t nameStart = bracket;
+        while (nameStart > 0 && (std::isalnum(static_cast<unsigned char>(head[nameStart - 1])) || head[nameStart - 1] == '_'))
+            --nameStart;
+        names.emplace_back(head.substr(nameStart, bracket - nameStart));
+    }
+    return names;
 }
 
 }  // namespace
@@ -270,26 +302,40 @@ std::string WriteMicroPython(const EncodedSprite& sprite, const ResolvedOptions&
 }
 
 std::string IncludeGuard(std::string_view name) {
-    std::string guard;
-    for (char c : name)
-        guard += static_cast<char>(std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80
-                                       ? std::toupper(static_cast<unsigned char>(c))
-                                       : '_');
+    std::string guard = CleanName(name);
+    for (char& c : guard) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (guard.empty() || std::isdigit(static_cast<unsigned char>(guard.front()))) guard.insert(guard.begin(), 'X');
-    if (guard.front() == '_') guard.insert(guard.begin(), 'X');
     return guard + "_H";
 }
 
-std::string WriteCFile(const std::vector<NamedSprite>& sprites, const ResolvedOptions& options, const std::string& guard) {
+CTableNames TableNames(std::string_view name) {
+    std::string base = CleanName(name);
+    if (base.empty())
+        base = "sprite";
+    else if (std::isdigit(static_cast<unsigned char>(base.front())))
+        base.insert(0, "sprite_");
+    return {base + "_sprites", base + "_SPRITE_COUNT"};
+}
+
+std::string CFileBase(std::string_view outputPath, std::string_view firstName) {
+    std::string_view base = outputPath.substr(outputPath.find_last_of('/') + 1);
+    base = base.substr(0, base.find('.'));
+    if (outputPath == "-" || base.empty()) return std::string(firstName);
+    return std::string(base);
+}
+
+std::string WriteCFile(const std::vector<NamedSprite>& sprites, const ResolvedOptions& options, const std::string& base) {
     const std::string end(options.layout.LineEndText());
+    const std::string guard = IncludeGuard(base);
     std::string text = "#ifndef " + guard + end + "#define " + guard + end;
     if (!options.layout.cInclude.empty()) text += "#include <" + options.layout.cInclude + ">" + end;
     for (const NamedSprite& s : sprites) text += WriteCArray(s.sprite, options, s.name);
     if (sprites.size() > 1) {
+        const CTableNames table = TableNames(base);
         const std::string storage = options.layout.cStatic ? "static const unsigned char " : "const unsigned char ";
         const std::string attribute = options.layout.cAttribute.empty() ? "" : " " + options.layout.cAttribute;
-        text += "#define bitloom_SPRITE_COUNT " + std::to_string(sprites.size()) + end;
-        text += storage + "*const bitloom_sprites[" + std::to_string(sprites.size()) + "]" + attribute + " = {" + end;
+        text += "#define " + table.count + " " + std::to_string(sprites.size()) + end;
+        text += storage + "*const " + table.sprites + "[" + std::to_string(sprites.size()) + "]" + attribute + " = {" + end;
         for (const NamedSprite& s : sprites) text += "    " + s.name + "," + end;
         text += "};" + end;
     }
@@ -312,7 +358,7 @@ std::string WriteMicroPythonFile(const std::vector<NamedSprite>& sprites, const 
 std::string WriteText(const EncodedSprite& sprite, const ResolvedOptions& options, const std::string& name) {
     switch (options.layout.format) {
         case TextFormat::Listing: return WriteListing(sprite, options, name);
-        case TextFormat::C: return WriteCFile({{name, sprite}}, options, IncludeGuard(name));
+        case TextFormat::C: return WriteCFile({{name, sprite}}, options, name);
         case TextFormat::MicroPython: return WriteMicroPythonFile({{name, sprite}}, options);
         case TextFormat::Xbm: return WriteXbm(sprite, options, name);
         case TextFormat::Binary: break;
@@ -371,6 +417,12 @@ Result<BitImage> DecodeSprite(std::string_view input, const ResolvedOptions& opt
             const size_t close = start == std::string_view::npos ? std::string_view::npos : input.find("\n};", start);
             if (open == std::string_view::npos || start == std::string_view::npos || close == std::string_view::npos)
                 return Error{"no C array (a line ending in '= {' and a line '};') in the input"};
+            // Several inputs' header holds one array each (tables of pointers aside): one picture is read back.
+            const std::vector<std::string> arrays = CArrayNames(input);
+            if (arrays.size() > 1)
+                return Error{"the C holds " + std::to_string(arrays.size()) + " arrays ('" + QuoteExcerpt(arrays[0]) +
+                             "', '" + QuoteExcerpt(arrays[1]) + "'" + (arrays.size() > 2 ? ", ..." : "") +
+                             "), the output of several inputs; --reverse reads one picture's output"};
             input = input.substr(start + 1, close - start);
         } else if (!name.empty()) {
             rules.isOtherLine = [&](std::string_view line) { return IsLabelLine(line, options, name); };

@@ -96,15 +96,27 @@ std::string WriteMicroPython(const EncodedSprite& sprite, const ResolvedOptions&
 
 // A whole C header or MicroPython module of one or more named sprites: the
 // include guard (C), the include or import, each sprite, and with several a
-// table of them and their count (bitloom_sprites, bitloom_SPRITE_COUNT).
+// table of them and their count (C: named after base, see TableNames;
+// MicroPython: bitloom_sprites).
 struct NamedSprite {
     std::string name;
     EncodedSprite sprite;
 };
-std::string WriteCFile(const std::vector<NamedSprite>& sprites, const ResolvedOptions& options, const std::string& guard);
+std::string WriteCFile(const std::vector<NamedSprite>& sprites, const ResolvedOptions& options, const std::string& base);
 std::string WriteMicroPythonFile(const std::vector<NamedSprite>& sprites, const ResolvedOptions& options);
-// An include guard from a file name or label: upper case, "_H" after.
+// What a C file's own names are made from: the output file's name up to its
+// first dot, else (standard output) the first sprite's name.
+std::string CFileBase(std::string_view outputPath, std::string_view firstName);
+// An include guard from a file name or label: upper case, "_H" after; never
+// "__" nor a leading "_" (both reserved in C and C++).
 std::string IncludeGuard(std::string_view name);
+// The table of several sprites and its count, from the same base as the
+// guard, so that two headers can be included in one source:
+// BASE_sprites and BASE_SPRITE_COUNT, never holding "__".
+struct CTableNames {
+    std::string sprites, count;
+};
+CTableNames TableNames(std::string_view name);
 // The text in the layout's format: one of the three, or the data bytes as they are.
 std::string WriteText(const EncodedSprite& sprite, const ResolvedOptions& options, const std::string& name);
 

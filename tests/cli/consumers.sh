@@ -66,9 +66,10 @@ else
   fail "gcc compiles the C array"
 fi
 
-# avr-gcc: PROGMEM array with avr-libc; the section holds the same bytes.
+# avr-gcc: PROGMEM array with avr-libc; the section holds the same bytes. The
+# preset's include stays with the PROGMEM given.
 opts=(--format c --label hero --c-attribute PROGMEM --target arduboy --notation 0b01010101)
-{ echo '#include <avr/pgmspace.h>'; "$bin" "${opts[@]}" hero.png; } > avr.c
+"$bin" "${opts[@]}" hero.png > avr.c
 if avr-gcc -mmcu=atmega32u4 -std=c99 -Wall -Wextra -Werror -Os -c -o avr.o avr.c &&
    avr-objcopy -O binary -j .progmem.data avr.o avr.bin; then
   same_bytes "avr-gcc puts the PROGMEM array in flash, same bytes" avr.bin "${opts[@]}" --format binary
@@ -154,7 +155,7 @@ if z80-unknown-coff-as -o names.z80.o names.z80.s; then pass "names: GNU as (Z80
 "$bin" --prefix '<t>db<t>' --notation 0FFh --equate '%s equ %d' --line-end lf "${names[@]}" > names.asm 2>/dev/null
 if nasm -f bin -o names.bin names.asm; then pass "names: nasm assembles the labels"; else fail "names: nasm"; fi
 "$bin" --format c "${names[@]}" > names.h 2>/dev/null
-printf '#include <stdint.h>\n#include "names.h"\nint main(void) { return bitloom_SPRITE_COUNT == 6 && bitloom_sprites[0] == while_ ? 0 : 1; }\n' > names.c
+printf '#include <stdint.h>\n#include "names.h"\nint main(void) { return while_SPRITE_COUNT == 6 && while_sprites[0] == while_ ? 0 : 1; }\n' > names.c
 if gcc -std=c99 -Wall -Wextra -Werror -o names names.c && ./names; then pass "names: gcc compiles the arrays and their table"; else fail "names: gcc"; fi
 if sdcc -mz80 -c -o names.rel names.c >sdcc.log 2>&1; then pass "names: sdcc compiles them"; else fail "names: sdcc"; cat sdcc.log; fi
 
@@ -171,20 +172,25 @@ fi
 "$bin" --format c --c-static --cell 10x6 --label tiles hero.png > tiles.h
 cp hero.png second.png
 "$bin" --format c --c-static hero.png second.png -o sprites.h
+# Two headers of several inputs in one source: their tables are named after the files.
+cp hero.png third.png; cp hero.png fourth.png
+"$bin" --format c third.png fourth.png -o level-2.h
 cat > tables.c <<'C'
 #include <stdio.h>
 #include "tiles.h"
 #include "tiles.h"
 #include "sprites.h"
+#include "level-2.h"
 int main(void) {
     fwrite(tiles_cells[3], 1, tiles_3_SIZE, stdout);
-    return tiles_CELLS == 4 && bitloom_SPRITE_COUNT == 2 && bitloom_sprites[1] == second && sizeof tiles == tiles_SIZE ? 0 : 1;
+    return tiles_CELLS == 4 && sprites_SPRITE_COUNT == 2 && sprites_sprites[1] == second && sizeof tiles == tiles_SIZE &&
+           level_2_SPRITE_COUNT == 2 && level_2_sprites[0] == third ? 0 : 1;
 }
 C
 if gcc -std=c99 -Wall -Wextra -Werror -o tables tables.c && ./tables > cell3.bin; then
   "$bin" --cell 10x6 --format binary hero.png > all.bin
   tail -c $(($(wc -c < all.bin) / 4)) all.bin > expected3.bin
-  if cmp -s cell3.bin expected3.bin; then pass "C: guard, static arrays, the cell table and the sprite table"; else fail "C: cell table points at cell 3"; fi
+  if cmp -s cell3.bin expected3.bin; then pass "C: guard, static arrays, the cell table and two headers' sprite tables"; else fail "C: cell table points at cell 3"; fi
 else
   fail "C: guard, static arrays and tables compile"
 fi

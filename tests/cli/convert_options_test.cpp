@@ -65,6 +65,12 @@ TEST(ConvertOptions, ErrorsNameTheOptionAndTheAcceptedValues) {
          "--bit-order lsb MONO_HMSB) or --byte-order page --bit-order lsb (MONO_VLSB)"},
         {{"big.png", "big_1.png"},
          "IMAGE: the name 'big_1' of big_1.png begins with 'big_', which the labels of big.png use; rename one of them"},
+        {{"--format", "c", "-o", "out.h", "a.png", "out_sprites.png"},
+         "IMAGE: the name 'out_sprites' of out_sprites.png is one the C file gives its include guard or its table "
+         "of sprites; rename it or choose another -o"},
+        {{"--format", "c", "-o", "sprites/out.h", "OUT_H.png"},
+         "IMAGE: the name 'OUT_H' of OUT_H.png is one the C file gives its include guard or its table of sprites; "
+         "rename it or choose another -o"},
     };
     for (const auto& c : cases) {
         const ParseOutcome parsed = ParseConvertOptions(c.args);
@@ -110,6 +116,14 @@ TEST(ConvertOptions, APresetImpliesItsConsumersText) {
     const Case cases[] = {
         {{"--target", "arduboy", "--format", "c", "s.pbm"}, "    ", "%s = %d", "PROGMEM", "avr/pgmspace.h"},
         {{"--target", "arduboy", "--format", "c", "--c-attribute", "", "s.pbm"}, "    ", "%s = %d", "", ""},
+        // An attribute given that needs the preset's include keeps it; another drops it.
+        {{"--target", "arduboy", "--format", "c", "--c-attribute", "PROGMEM", "s.pbm"}, "    ", "%s = %d", "PROGMEM",
+         "avr/pgmspace.h"},
+        {{"--target", "arduboy", "--format", "c", "--c-attribute", "__attribute__((used)) PROGMEM", "s.pbm"}, "    ",
+         "%s = %d", "__attribute__((used)) PROGMEM", "avr/pgmspace.h"},
+        {{"--target", "arduboy", "--format", "c", "--c-attribute", "MY_PROGMEM", "s.pbm"}, "    ", "%s = %d",
+         "MY_PROGMEM", ""},
+        {{"--format", "c", "--c-attribute", "PROGMEM", "s.pbm"}, "    ", "%s = %d", "PROGMEM", ""},
         {{"--target", "arduboy", "s.pbm"}, "\t.db\t", "%s = %d", "", ""},
         {{"--target", "gb-1bpp", "s.pbm"}, "\tdb\t", "DEF %s EQU %d", "", ""},
         {{"--target", "gb-1bpp", "--prefix", "<t>.db<t>", "s.pbm"}, "\t.db\t", "DEF %s EQU %d", "", ""},

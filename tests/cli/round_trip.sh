@@ -58,5 +58,15 @@ elif grep -q "line 2: '%0000000x'" "$work/err" && [ ! -e "$work/none.png" ]; the
 else
   echo "FAIL: bad listing message: $(cat "$work/err")"; failures=$((failures + 1))
 fi
+# A C header of several inputs is refused as their listing and data bytes are, not read as its first picture.
+cp "$work/picture.png" "$work/second.png"
+"$bin" --format c "$work/picture.png" "$work/second.png" > "$work/both.h"
+if "$bin" --reverse --format c --size 21x13 "$work/both.h" -o "$work/none.png" 2> "$work/err"; then
+  echo "FAIL: a C header of several inputs is refused"; failures=$((failures + 1))
+elif grep -qF "the C holds 2 arrays ('picture', 'second')" "$work/err" && [ ! -e "$work/none.png" ]; then
+  echo "PASS: a C header of several inputs is refused, writing nothing"
+else
+  echo "FAIL: several inputs' C header message: $(cat "$work/err")"; failures=$((failures + 1))
+fi
 echo "round trip: $failures failed"
 [ $failures -eq 0 ]

@@ -233,6 +233,45 @@ TEST(TargetText, EquatesAndNames) {
     for (const char* bad : {"", "1x", "a-b", "a b", "caf\xC3\xA9"}) EXPECT_FALSE(IsIdentifier(bad)) << bad;
 }
 
+// A C file's own names (guard, table of sprites, count) are never reserved
+// in C or C++ (no "__", no "_" and a capital first), and follow its base.
+TEST(TargetText, CFileNamesAreNeverReservedAndFollowTheFile) {
+    struct Case { const char* base; const char* guard; const char* table; const char* count; };
+    const Case cases[] = {
+        {"ship", "SHIP_H", "ship_sprites", "ship_SPRITE_COUNT"},
+        {"int_", "INT_H", "int_sprites", "int_SPRITE_COUNT"},              // a mangled keyword
+        {"while_", "WHILE_H", "while_sprites", "while_SPRITE_COUNT"},
+        {"sprite__init", "SPRITE_INIT_H", "sprite_init_sprites", "sprite_init_SPRITE_COUNT"},
+        {"_Big", "BIG_H", "Big_sprites", "Big_SPRITE_COUNT"},
+        {"__", "X_H", "sprite_sprites", "sprite_SPRITE_COUNT"},
+        {"8x8font", "X8X8FONT_H", "sprite_8x8font_sprites", "sprite_8x8font_SPRITE_COUNT"},
+        {"my-sprites..v2_", "MY_SPRITES_V2_H", "my_sprites_v2_sprites", "my_sprites_v2_SPRITE_COUNT"},
+        {"caf\xC3\xA9", "CAF_H", "caf_sprites", "caf_SPRITE_COUNT"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IncludeGuard(c.base), c.guard) << c.base;
+        EXPECT_EQ(TableNames(c.base).sprites, c.table) << c.base;
+        EXPECT_EQ(TableNames(c.base).count, c.count) << c.base;
+    }
+    struct Base { const char* output; const char* first; const char* base; };
+    for (const Base& b : {Base{"", "ship", "ship"}, Base{"-", "ship", "ship"}, Base{"out/sprites.h", "ship", "sprites"},
+                          Base{"art.v2/level.1.h", "ship", "level"}, Base{"dir/.h", "ship", "ship"}})
+        EXPECT_EQ(CFileBase(b.output, b.first), b.base) << b.output;
+
+    // Two sprites: the table and its count take the base's name; one sprite has no table.
+    const BitImage sprite = Bits({"########"});
+    ResolvedOptions c = Hex("8", "1");
+    c.notation = Notation::PrefixHex;
+    c.rowPrefix = "    ";
+    c.layout.lineEnd = LineEnd::Lf;
+    const EncodedSprite e = Encode(sprite, c);
+    const std::string two = WriteCFile({{"ship", e}, {"boat", e}}, c, "level");
+    EXPECT_NE(two.find("#define level_SPRITE_COUNT 2\nconst unsigned char *const level_sprites[2] = {\n    ship,\n    boat,\n};\n#endif\n"),
+              std::string::npos) << two;
+    EXPECT_EQ(two.rfind("#ifndef LEVEL_H\n#define LEVEL_H\n", 0), 0u);
+    EXPECT_EQ(WriteCFile({{"ship", e}}, c, "ship").find("sprites"), std::string::npos);
+}
+
 TEST(DecodeSprite, ReadsBackWhatWasWrittenAndNamesWhatIsWrong) {
     const BitImage sprite = Bits({"#.......#.......", "####....#......#", "#..............#"});
     ResolvedOptions o = Hex("16", "3");
@@ -260,6 +299,24 @@ TEST(DecodeSprite, ReadsBackWhatWasWrittenAndNamesWhatIsWrong) {
         auto decoded = DecodeSprite(c.text, o, c.name);
         ASSERT_FALSE(decoded.has_value()) << c.error;
         EXPECT_EQ(decoded.error().message.rfind(c.error, 0), 0u) << decoded.error().message;
+    }
+    // A C header reads back one picture: its cell table is no second array, another input's array is.
+    ResolvedOptions c = o;
+    c.layout.format = TextFormat::C;
+    c.notation = Notation::PrefixHex;
+    c.rowPrefix = "    ";
+    const EncodedSprite encoded = Encode(sprite, c);
+    back = DecodeSprite(WriteCFile({{"hero", encoded}}, c, "hero"), c, "");
+    ASSERT_TRUE(back.has_value()) << back.error().message;
+    EXPECT_EQ(*back, sprite);
+    for (size_t count : {2u, 3u}) {
+        std::vector<NamedSprite> several{{"hero", encoded}, {"villain", encoded}, {"third", encoded}};
+        several.resize(count);
+        auto refused = DecodeSprite(WriteCFile(several, c, "all"), c, "");
+        ASSERT_FALSE(refused.has_value()) << count;
+        EXPECT_EQ(refused.error().message, "the C holds " + std::to_string(count) + " arrays ('hero', 'villain'" +
+                                               (count > 2 ? ", ..." : "") +
+                                               "), the output of several inputs; --reverse reads one picture's output");
     }
     ResolvedOptions rle = Hex("8", "2");
     rle.compression = Compression::Rle;
