@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "font_formats.h"
 #include "font_render.h"
 #include "picture_bits.h"
 #include "resolved_options.h"
@@ -14,9 +15,6 @@
 namespace bitloom {
 
 using OutputFormat = TextFormat;
-
-// The font formats --format names; GlyphTables: the picture formats' text.
-enum class FontFormat { GlyphTables, GfxFont, U8g2, Bdf, Psf2 };
 
 // --font and its options: a font converted in place of pictures.
 struct FontRequest {

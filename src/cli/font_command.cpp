@@ -62,6 +62,51 @@ std::variant<BitImage, FontError> SampleSheet(std::string_view bytes, FontOption
 
 }  // namespace
 
+FontConversion ConvertFontBytes(std::string_view bytes, const ConvertOptions& options, const std::string& path) {
+    FontConversion out;
+    auto fail = [&](int status, std::string error) {
+        out.status = status;
+        out.error = std::move(error);
+        return std::move(out);
+    };
+    const FontRequest& command = options.font;
+    auto rendered = RenderFont(bytes, command.options);
+    if (auto* error = std::get_if<FontError>(&rendered))
+        return fail(error->usage ? kExitUsage : kExitFailure, path + ": " + error->message);
+    out.rendered = std::move(std::get<RenderedFont>(rendered));
+    const RenderedFont& result = *out.rendered;
+    if (!result.missing.empty())
+        out.notes.push_back(path + ": " + std::to_string(result.missing.size()) + " character" +
+                            (result.missing.size() == 1 ? "" : "s") + " not in the font" +
+                            (command.options.fallbackGiven ? " (drawn as " + CodePointName(command.options.fallback) + ")"
+                                                           : std::string(" (left out)")) +
+                            ": " + MissingList(result.missing));
+    if (result.clipped > 0)
+        out.notes.push_back(path + ": " + std::to_string(result.clipped) + " glyph" +
+                            (result.clipped == 1 ? " reaches" : "s reach") + " past the cell and " +
+                            (result.clipped == 1 ? "is" : "are") + " clipped");
+
+    const std::string name = options.label.empty() ? IdentifierFromPath(path) : options.label;
+    if (command.format == FontFormat::GlyphTables) {
+        // Each glyph is a sprite of its own: bound the text before any is made.
+        uint64_t bound = 0;
+        for (const Glyph& g : result.font.glyphs) {
+            if (g.bits.width == 0 || g.bits.height == 0) continue;
+            const ResolvedOptions at =
+                options.At(std::to_string(std::min(g.bits.width, 999)), std::to_string(std::min(g.bits.height, 999)));
+            bound += OutputBytesBound(at, name.size() + 5) + 128;
+            if (bound > kMaxOutputBytes)
+                return fail(kExitUsage, "the glyph tables could take more than " + std::to_string(kMaxOutputBytes >> 20) +
+                                            " MB, more than one run may write; use larger cells, fewer characters or "
+                                            "a smaller --font-size");
+        }
+    }
+    FontText written = WriteFont(result.font, command.format, options.resolved, name);
+    if (!written.error.empty()) return fail(kExitUsage, written.error);
+    out.text = std::move(written.text);
+    return out;
+}
+
 int RunFontConversion(const ConvertOptions& options) {
     const FontRequest& command = options.font;
     FontOptions font = command.options;
@@ -90,47 +135,13 @@ int RunFontConversion(const ConvertOptions& options) {
         return 0;
     }
 
-    auto rendered = RenderFont(input.View(), font);
-    if (auto* error = std::get_if<FontError>(&rendered))
-        return Fail(error->usage ? kExitUsage : kExitFailure, path + ": " + error->message);
-    const RenderedFont& result = std::get<RenderedFont>(rendered);
-    if (!result.missing.empty())
-        std::cerr << "bitloom-convert: " << path << ": " << result.missing.size() << " character"
-                  << (result.missing.size() == 1 ? "" : "s") << " not in the font"
-                  << (font.fallbackGiven ? " (drawn as " + CodePointName(font.fallback) + ")" : std::string(" (left out)"))
-                  << ": " << MissingList(result.missing) << '\n';
-    if (result.clipped > 0)
-        std::cerr << "bitloom-convert: " << path << ": " << result.clipped << " glyph"
-                  << (result.clipped == 1 ? " reaches" : "s reach") << " past the cell and "
-                  << (result.clipped == 1 ? "is" : "are") << " clipped\n";
-
-    const std::string name = options.label.empty() ? IdentifierFromPath(path) : options.label;
-    if (command.format == FontFormat::GlyphTables) {
-        // Each glyph is a sprite of its own: bound the text before any is made.
-        uint64_t bound = 0;
-        for (const Glyph& g : result.font.glyphs) {
-            if (g.bits.width == 0 || g.bits.height == 0) continue;
-            const ResolvedOptions at =
-                options.At(std::to_string(std::min(g.bits.width, 999)), std::to_string(std::min(g.bits.height, 999)));
-            bound += OutputBytesBound(at, name.size() + 5) + 128;
-            if (bound > kMaxOutputBytes)
-                return Fail(kExitUsage, "the glyph tables could take more than " + std::to_string(kMaxOutputBytes >> 20) +
-                                            " MB, more than one run may write; use larger cells, fewer characters or "
-                                            "a smaller --font-size");
-        }
-    }
-    const std::string lineEnd(options.Layout().LineEndText());
-    FontText written;
-    switch (command.format) {
-        case FontFormat::GfxFont: written = WriteGfxFont(result.font, name, lineEnd); break;
-        case FontFormat::U8g2: written = WriteU8g2Font(result.font, name, lineEnd); break;
-        case FontFormat::Bdf: written = WriteBdf(result.font, name); break;
-        case FontFormat::Psf2: written = WritePsf2(result.font); break;
-        case FontFormat::GlyphTables: written = WriteGlyphTables(result.font, options.resolved, name); break;
-    }
-    if (!written.error.empty()) return Fail(kExitUsage, written.error);
+    ConvertOptions withChars = options;
+    withChars.font.options = font;
+    FontConversion converted = ConvertFontBytes(input.View(), withChars, path);
+    for (const std::string& note : converted.notes) std::cerr << "bitloom-convert: " << note << '\n';
+    if (converted.status != 0) return Fail(converted.status, converted.error);
     std::string reason;
-    if (!WriteAll(options.outputPath, written.text, reason))
+    if (!WriteAll(options.outputPath, converted.text, reason))
         return Fail(kExitFailure, (options.outputPath.empty() ? "-" : options.outputPath) + ": " + reason);
     return 0;
 }

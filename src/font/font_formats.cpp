@@ -150,52 +150,70 @@ void PutRuns(BitWriter& out, const std::vector<Run>& runs, int m0, int m1) {
 
 }  // namespace
 
-FontText WriteGfxFont(const GlyphFont& font, const std::string& name, const std::string& end) {
-    if (font.glyphs.empty()) return Refuse("gfxfont: no glyphs to write");
+GfxFontData BuildGfxFont(const GlyphFont& font) {
+    GfxFontData data;
+    auto refuse = [&](std::string error) {
+        data.error = std::move(error);
+        return data;
+    };
+    if (font.glyphs.empty()) return refuse("gfxfont: no glyphs to write");
     const char32_t first = font.glyphs.front().code, last = font.glyphs.back().code;
     if (last > 0xFFFF)
-        return Refuse("gfxfont: " + CodePointName(last) + " is past U+FFFF, which GFXfont's 16-bit last holds");
+        return refuse("gfxfont: " + CodePointName(last) + " is past U+FFFF, which GFXfont's 16-bit last holds");
     if (font.lineHeight > 255)
-        return Refuse("gfxfont: the line height " + std::to_string(font.lineHeight) +
+        return refuse("gfxfont: the line height " + std::to_string(font.lineHeight) +
                       " does not fit GFXfont's 8-bit yAdvance (at most 255)");
-    ByteString bitmaps;
-    std::string glyphLines;
+    data.first = first, data.last = last, data.yAdvance = font.lineHeight;
     size_t next = 0;
     for (char32_t c = first; c <= last; ++c) {
         const Glyph* g = next < font.glyphs.size() && font.glyphs[next].code == c ? &font.glyphs[next++] : nullptr;
-        if (bitmaps.size() > 0xFFFF)
-            return Refuse("gfxfont: the bitmaps pass 65535 bytes at " + CodePointName(c) +
+        if (data.bitmaps.size() > 0xFFFF)
+            return refuse("gfxfont: the bitmaps pass 65535 bytes at " + CodePointName(c) +
                           ", beyond GFXglyph's 16-bit bitmapOffset; split the characters over several fonts with --chars");
-        const auto offset = static_cast<unsigned>(bitmaps.size());
-        int w = 0, h = 0, adv = 0, xo = 0, yo = 0;
+        GfxGlyphEntry entry;
+        entry.bitmapOffset = static_cast<unsigned>(data.bitmaps.size());
         if (g) {
-            w = g->bits.width, h = g->bits.height, adv = g->advance, xo = g->left, yo = -g->top;
+            entry.width = g->bits.width, entry.height = g->bits.height, entry.xAdvance = g->advance;
+            entry.xOffset = g->left, entry.yOffset = -g->top;
+            const int w = entry.width, h = entry.height, adv = entry.xAdvance, xo = entry.xOffset, yo = entry.yOffset;
             const char* field = w > 255 ? "width" : h > 255 ? "height" : adv > 255 || adv < 0 ? "xAdvance" : nullptr;
             if (field)
-                return Refuse("gfxfont: " + CodePointName(c) + " does not fit GFXglyph's 8-bit " + field +
+                return refuse("gfxfont: " + CodePointName(c) + " does not fit GFXglyph's 8-bit " + field +
                               " (at most 255); choose a smaller --font-size");
             field = xo < -128 || xo > 127 ? "xOffset" : yo < -128 || yo > 127 ? "yOffset" : nullptr;
             if (field)
-                return Refuse("gfxfont: " + CodePointName(c) + " does not fit GFXglyph's signed 8-bit " + field +
+                return refuse("gfxfont: " + CodePointName(c) + " does not fit GFXglyph's signed 8-bit " + field +
                               " (-128 to 127); choose a smaller --font-size");
             const ByteString packed = PackContinuous(g->bits);
-            bitmaps.insert(bitmaps.end(), packed.begin(), packed.end());
+            data.bitmaps.insert(data.bitmaps.end(), packed.begin(), packed.end());
         }
+        data.glyphs.push_back(entry);
+    }
+    if (data.bitmaps.empty()) data.bitmaps.push_back(0);  // C has no empty arrays
+    return data;
+}
+
+FontText WriteGfxFont(const GlyphFont& font, const std::string& name, const std::string& end) {
+    const GfxFontData data = BuildGfxFont(font);
+    if (!data.error.empty()) return Refuse(data.error);
+    std::string glyphLines;
+    for (size_t i = 0; i < data.glyphs.size(); ++i) {
+        const GfxGlyphEntry& e = data.glyphs[i];
+        const char32_t c = data.first + static_cast<char32_t>(i);
         char line[96];
-        std::snprintf(line, sizeof line, "  { %5u, %3d, %3d, %3d, %4d, %4d }%s // ", offset, w, h, adv, xo, yo,
-                      c == last ? " " : ",");
+        std::snprintf(line, sizeof line, "  { %5u, %3d, %3d, %3d, %4d, %4d }%s // ", e.bitmapOffset, e.width, e.height,
+                      e.xAdvance, e.xOffset, e.yOffset, c == data.last ? " " : ",");
         glyphLines += line + CharComment(c) + end;
     }
-    if (bitmaps.empty()) bitmaps.push_back(0);  // C has no empty arrays
     std::string text;
     text += "// " + name + ": " + (font.family.empty() ? std::string("a font") : font.family) + ", " +
             std::to_string(font.pixelSize) + " pixels per em, " + std::to_string(font.glyphs.size()) +
             " glyphs, for Adafruit GFX" + end;
-    text += "const uint8_t " + name + "Bitmaps[] PROGMEM = {" + end + CBytes(bitmaps, end) + "};" + end + end;
+    text += "const uint8_t " + name + "Bitmaps[] PROGMEM = {" + end + CBytes(data.bitmaps, end) + "};" + end + end;
     text += "const GFXglyph " + name + "Glyphs[] PROGMEM = {" + end + glyphLines + "};" + end + end;
     char tail[96];
-    std::snprintf(tail, sizeof tail, "0x%02X, 0x%02X, %d};", static_cast<unsigned>(first), static_cast<unsigned>(last),
-                  font.lineHeight);
+    std::snprintf(tail, sizeof tail, "0x%02X, 0x%02X, %d};", static_cast<unsigned>(data.first),
+                  static_cast<unsigned>(data.last), data.yAdvance);
     text += "const GFXfont " + name + " PROGMEM = {(uint8_t *)" + name + "Bitmaps, (GFXglyph *)" + name + "Glyphs, " +
             tail + end;
     return FontText{text, {}};
@@ -494,6 +512,18 @@ FontText WriteGlyphTables(const GlyphFont& font, const ResolvedOptions& options,
     text += name + ":" + end + glyphText;
     text += name + "_glyphs:" + end + tableText;
     return FontText{text, {}};
+}
+
+FontText WriteFont(const GlyphFont& font, FontFormat format, const ResolvedOptions& options, const std::string& name) {
+    const std::string lineEnd(options.layout.LineEndText());
+    switch (format) {
+        case FontFormat::GfxFont: return WriteGfxFont(font, name, lineEnd);
+        case FontFormat::U8g2: return WriteU8g2Font(font, name, lineEnd);
+        case FontFormat::Bdf: return WriteBdf(font, name);
+        case FontFormat::Psf2: return WritePsf2(font);
+        case FontFormat::GlyphTables: break;
+    }
+    return WriteGlyphTables(font, options, name);
 }
 
 }  // namespace bitloom

@@ -3,17 +3,37 @@
 // GFX's GFXfont, u8g2's font format, BDF, the Linux console's PSF2, and plain
 // glyph tables through the converter's layouts.
 #include <string>
+#include <vector>
 
 #include "glyph_font.h"
 #include "target_output.h"
 
 namespace bitloom {
 
+// The font formats; GlyphTables: the picture formats' text, one sprite per glyph.
+enum class FontFormat { GlyphTables, GfxFont, U8g2, Bdf, Psf2 };
+
 // The written font, or why the format cannot hold it (a usage error).
 struct FontText {
     std::string text;
     std::string error;
 };
+
+// GFXfont's data as the library reads it: the bitmaps (each glyph's rows
+// packed continuously, most significant bit first) and one entry per code
+// from first to last; or why the font does not fit its fields.
+struct GfxGlyphEntry {
+    unsigned bitmapOffset = 0;
+    int width = 0, height = 0, xAdvance = 0, xOffset = 0, yOffset = 0;
+};
+struct GfxFontData {
+    ByteString bitmaps;
+    std::vector<GfxGlyphEntry> glyphs;
+    char32_t first = 0, last = 0;
+    int yAdvance = 0;
+    std::string error;
+};
+GfxFontData BuildGfxFont(const GlyphFont& font);
 
 // A C header for Adafruit GFX: NAMEBitmaps, NAMEGlyphs and the GFXfont NAME,
 // using the library's GFXglyph and GFXfont types. Characters between the
@@ -31,5 +51,8 @@ FontText WritePsf2(const GlyphFont& font);
 // advance, and the offset of its data from the first glyph's (two bytes, low
 // first). Binary: the glyphs' data alone.
 FontText WriteGlyphTables(const GlyphFont& font, const ResolvedOptions& options, const std::string& name);
+
+// The font in one of the formats (the glyph tables through options' layout).
+FontText WriteFont(const GlyphFont& font, FontFormat format, const ResolvedOptions& options, const std::string& name);
 
 }  // namespace bitloom

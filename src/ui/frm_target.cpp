@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app_icon.h"
+#include "frm_font.h"
 #include "frm_main.h"
 
 namespace bitloom {
@@ -190,7 +191,15 @@ void frmTarget::BuildLayout() {
     cmdCustomise = new QPushButton("Cu&stomise", this);
     cmdCustomise->setCheckable(true);
     cmdCustomise->setAccessibleName("Customise");
-    left->addWidget(cmdCustomise, 0, Qt::AlignLeft);
+    cmdFont = new QPushButton("Font...", this);
+    cmdFont->setAccessibleName("Font");
+    cmdFont->setToolTip("Glyph data from a font file, in this layout or a font library's format");
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(cmdCustomise);
+    buttonRow->addWidget(cmdFont);
+    buttonRow->addStretch(1);
+    left->addLayout(buttonRow);
+    connect(cmdFont, &QPushButton::clicked, this, [this] { ShowFontWindow(); });
     fraCustom = new QGroupBox("Custom layout", this);
     fraCustom->setLayout(new QVBoxLayout);
     fraCustom->layout()->addWidget(BuildCustom());
@@ -450,7 +459,16 @@ void frmTarget::Refresh() {
     txtCommandLine->setCursorPosition(0);
     ShowCustom(choice);
     ShowThumbnails();
+    if (font_ && font_->isVisible()) font_->Refresh();
     refreshing_ = false;
+}
+
+void frmTarget::ShowFontWindow() {
+    if (!font_) font_ = new frmFont(main_, this);
+    else font_->Refresh();
+    font_->show();
+    font_->raise();
+    font_->activateWindow();
 }
 
 }  // namespace bitloom

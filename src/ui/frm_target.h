@@ -20,6 +20,7 @@
 namespace bitloom {
 
 class frmMain;
+class frmFont;
 
 // One target's picture of the bytes: read under its layout when painted, so
 // a hidden thumbnail costs nothing. Clicking it chooses the target.
@@ -92,6 +93,10 @@ public:
     QSpinBox* spnDataHeight = nullptr;
     QPushButton* cmdShowCurrent = nullptr;
     QLabel* lblShowing = nullptr;
+    QPushButton* cmdFont = nullptr;
+    // The Font window, made when first opened.
+    void ShowFontWindow();
+    frmFont* FontWindow() const { return font_; }
 
 private:
     void BuildLayout();
@@ -102,6 +107,7 @@ private:
 
     frmMain* main_;
     QString drawCall_;  // as copied: one statement a line
+    frmFont* font_ = nullptr;
     bool showingPasted_ = false;
     ByteString pasted_;
     bool refreshing_ = false;  // writing the controls is no edit

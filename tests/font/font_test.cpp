@@ -3,6 +3,7 @@
 // 1-bit rendering.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -12,6 +13,7 @@
 #include FT_FREETYPE_H
 
 #include "font_formats.h"
+#include "font_preview.h"
 #include "font_render.h"
 
 using namespace bitloom;
@@ -305,4 +307,52 @@ TEST(FontFormats, OverflowsAreRefusedWithTheField) {
 
     GlyphFont proportional = std::get<RenderedFont>(RenderFont(kTinyBdf, Chars({'A', '!'}))).font;
     EXPECT_NE(WritePsf2(proportional).error.find("one size"), std::string::npos);
+}
+
+// The window's preview reads the glyphs back from the bytes each format
+// writes: through every layout the text must come back as rendered, and a
+// fault in the written data must show.
+TEST(FontPreview, ReadBackEqualsTheRenderingThroughEveryLayout) {
+    const std::string dejavu = ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    const std::u32string text = U"Ag!{ j";
+    FontOptions options = Chars({'A', 'g', '!', '{', ' ', 'j'}, 16);
+    options.box = GlyphBox::Cell, options.cellWidth = 8, options.cellHeight = 16;
+    auto rendered = RenderFont(dejavu, options);
+    ASSERT_TRUE(std::holds_alternative<RenderedFont>(rendered));
+    const GlyphFont& font = std::get<RenderedFont>(rendered).font;
+    const BitImage expected = DrawText(font, text);
+    ASSERT_GT(std::count(expected.bits.begin(), expected.bits.end(), 1), 40);
+
+    std::vector<ResolvedOptions> layouts(7);
+    layouts[1].layout.byteOrder = ByteOrder::Page, layouts[1].layout.bitOrder = BitOrder::LsbFirst;
+    layouts[2].layout.byteOrder = ByteOrder::Vertical, layouts[2].layout.rotation = Rotation::Quarter;
+    layouts[3].layout.cellWidth = 8, layouts[3].layout.cellHeight = 8, layouts[3].layout.flip = Flip::Both;
+    layouts[4].compression = Compression::Rle;
+    layouts[5].layout.align = 4, layouts[5].layout.sizeHeader = true, layouts[5].padding = Padding::Black;
+    layouts[6].layout.format = TextFormat::C;
+    for (size_t i = 0; i < layouts.size(); ++i) {
+        const FontPreview preview = PreviewFont(font, FontFormat::GlyphTables, layouts[i], text);
+        EXPECT_TRUE(preview.readBack);
+        EXPECT_EQ(preview.error, "") << i;
+        EXPECT_EQ(Rows(preview.image), Rows(expected)) << "layout " << i;
+    }
+    for (FontFormat format : {FontFormat::GfxFont, FontFormat::Psf2}) {
+        const FontPreview preview = PreviewFont(font, format, ResolvedOptions{}, text);
+        EXPECT_TRUE(preview.readBack);
+        EXPECT_EQ(Rows(preview.image), Rows(expected)) << static_cast<int>(format);
+    }
+
+    // Proportional glyphs with their offsets, as GFXfont keeps them.
+    options.box = GlyphBox::Proportional;
+    const GlyphFont proportional = std::get<RenderedFont>(RenderFont(dejavu, options)).font;
+    EXPECT_EQ(Rows(PreviewFont(proportional, FontFormat::GfxFont, ResolvedOptions{}, text).image),
+              Rows(DrawText(proportional, text)));
+    // A format that cannot hold the font says why and draws nothing.
+    const FontPreview refused = PreviewFont(proportional, FontFormat::Psf2, ResolvedOptions{}, text);
+    EXPECT_NE(refused.error.find("one size"), std::string::npos);
+    EXPECT_EQ(std::count(refused.image.bits.begin(), refused.image.bits.end(), 1), 0);
+    // Cells that do not divide the glyphs: the encoder's refusal, named by character.
+    ResolvedOptions odd;
+    odd.layout.cellWidth = 3, odd.layout.cellHeight = 3;
+    EXPECT_NE(PreviewFont(font, FontFormat::GlyphTables, odd, text).error.find("U+0020"), std::string::npos);
 }

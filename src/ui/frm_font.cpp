@@ -1,0 +1,455 @@
+#include "frm_font.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QMimeData>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app_icon.h"
+#include "char_set.h"
+#include "convert_options.h"
+#include "file_io.h"
+#include "font_command.h"
+#include "frm_main.h"
+#include "target_choice.h"
+
+namespace bitloom {
+namespace {
+
+QString ToQString(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+std::string ToStd(const QString& text) { return text.toUtf8().toStdString(); }
+
+QLabel* Buddy(const QString& text, QWidget* control, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(control);
+    control->setAccessibleName(QString(text).remove('&').remove(':'));
+    return label;
+}
+
+// The output formats in list order, with their --format values (none: the
+// glyph tables in the layout chosen in the Target window).
+struct OutputEntry {
+    const char* name;
+    FontFormat format;
+    const char* value;
+};
+constexpr OutputEntry kOutputs[] = {
+    {"Glyph tables (the target's layout)", FontFormat::GlyphTables, nullptr},
+    {"Adafruit GFX (GFXfont)", FontFormat::GfxFont, "gfxfont"},
+    {"u8g2", FontFormat::U8g2, "u8g2"},
+    {"BDF", FontFormat::Bdf, "bdf"},
+    {"PSF2 (Linux console)", FontFormat::Psf2, "psf2"},
+};
+const char* const kRenderings[] = {"native", "auto", "none", "grey"};
+const char* const kDithers[] = {"none", "floyd-steinberg", "atkinson", "bayer4"};
+constexpr int kDefaultThreshold = 383;
+// The output box shows this much of a long text; copying and saving take all.
+constexpr qsizetype kShownChars = 1 << 20;
+
+// The file's bytes, no more than a font may hold (so the font reader refuses
+// a larger one with its own message); or why not, in the converter's words.
+std::string ReadFontFile(const std::string& path, std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::string("cannot open the file (") + std::strerror(errno) + ")";
+    struct stat info {};
+    std::string reason;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        reason = "cannot read the file (not a regular file)";
+    } else {
+        bytes.resize(static_cast<size_t>(std::min<off_t>(info.st_size, kMaxFontBytes + 1)));
+        size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                reason = std::string("cannot read the file (") + std::strerror(errno) + ")";
+                break;
+            }
+            if (n == 0) break;
+            got += static_cast<size_t>(n);
+        }
+        bytes.resize(got);
+    }
+    ::close(fd);
+    return reason;
+}
+
+// The conversion, on a worker thread: the file read (no more than a font
+// may hold, so the font reader refuses a larger one with its own message),
+// the converter's run on its bytes, and the preview read back from them.
+FontWindowResult Convert(ConvertOptions options, std::u32string sample) {
+    FontWindowResult out;
+    const std::string& path = options.font.path;
+    std::string bytes;
+    if (std::string reason = ReadFontFile(path, bytes); !reason.empty()) {
+        out.error = path + ": " + reason;
+        return out;
+    }
+    out.nativeSizes = NativeSizes(bytes);
+    FontConversion converted = ConvertFontBytes(bytes, options, path);
+    out.notes = std::move(converted.notes);
+    if (converted.status != 0) {
+        out.error = std::move(converted.error);
+        return out;
+    }
+    out.text = std::move(converted.text);
+    out.binary = options.font.format == FontFormat::Psf2 ||
+                 (options.font.format == FontFormat::GlyphTables && options.Format() == TextFormat::Binary);
+    out.preview = PreviewFont(converted.rendered->font, options.font.format, options.resolved, sample);
+    return out;
+}
+
+void CopyText(const QString& text) {
+    auto* mime = new QMimeData;
+    mime->setText(text);
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+}  // namespace
+
+QStringList frmFont::InstalledFonts() {
+    QStringList fonts;
+    for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+                             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                             "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+                             "/usr/share/fonts/X11/misc/6x13.pcf.gz"})
+        if (QFileInfo::exists(path)) fonts << path;
+    return fonts;
+}
+
+frmFont::frmFont(frmMain* main, QWidget* parent) : QWidget(parent, Qt::Window), main_(main) {
+    setObjectName("frmFont");
+    setWindowTitle("Font");
+    setWindowIcon(AppIcon());
+    BuildLayout();
+    // Closed with the Target window (hidden by a program, not minimised).
+    if (parent) parent->installEventFilter(this);
+    watcher_ = new QFutureWatcher<FontWindowResult>(this);
+    connect(watcher_, &QFutureWatcher<FontWindowResult>::finished, this, [this] {
+        running_ = false;
+        Show(watcher_->result());
+        if (pending_) Start();
+    });
+    Refresh();
+}
+
+frmFont::~frmFont() {
+    // The conversion holds copies of what it reads; it may finish unseen.
+    watcher_->disconnect(this);
+}
+
+bool frmFont::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parent() && event->type() == QEvent::Hide && !event->spontaneous()) hide();
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmFont::BuildLayout() {
+    auto* columns = new QHBoxLayout(this);
+    auto* form = new QGridLayout;
+    columns->addLayout(form, 0);
+    int row = 0;
+
+    cboFontFile = new QComboBox(this);
+    cboFontFile->setEditable(true);
+    cboFontFile->addItems(InstalledFonts());
+    cboFontFile->setMinimumContentsLength(40);
+    cboFontFile->setInsertPolicy(QComboBox::NoInsert);
+    cmdBrowse = new QPushButton("Bro&wse...", this);
+    form->addWidget(Buddy("&Font file:", cboFontFile, this), row, 0);
+    form->addWidget(cboFontFile, row, 1, 1, 3);
+    form->addWidget(cmdBrowse, row++, 4);
+
+    spnSize = new QSpinBox(this);
+    spnSize->setRange(0, kMaxPixelSize);
+    spnSize->setValue(16);
+    spnSize->setSpecialValueText("native");
+    spnSize->setToolTip("Pixels per em; native (below 1): a bitmap font's own size");
+    lblNativeSizes = new QLabel(this);
+    lblNativeSizes->setAccessibleName("Native sizes");
+    form->addWidget(Buddy("&Size (pixels per em):", spnSize, this), row, 0);
+    form->addWidget(spnSize, row, 1);
+    form->addWidget(lblNativeSizes, row++, 2, 1, 3);
+
+    cboRendering = new QComboBox(this);
+    cboRendering->addItems({"native (the font's hinting)", "auto (FreeType's auto-hinter)", "none (unhinted)",
+                            "grey (threshold or dithering)"});
+    form->addWidget(Buddy("&Rendering:", cboRendering, this), row, 0);
+    form->addWidget(cboRendering, row++, 1, 1, 4);
+    spnThreshold = new QSpinBox(this);
+    spnThreshold->setRange(1, 765);
+    spnThreshold->setValue(kDefaultThreshold);
+    cboDither = new QComboBox(this);
+    cboDither->addItems({"None", "Floyd-Steinberg", "Atkinson", "Bayer 4 x 4"});
+    form->addWidget(Buddy("T&hreshold:", spnThreshold, this), row, 0);
+    form->addWidget(spnThreshold, row, 1);
+    form->addWidget(Buddy("&Dithering:", cboDither, this), row, 2);
+    form->addWidget(cboDither, row++, 3, 1, 2);
+
+    txtChars = new QLineEdit("32-126", this);
+    txtChars->setToolTip("Ranges and codes: 32-126, 0x400-0x4FF, U+20AC, 65 (several joined by commas)");
+    form->addWidget(Buddy("&Characters:", txtChars, this), row, 0);
+    form->addWidget(txtChars, row++, 1, 1, 4);
+    txtCharText = new QLineEdit(this);
+    txtCharText->setToolTip("Characters written out, added to the ranges");
+    form->addWidget(Buddy("E&xtra characters:", txtCharText, this), row, 0);
+    form->addWidget(txtCharText, row++, 1, 1, 4);
+    txtFallback = new QLineEdit(this);
+    txtFallback->setToolTip("Drawn for characters the font lacks (empty: they are left out)");
+    form->addWidget(Buddy("Fallbac&k:", txtFallback, this), row, 0);
+    form->addWidget(txtFallback, row++, 1);
+
+    cboBuild = new QComboBox(this);
+    cboBuild->addItems({"Proportional", "Monospace", "Cells"});
+    cboBuild->setCurrentIndex(1);
+    spnCellWidth = new QSpinBox(this);
+    spnCellHeight = new QSpinBox(this);
+    for (QSpinBox* spin : {spnCellWidth, spnCellHeight}) spin->setRange(1, 255);
+    spnCellWidth->setValue(8);
+    spnCellHeight->setValue(16);
+    form->addWidget(Buddy("B&uild:", cboBuild, this), row, 0);
+    form->addWidget(cboBuild, row, 1);
+    form->addWidget(Buddy("Cell si&ze:", spnCellWidth, this), row, 2);
+    spnCellWidth->setAccessibleName("Cell width");
+    spnCellHeight->setAccessibleName("Cell height");
+    auto* cellRow = new QHBoxLayout;
+    cellRow->addWidget(spnCellWidth);
+    cellRow->addWidget(new QLabel("x", this));
+    cellRow->addWidget(spnCellHeight);
+    form->addLayout(cellRow, row++, 3, 1, 2);
+
+    cboOutput = new QComboBox(this);
+    for (const OutputEntry& entry : kOutputs) cboOutput->addItem(entry.name);
+    form->addWidget(Buddy("&Output:", cboOutput, this), row, 0);
+    form->addWidget(cboOutput, row++, 1, 1, 4);
+    txtName = new QLineEdit(this);
+    txtName->setToolTip("The font's name in the output (empty: from the file's name)");
+    form->addWidget(Buddy("&Name:", txtName, this), row, 0);
+    form->addWidget(txtName, row++, 1, 1, 2);
+
+    txtCommandLine = new QLineEdit(this);
+    txtCommandLine->setReadOnly(true);
+    cmdCopyCommandLine = new QPushButton("Copy Co&mmand Line", this);
+    form->addWidget(Buddy("Command &line:", txtCommandLine, this), row, 0);
+    form->addWidget(txtCommandLine, row, 1, 1, 3);
+    form->addWidget(cmdCopyCommandLine, row++, 4);
+
+    txtSample = new QLineEdit("Hello, World! 0123", this);
+    form->addWidget(Buddy("Sam&ple text:", txtSample, this), row, 0);
+    form->addWidget(txtSample, row++, 1, 1, 4);
+    lblPreview = new QLabel(this);
+    lblPreview->setAccessibleName("Preview");
+    lblPreview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(lblPreview);
+    scroll->setWidgetResizable(true);
+    scroll->setMinimumHeight(120);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    form->addWidget(scroll, row++, 0, 1, 5);
+    lblPreviewNote = new QLabel(this);
+    lblPreviewNote->setWordWrap(true);
+    lblPreviewNote->setAccessibleName("Preview note");
+    form->addWidget(lblPreviewNote, row++, 0, 1, 5);
+    lblStatus = new QLabel(this);
+    lblStatus->setWordWrap(true);
+    lblStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblStatus->setAccessibleName("Problem");
+    form->addWidget(lblStatus, row++, 0, 1, 5);
+    form->setRowStretch(row, 1);
+
+    auto* right = new QVBoxLayout;
+    columns->addLayout(right, 1);
+    txtOutput = new QPlainTextEdit(this);
+    txtOutput->setReadOnly(true);
+    txtOutput->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtOutput->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    txtOutput->setMinimumWidth(480);
+    txtOutput->setTabChangesFocus(true);
+    right->addWidget(Buddy("Ou&tput text:", txtOutput, this));
+    right->addWidget(txtOutput, 1);
+    auto* buttons = new QHBoxLayout;
+    cmdCopyOutput = new QPushButton("Cop&y Output", this);
+    cmdSave = new QPushButton("Sa&ve...", this);
+    buttons->addWidget(cmdCopyOutput);
+    buttons->addWidget(cmdSave);
+    buttons->addStretch(1);
+    right->addLayout(buttons);
+
+    // Every change converts again.
+    const auto changed = [this] { Refresh(); };
+    connect(cboFontFile, &QComboBox::currentTextChanged, this, changed);
+    for (QSpinBox* spin : {spnSize, spnThreshold, spnCellWidth, spnCellHeight})
+        connect(spin, &QSpinBox::valueChanged, this, changed);
+    for (QComboBox* list : {cboRendering, cboDither, cboBuild, cboOutput})
+        connect(list, &QComboBox::currentIndexChanged, this, changed);
+    for (QLineEdit* edit : {txtChars, txtCharText, txtFallback, txtName})
+        connect(edit, &QLineEdit::textChanged, this, changed);
+    connect(txtSample, &QLineEdit::textChanged, this, changed);
+    connect(cmdBrowse, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(
+            this, "Font File", QFileInfo(cboFontFile->currentText()).path(),
+            "Fonts (*.ttf *.otf *.ttc *.woff *.bdf *.pcf *.pcf.gz);;All files (*)");
+        if (!file.isEmpty()) cboFontFile->setEditText(file);
+    });
+    connect(cmdCopyCommandLine, &QPushButton::clicked, this, [this] { CopyText(txtCommandLine->text()); });
+    connect(cmdCopyOutput, &QPushButton::clicked, this, [this] { CopyText(ToQString(result_.text)); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getSaveFileName(this, "Save Output");
+        if (file.isEmpty()) return;
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            out.write(result_.text.data(), static_cast<qint64>(result_.text.size())) !=
+                static_cast<qint64>(result_.text.size()))
+            lblStatus->setText(file + ": " + out.errorString());
+    });
+}
+
+std::vector<std::string> frmFont::CommandLineArgs() const {
+    std::vector<std::string> args{"bitloom-convert", "--font", ToStd(cboFontFile->currentText())};
+    const int size = spnSize->value();
+    if (size != 16) args.insert(args.end(), {"--font-size", size == 0 ? "native" : std::to_string(size)});
+    const int rendering = cboRendering->currentIndex();
+    if (rendering > 0) args.insert(args.end(), {"--hinting", kRenderings[rendering]});
+    if (rendering == 3) {
+        if (cboDither->currentIndex() > 0) args.insert(args.end(), {"--dither", kDithers[cboDither->currentIndex()]});
+        // bayer4's matrix sets each pixel's threshold: the converter takes none with it.
+        if (spnThreshold->value() != kDefaultThreshold && cboDither->currentIndex() != 3)
+            args.insert(args.end(), {"--threshold", std::to_string(spnThreshold->value())});
+    }
+    const std::string ranges = ToStd(txtChars->text().trimmed()), text = ToStd(txtCharText->text());
+    if (!ranges.empty() && (ranges != "32-126" || !text.empty())) args.insert(args.end(), {"--chars", ranges});
+    if (!text.empty()) args.insert(args.end(), {"--chars", "text:" + text});
+    if (!txtFallback->text().isEmpty()) args.insert(args.end(), {"--fallback", ToStd(txtFallback->text())});
+    static const char* const kBoxes[] = {"proportional", "monospace"};
+    const int box = cboBuild->currentIndex();
+    args.insert(args.end(), {"--font-box", box < 2 ? kBoxes[box]
+                                                   : std::to_string(spnCellWidth->value()) + "x" +
+                                                         std::to_string(spnCellHeight->value())});
+    const OutputEntry& output = kOutputs[std::max(0, cboOutput->currentIndex())];
+    const TargetChoice& choice = main_->Target();
+    if (output.value) {
+        args.insert(args.end(), {"--format", output.value});
+        if (choice.layout.lineEnd == LineEnd::Lf) args.insert(args.end(), {"--line-end", "lf"});
+    } else {
+        // The layout as the Target window's command line gives it for a picture,
+        // without the picture, its size and the picture's name.
+        const std::vector<std::string> layout = bitloom::CommandLineArgs(choice, main_->ReadOptions(), "PICTURE");
+        for (size_t i = 1; i + 1 < layout.size(); ++i) {
+            if (layout[i] == "--size" || layout[i] == "--label") {
+                ++i;
+                continue;
+            }
+            if (layout[i] == "--") continue;
+            args.push_back(layout[i]);
+        }
+    }
+    if (!txtName->text().isEmpty()) args.insert(args.end(), {"--label", ToStd(txtName->text())});
+    return args;
+}
+
+bool frmFont::Busy() const { return running_ || pending_; }
+
+void frmFont::Refresh() {
+    const bool grey = cboRendering->currentIndex() == 3;
+    spnThreshold->setEnabled(grey && cboDither->currentIndex() != 3);
+    cboDither->setEnabled(grey);
+    spnCellWidth->setEnabled(cboBuild->currentIndex() == 2);
+    spnCellHeight->setEnabled(cboBuild->currentIndex() == 2);
+    std::string line;
+    for (const std::string& arg : CommandLineArgs()) line += (line.empty() ? "" : " ") + ShellQuote(arg);
+    txtCommandLine->setText(ToQString(line));
+    txtCommandLine->setCursorPosition(0);
+    if (running_) {
+        pending_ = true;
+        return;
+    }
+    Start();
+}
+
+void frmFont::Start() {
+    pending_ = false;
+    std::vector<std::string> args = CommandLineArgs();
+    args.erase(args.begin());
+    ParseOutcome parsed = ParseConvertOptions(args);
+    FontWindowResult refused;
+    if (!parsed.options) refused.error = OneLine(parsed.error);
+    else if (parsed.options->font.path.empty()) refused.error = "no font file chosen";
+    if (!refused.error.empty()) {
+        Show(refused);
+        return;
+    }
+    std::u32string sample;
+    size_t at = 0;
+    if (!DecodeUtf8(ToStd(txtSample->text()), sample, at)) sample.clear();
+    running_ = true;
+    watcher_->setFuture(QtConcurrent::run(Convert, std::move(*parsed.options), std::move(sample)));
+}
+
+void frmFont::Show(const FontWindowResult& result) {
+    result_ = result;
+    if (result.nativeSizes.empty()) {
+        lblNativeSizes->setText(result.error.empty() ? "outlines: any size" : "");
+    } else {
+        QString sizes;
+        for (int size : result.nativeSizes) sizes += (sizes.isEmpty() ? "" : ", ") + QString::number(size);
+        lblNativeSizes->setText("native sizes: " + sizes);
+    }
+    QString status = ToQString(result.error);
+    for (const std::string& note : result.notes) status += (status.isEmpty() ? "" : "\n") + ToQString(note);
+    lblStatus->setText(status);
+    lblStatus->setStyleSheet(result.error.empty() ? "" : "color: #b00000");
+    if (!result.error.empty()) txtOutput->setPlainText({});
+    else if (result.binary)
+        txtOutput->setPlainText(QString("(%1 bytes of binary data: Save... writes them)").arg(result.text.size()));
+    else {
+        QString text = ToQString(result.text);
+        if (text.size() > kShownChars) {
+            text.truncate(kShownChars);
+            text += QString("\n(%1 more bytes: Copy Output and Save... take the whole text)")
+                        .arg(result.text.size() - static_cast<size_t>(text.toUtf8().size()));
+        }
+        txtOutput->setPlainText(text);
+    }
+    cmdCopyOutput->setEnabled(result.error.empty() && !result.binary);
+    cmdSave->setEnabled(result.error.empty());
+    ShowPreview();
+}
+
+void frmFont::ShowPreview() {
+    const FontPreview& preview = result_.preview;
+    if (!result_.error.empty() || preview.image.width == 0) {
+        lblPreview->setPixmap({});
+        lblPreviewNote->setText({});
+        return;
+    }
+    const BitImage& bits = preview.image;
+    QImage image(bits.width, bits.height, QImage::Format_Grayscale8);
+    for (int y = 0; y < bits.height; ++y) {
+        uchar* line = image.scanLine(y);
+        for (int x = 0; x < bits.width; ++x) line[x] = bits.At(x, y) ? 0 : 255;
+    }
+    // Whole multiples, so each pixel of the target is a square of the screen.
+    const int scale = std::clamp(600 / std::max(1, bits.width), 1, 4);
+    lblPreview->setPixmap(QPixmap::fromImage(image.scaled(bits.width * scale, bits.height * scale)));
+    QString note = preview.readBack ? "Drawn from the written data read back" : "Drawn from the rendered glyphs (u8g2 and BDF are not read back)";
+    if (!preview.error.empty()) note = ToQString(preview.error);
+    lblPreviewNote->setText(note + QString(", %1 times enlarged").arg(scale));
+}
+
+}  // namespace bitloom

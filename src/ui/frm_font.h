@@ -1,0 +1,93 @@
+#pragma once
+// The Font window (Target window, "Font..."): a font file, its size,
+// rendering, characters and build mode, the output format; the converter's
+// command line for them, the text it writes, and a sample text drawn from
+// the written glyph data read back. The font is rendered off the GUI thread.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFutureWatcher>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "font_preview.h"
+
+namespace bitloom {
+
+class frmMain;
+
+// What one conversion gave: the converter's text or its one-line error, its
+// notes, the font's native sizes and the preview.
+struct FontWindowResult {
+    std::string text;
+    std::string error;  // as the converter says it, without the program's name
+    std::vector<std::string> notes;
+    std::vector<int> nativeSizes;
+    bool binary = false;  // PSF2, or glyph data as bytes: shown by size
+    FontPreview preview;
+};
+
+class frmFont : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmFont(frmMain* main, QWidget* parent);
+    ~frmFont() override;
+
+    // The converter's arguments (program name first) for the controls and
+    // the main and Target windows' layout.
+    std::vector<std::string> CommandLineArgs() const;
+    // Converts again (after a change here or in the other windows).
+    void Refresh();
+    // True while a conversion runs or waits.
+    bool Busy() const;
+    const FontWindowResult& Result() const { return result_; }
+    // Installed fonts offered in the font list (those present).
+    static QStringList InstalledFonts();
+
+    QComboBox* cboFontFile = nullptr;
+    QPushButton* cmdBrowse = nullptr;
+    QSpinBox* spnSize = nullptr;  // 0: native
+    QLabel* lblNativeSizes = nullptr;
+    QComboBox* cboRendering = nullptr;
+    QSpinBox* spnThreshold = nullptr;
+    QComboBox* cboDither = nullptr;
+    QLineEdit* txtChars = nullptr;
+    QLineEdit* txtCharText = nullptr;
+    QLineEdit* txtFallback = nullptr;
+    QComboBox* cboBuild = nullptr;
+    QSpinBox* spnCellWidth = nullptr;
+    QSpinBox* spnCellHeight = nullptr;
+    QComboBox* cboOutput = nullptr;
+    QLineEdit* txtName = nullptr;
+    QLineEdit* txtSample = nullptr;
+    QLabel* lblPreview = nullptr;
+    QLabel* lblPreviewNote = nullptr;
+    QLabel* lblStatus = nullptr;
+    QPlainTextEdit* txtOutput = nullptr;
+    QPushButton* cmdCopyOutput = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QLineEdit* txtCommandLine = nullptr;
+    QPushButton* cmdCopyCommandLine = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildLayout();
+    void Start();
+    void Show(const FontWindowResult& result);
+    void ShowPreview();
+
+    frmMain* main_;
+    QFutureWatcher<FontWindowResult>* watcher_ = nullptr;
+    bool running_ = false;  // until its result is shown
+    bool pending_ = false;  // a change came while a conversion ran
+    FontWindowResult result_;
+};
+
+}  // namespace bitloom
