@@ -114,6 +114,22 @@ std::string CellSize(ParseState& s, const std::string& value) {
     return {};
 }
 
+std::string FrameRangeText(ParseState& s, const std::string& value) {
+    s.options.framesGiven = true;
+    if (value == "all") {
+        s.options.frames = FrameRange{};
+        return {};
+    }
+    const size_t dash = value.find('-');
+    const auto first = WholeNumber(value.substr(0, dash), 0, kMaxFrames - 1);
+    const auto last = dash == std::string::npos ? first : WholeNumber(value.substr(dash + 1), 0, kMaxFrames - 1);
+    if (!first || !last || *last < *first)
+        return "--frames: '" + value + "' is not all, N or N-M with whole numbers N <= M from 0 to " +
+               std::to_string(kMaxFrames - 1) + ", for example 0-3";
+    s.options.frames = FrameRange{*first, *last};
+    return {};
+}
+
 const std::vector<OptionSpec>& Specs() {
     static const std::vector<OptionSpec> specs{
         {"output", 'o', "FILE", {}, "write to FILE instead of standard output",
@@ -184,6 +200,9 @@ const std::vector<OptionSpec>& Specs() {
              s.options.bitsGiven = true;
              return std::string();
          }},
+        {"frames", 0, "all|N-M", {},
+         "each frame of an animated GIF (or of several\nPBM/PGM/PPM pictures in one file) a cell, as\na viewer shows it; frames count from 0\n(default: the first frame alone)",
+         [](ParseState& s, const std::string& v, int) { return FrameRangeText(s, v); }},
         {"rotate", 0, "DEGREES", {"0", "90", "180", "270"}, "turn the sprite clockwise (0)",
          [](ParseState& s, const std::string&, int c) {
              s.options.resolved.layout.rotation = static_cast<Rotation>(c);
@@ -371,6 +390,7 @@ std::string CheckFontRules(ParseState& state) {
         return {};
     }
     if (!state.options.inputs.empty()) return "--font: converts the font alone; give no pictures with it";
+    if (state.options.framesGiven) return "--frames: reads pictures, not fonts";
     if (state.options.reverse) return "--reverse: reads pictures back, not fonts";
     if (font.format == FontFormat::GlyphTables && state.options.Format() == TextFormat::Xbm)
         return "--format: xbm holds one picture; a font takes listing, c or binary";
@@ -438,6 +458,7 @@ std::string CheckRules(ParseState& state) {
     if (layout.format == TextFormat::Xbm) {
         const std::string refused = "--format: 'xbm' takes ";
         if (layout.Cells()) return refused + "no --cell" + fromPreset("--cell");
+        if (options.framesGiven) return refused + "no --frames (one picture)";
         if (rle) return refused + "no --rle";
         if (layout.align > 1 || layout.sizeHeader)
             return refused + "no --align or --size-header" + fromPreset("--align", "--size-header");
@@ -455,6 +476,7 @@ std::string CheckRules(ParseState& state) {
     if (layout.format == TextFormat::MicroPython) {
         const std::string refused = "--format: 'micropython' takes ";
         if (layout.Cells()) return refused + "no --cell" + fromPreset("--cell");
+        if (options.framesGiven) return refused + "no --frames (one picture)";
         if (rle) return refused + "no --rle";
         if (layout.align > 1 || layout.sizeHeader)
             return refused + "no --align or --size-header" + fromPreset("--align", "--size-header");

@@ -8,6 +8,7 @@
 
 #include "font_formats.h"
 #include "font_render.h"
+#include "frames.h"
 #include "picture_bits.h"
 #include "resolved_options.h"
 #include "target_output.h"
@@ -42,6 +43,8 @@ struct ConvertOptions {
 
     PictureBitsRule bits;
     bool bitsGiven = false;        // --threshold or --dither
+    bool framesGiven = false;      // --frames: the frames as cells; else the first frame alone
+    FrameRange frames;
     std::string label;
     FontRequest font;
 

@@ -5,6 +5,8 @@
 
 #include "convert_options.h"
 #include "file_io.h"
+#include "frame_encoding.h"
+#include "frames.h"
 #include "font_command.h"
 #include "image_file.h"
 #include "output_limit.h"
@@ -31,6 +33,30 @@ int Write(const ConvertOptions& options, const std::string& output) {
     return 0;
 }
 
+// The frames of one input as cells, appended as Convert appends a picture.
+int ConvertFrames(const ConvertOptions& options, const std::string& path, InputBytes& input, ReadArea area,
+                  std::string& output, std::vector<NamedSprite>& sprites, uint64_t& pending) {
+    DecodedFrames decoded = DecodeFrames(input.View(), area, options.frames);
+    if (const std::string changed = input.Release(); !changed.empty()) return Fail(kExitFailure, path + ": " + changed);
+    if (auto* reason = std::get_if<std::string>(&decoded)) return Fail(kExitFailure, path + ": " + *reason);
+    std::vector<PixelSurface>& frames = std::get<std::vector<PixelSurface>>(decoded);
+    ResolvedOptions resolved = options.resolved;
+    resolved.size = FrameSize(frames.front(), options.widthText, options.heightText);
+    const std::string name = options.NameOf(path);
+    const bool held = options.Format() == OutputFormat::C || options.Format() == OutputFormat::MicroPython;
+    const uint64_t bound = OutputBytesBound(resolved, name.size(), frames.size(), 1) * (held ? 2 : 1);
+    if (output.size() + pending + bound > kMaxOutputBytes)
+        return Fail(kExitUsage, OutputTooLarge(resolved, bound, frames.size()));
+    if (held) pending += bound;
+    Result<EncodedSprite> encoded = EncodeFrames(std::move(frames), resolved, options.bitsGiven ? &options.bits : nullptr);
+    if (!encoded) return Fail(kExitUsage, encoded.error().message);
+    if (held)
+        sprites.push_back({name, std::move(*encoded)});
+    else
+        output += WriteText(*encoded, resolved, name);
+    return 0;
+}
+
 // Converts one input and appends its output (C and MicroPython: its sprite,
 // written as one file at the end); an exit status on failure.
 int Convert(const ConvertOptions& options, const std::string& path, std::string& output,
@@ -42,7 +68,9 @@ int Convert(const ConvertOptions& options, const std::string& path, std::string&
     // Rows below the sprite never reach the data: the decoder may stop there.
     int rowsNeeded = kImportMaxHeight;
     if (options.sizeGiven) rowsNeeded = FixClipsTexts(options.widthText, options.heightText).height;
-    auto decoded = DecodePicture(input.View(), {kCanvasWidth, std::min(kCanvasHeight, std::max(rowsNeeded, kImportMaxHeight))});
+    const ReadArea area{kCanvasWidth, std::min(kCanvasHeight, std::max(rowsNeeded, kImportMaxHeight))};
+    if (options.framesGiven) return ConvertFrames(options, path, input, area, output, sprites, pending);
+    auto decoded = DecodePicture(input.View(), area);
     if (const std::string changed = input.Release(); !changed.empty()) return Fail(kExitFailure, path + ": " + changed);
     if (auto* reason = std::get_if<std::string>(&decoded)) return Fail(kExitFailure, path + ": " + *reason);
 

@@ -42,16 +42,23 @@ uint64_t OutputBytesBound(const ResolvedOptions& base, size_t nameLength) {
     return fixed + cText + data * (element + 2) + lines * (base.rowPrefix.size() + lineEnd) + labels;
 }
 
-std::string OutputTooLarge(const ResolvedOptions& base, uint64_t bound) {
+uint64_t OutputBytesBound(const ResolvedOptions& options, size_t nameLength, uint64_t frames, int planes) {
+    // At most 10,000 frames and a few planes of at most 256 MB each: no overflow.
+    return OutputBytesBound(options, nameLength) * std::max<uint64_t>(frames, 1) * static_cast<uint64_t>(std::max(planes, 1));
+}
+
+std::string OutputTooLarge(const ResolvedOptions& base, uint64_t bound, uint64_t frames) {
     const LayoutOptions& options = base.layout;
     const auto size = [](long long w, long long h) { return std::to_string(w) + "x" + std::to_string(h); };
     std::string given = "--size " + size(base.size.width, base.size.height);
     if (options.Cells()) given += " --cell " + size(options.cellWidth, options.cellHeight);
     if (options.align > 1) given += " --align " + std::to_string(options.align);
+    if (frames > 1) given += " in " + std::to_string(frames) + " frames";
     const uint64_t megabytes = (bound + (1u << 20) - 1) >> 20;
     return given + ": the output could take up to " + std::to_string(megabytes) + " MB, more than the " +
            std::to_string(kMaxOutputBytes >> 20) +
-           " MB one run may write; use larger cells, a smaller --align or a smaller --size";
+           " MB one run may write; use larger cells, a smaller --align or a smaller --size" +
+           (frames > 1 ? std::string(", or fewer --frames") : std::string());
 }
 
 }  // namespace bitloom

@@ -16,9 +16,13 @@ inline constexpr uint64_t kMaxOutputBytes = 256u << 20;
 // An upper bound on the bytes that the output of a sprite of the options'
 // size takes with these options; nameLength: the label's length, 0 for none.
 uint64_t OutputBytesBound(const ResolvedOptions& options, size_t nameLength);
+// The same for frames frames (each a sprite of the options' size) of planes
+// planes each: every frame and plane takes at most what one sprite takes.
+uint64_t OutputBytesBound(const ResolvedOptions& options, size_t nameLength, uint64_t frames, int planes);
 
 // The usage error for options whose output may take bound bytes, over
 // kMaxOutputBytes with what earlier inputs wrote: names the options and the limit.
-std::string OutputTooLarge(const ResolvedOptions& options, uint64_t bound);
+// frames: how many frames the output holds (named when more than one).
+std::string OutputTooLarge(const ResolvedOptions& options, uint64_t bound, uint64_t frames = 1);
 
 }  // namespace bitloom

@@ -1,0 +1,42 @@
+#pragma once
+// The frames of an animated picture (GIF; several PBM/PGM/PPM pictures in one
+// file), each as a viewer shows it: composed on the logical screen, earlier
+// frames disposed of as each frame asks. Untrusted input, within the limits
+// of decoder.h and the frame limits here.
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "decoder.h"
+
+namespace bitloom {
+
+// The most frames one input may give, and the most pixels its frames may
+// take in all: each frame read counts its own pixels and the screen's (the
+// work of decoding and composing it), each frame kept the part of the screen
+// within the read area (the memory the frames hold).
+inline constexpr int kMaxFrames = 10'000;
+inline constexpr long long kMaxFramePixelsRead = 256'000'000;
+inline constexpr long long kMaxFramePixelsKept = 32'000'000;
+
+// Frames first to last (0 is the first; last may be past the end: up to the
+// last frame), each the part of the screen within area. A picture of one
+// frame in any format gives that frame, as DecodePicture reads it. The error
+// is one line: why the input or the range cannot be read.
+struct FrameRange {
+    int first = 0;
+    int last = kMaxFrames;  // inclusive
+};
+using DecodedFrames = std::variant<std::vector<PixelSurface>, std::string>;
+DecodedFrames DecodeFrames(std::string_view bytes, ReadArea area, FrameRange range);
+
+// The per-format readers behind DecodeFrames.
+DecodedFrames DecodeGifFrames(std::string_view bytes, ReadArea area, FrameRange range);
+DecodedFrames DecodePnmFrames(std::string_view bytes, ReadArea area, FrameRange range);
+
+// Where one PBM/PGM/PPM picture that starts at bytes' start ends (the byte
+// after its last sample), or 0 when it is cut short or its header is bad.
+size_t PnmPictureEnd(std::string_view bytes);
+
+}  // namespace bitloom

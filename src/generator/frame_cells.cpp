@@ -1,0 +1,22 @@
+#include "frame_cells.h"
+
+#include <utility>
+
+namespace bitloom {
+
+EncodedSprite JoinFrames(std::vector<EncodedSprite> frames) {
+    EncodedSprite joined;
+    if (frames.empty()) return joined;
+    joined.width = frames.front().width;
+    joined.height = frames.front().height;
+    joined.header = frames.front().header;
+    size_t cells = 0;
+    for (const EncodedSprite& frame : frames) cells += frame.cells.size();
+    joined.cells.reserve(cells);
+    for (EncodedSprite& frame : frames)
+        for (ByteString& cell : frame.cells) joined.cells.push_back(std::move(cell));
+    joined.cellCount = static_cast<int>(joined.cells.size());
+    return joined;
+}
+
+}  // namespace bitloom

@@ -1,0 +1,15 @@
+#pragma once
+// Frames of an animation as cells: each frame encoded on its own, then all
+// joined into one sprite whose cells are the frames' cells in order.
+#include <vector>
+
+#include "target_output.h"
+
+namespace bitloom {
+
+// The frames (each encoded with the same options, so of one shape) as one
+// sprite: the first frame's size header once, then every frame's cells in
+// order, each a cell of its own (cellCount counts them all).
+EncodedSprite JoinFrames(std::vector<EncodedSprite> frames);
+
+}  // namespace bitloom
