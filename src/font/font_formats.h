@@ -44,6 +44,8 @@ FontText WriteU8g2Font(const GlyphFont& font, const std::string& name, const std
 // A BDF 2.1 font (lines end with LF, as BDF readers expect).
 FontText WriteBdf(const GlyphFont& font, const std::string& name);
 // A PSF2 console font with its Unicode table; every glyph must be one size.
+// Characters below 256 stand at their own positions (the rest blank, so
+// position 32, which the console erases with, is a space), the others from 256 on.
 FontText WritePsf2(const GlyphFont& font);
 // Each glyph encoded as a sprite by the options (listing: a label NAME_XXXX,
 // the code in hex, before each; C: one array), then the glyph table NAME_glyphs:

@@ -45,6 +45,20 @@ while read -r name path size mono; do
     "$bin" --font "$path" --font-size "$size" "${chars[@]}" --format psf2 -o font.psf 2> /dev/null
     python3 "$here/read_psf2.py" font.psf > psf.txt
     check "$name psf2" ref_cell.txt psf.txt
+    # The console tools' own reader (kbd; setfont itself needs a console):
+    # the Unicode table names every character once, space at position 32,
+    # and the glyphs they read are ours.
+    psfgettable font.psf | grep -v '^#' | awk 'NF == 2 { print toupper($2) }' | sort > kbd_chars.txt
+    grep '^U+' psf.txt | sort > our_chars.txt
+    check "$name psf2 table read by psfgettable" our_chars.txt kbd_chars.txt
+    psfgettable font.psf | awk '$1 == "0x020" { print $2 }' > space.txt
+    echo "U+0020" > space_expected.txt
+    check "$name psf2 space at position 32" space_expected.txt space.txt
+    psfstriptable font.psf stripped.psf
+    glyph_bytes=$(( $(stat -c %s stripped.psf) - 32 ))
+    tail -c +33 stripped.psf > kbd_glyphs.bin
+    tail -c +33 font.psf | head -c "$glyph_bytes" > our_glyphs.bin
+    check "$name psf2 glyphs rewritten by psfstriptable" our_glyphs.bin kbd_glyphs.bin
   fi
 done <<LIST
 dejavu_mono /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf 16 mono
