@@ -57,6 +57,9 @@ const std::vector<Target>& Targets() {
         {"gba-1bpp", {"--cell", "8x8", "--bit-order", "lsb"}, "Game Boy Advance 1bpp tiles"},
         {"c64-sprite", {"--cell", "24x21", "--align", "64"}, "Commodore 64 hardware sprites, 64 bytes each"},
         {"epaper", {"--invert", "", "--padding", "black"}, "e-paper panels that take 1 as white"},
+        {"gb-2bpp", {"--planes", "gb-2bpp", "--cell", "8x8"}, "Game Boy 2bpp 8 x 8 tiles, four greys (low, high byte a row)"},
+        {"epaper-3c", {"--planes", "black-red", "--invert", "", "--padding", "black"},
+         "three-colour e-paper: black plane, red plane, 0 is ink"},
     };
     return targets;
 }
@@ -203,6 +206,12 @@ const std::vector<OptionSpec>& Specs() {
         {"frames", 0, "all|N-M", {},
          "each frame of an animated GIF (or of several\nPBM/PGM/PPM pictures in one file) a cell, as\na viewer shows it; frames count from 0\n(default: the first frame alone)",
          [](ParseState& s, const std::string& v, int) { return FrameRangeText(s, v); }},
+        {"planes", 0, "MODE", {"none", "grey4", "gb-2bpp", "black-red", "black-yellow"},
+         "the colours as two 1-bit planes: four grey\nlevels (plane of the low bit, then the high\nbit; gb-2bpp: a row of each in turn), or the\nblack pixels, then the red (yellow) ones (none)",
+         [](ParseState& s, const std::string&, int c) {
+             s.options.planes = static_cast<PlaneMode>(c);
+             return std::string();
+         }},
         {"rotate", 0, "DEGREES", {"0", "90", "180", "270"}, "turn the sprite clockwise (0)",
          [](ParseState& s, const std::string&, int c) {
              s.options.resolved.layout.rotation = static_cast<Rotation>(c);
@@ -459,6 +468,7 @@ std::string CheckRules(ParseState& state) {
         const std::string refused = "--format: 'xbm' takes ";
         if (layout.Cells()) return refused + "no --cell" + fromPreset("--cell");
         if (options.framesGiven) return refused + "no --frames (one picture)";
+        if (options.planes != PlaneMode::None) return refused + "no --planes" + fromPreset("--planes");
         if (rle) return refused + "no --rle";
         if (layout.align > 1 || layout.sizeHeader)
             return refused + "no --align or --size-header" + fromPreset("--align", "--size-header");
@@ -477,6 +487,7 @@ std::string CheckRules(ParseState& state) {
         const std::string refused = "--format: 'micropython' takes ";
         if (layout.Cells()) return refused + "no --cell" + fromPreset("--cell");
         if (options.framesGiven) return refused + "no --frames (one picture)";
+        if (options.planes != PlaneMode::None) return refused + "no --planes" + fromPreset("--planes");
         if (rle) return refused + "no --rle";
         if (layout.align > 1 || layout.sizeHeader)
             return refused + "no --align or --size-header" + fromPreset("--align", "--size-header");
@@ -486,6 +497,11 @@ std::string CheckRules(ParseState& state) {
                    fromPreset("--byte-order", "--bit-order");
         if (options.reverse) return refused + "no --reverse";
     }
+    if (options.reverse && options.planes != PlaneMode::None)
+        return "--reverse: does not read planes back yet" + fromPreset("--planes");
+    if (options.planes != PlaneMode::None && given("--dither") && options.bits.dither != Dither::None &&
+        options.planes != PlaneMode::Grey4 && options.planes != PlaneMode::Gb2bpp)
+        return "--dither: grey levels only; black-red and black-yellow take each pixel's nearest colour";
     if (options.reverse && options.inputs.size() > 1)
         return "IMAGE: --reverse takes one input, got " + std::to_string(options.inputs.size());
     if (options.reverse && !options.sizeGiven) return "--reverse: needs --size WxH, the sprite size the data was made at";

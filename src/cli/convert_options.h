@@ -10,6 +10,7 @@
 #include "font_render.h"
 #include "frames.h"
 #include "picture_bits.h"
+#include "planes.h"
 #include "resolved_options.h"
 #include "target_output.h"
 
@@ -45,6 +46,7 @@ struct ConvertOptions {
     bool bitsGiven = false;        // --threshold or --dither
     bool framesGiven = false;      // --frames: the frames as cells; else the first frame alone
     FrameRange frames;
+    PlaneMode planes = PlaneMode::None;  // --planes: the colours as several 1-bit planes
     std::string label;
     FontRequest font;
 

@@ -36,7 +36,16 @@ int Write(const ConvertOptions& options, const std::string& output) {
 // The frames of one input as cells, appended as Convert appends a picture.
 int ConvertFrames(const ConvertOptions& options, const std::string& path, InputBytes& input, ReadArea area,
                   std::string& output, std::vector<NamedSprite>& sprites, uint64_t& pending) {
-    DecodedFrames decoded = DecodeFrames(input.View(), area, options.frames);
+    // Planes without --frames: the picture alone, as one frame that is no cell.
+    DecodedFrames decoded = std::string();
+    if (options.framesGiven) {
+        decoded = DecodeFrames(input.View(), area, options.frames);
+    } else if (Decoded one = DecodePicture(input.View(), area); auto* picture = std::get_if<PixelSurface>(&one)) {
+        decoded = std::vector<PixelSurface>();
+        std::get<std::vector<PixelSurface>>(decoded).push_back(std::move(*picture));
+    } else {
+        decoded = std::get<std::string>(one);
+    }
     if (const std::string changed = input.Release(); !changed.empty()) return Fail(kExitFailure, path + ": " + changed);
     if (auto* reason = std::get_if<std::string>(&decoded)) return Fail(kExitFailure, path + ": " + *reason);
     std::vector<PixelSurface>& frames = std::get<std::vector<PixelSurface>>(decoded);
@@ -44,11 +53,14 @@ int ConvertFrames(const ConvertOptions& options, const std::string& path, InputB
     resolved.size = FrameSize(frames.front(), options.widthText, options.heightText);
     const std::string name = options.NameOf(path);
     const bool held = options.Format() == OutputFormat::C || options.Format() == OutputFormat::MicroPython;
-    const uint64_t bound = OutputBytesBound(resolved, name.size(), frames.size(), 1) * (held ? 2 : 1);
+    const uint64_t bound = OutputBytesBound(resolved, name.size(), frames.size(), PlaneCount(options.planes)) * (held ? 2 : 1);
     if (output.size() + pending + bound > kMaxOutputBytes)
         return Fail(kExitUsage, OutputTooLarge(resolved, bound, frames.size()));
     if (held) pending += bound;
-    Result<EncodedSprite> encoded = EncodeFrames(std::move(frames), resolved, options.bitsGiven ? &options.bits : nullptr);
+    Result<EncodedSprite> encoded =
+        options.framesGiven
+            ? EncodeFrames(std::move(frames), resolved, options.bitsGiven ? &options.bits : nullptr, options.planes)
+            : EncodePicturePlanes(frames.front(), resolved, options.bits, options.planes);
     if (!encoded) return Fail(kExitUsage, encoded.error().message);
     if (held)
         sprites.push_back({name, std::move(*encoded)});
@@ -69,7 +81,8 @@ int Convert(const ConvertOptions& options, const std::string& path, std::string&
     int rowsNeeded = kImportMaxHeight;
     if (options.sizeGiven) rowsNeeded = FixClipsTexts(options.widthText, options.heightText).height;
     const ReadArea area{kCanvasWidth, std::min(kCanvasHeight, std::max(rowsNeeded, kImportMaxHeight))};
-    if (options.framesGiven) return ConvertFrames(options, path, input, area, output, sprites, pending);
+    if (options.framesGiven || options.planes != PlaneMode::None)
+        return ConvertFrames(options, path, input, area, output, sprites, pending);
     auto decoded = DecodePicture(input.View(), area);
     if (const std::string changed = input.Release(); !changed.empty()) return Fail(kExitFailure, path + ": " + changed);
     if (auto* reason = std::get_if<std::string>(&decoded)) return Fail(kExitFailure, path + ": " + *reason);

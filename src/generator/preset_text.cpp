@@ -84,7 +84,7 @@ PresetText PresetTextDefaults(std::string_view preset, TextFormat format) {
     PresetText text;
     if (format == TextFormat::Listing) {
         // RGBDS takes db and DEF ... EQU; ca65 and 64tass take .byte.
-        if (preset == "gb-1bpp") {
+        if (preset == "gb-1bpp" || preset == "gb-2bpp") {
             text.rowPrefix = "\tdb\t";
             text.equate = "DEF %s EQU %d";
         } else if (preset == "c64-sprite") {

@@ -14,10 +14,17 @@ SpriteSize FrameSize(const PixelSurface& first, const std::string& widthText, co
 }
 
 Result<EncodedSprite> EncodeFrames(std::vector<PixelSurface> frames, const ResolvedOptions& options,
-                                   const PictureBitsRule* rule) {
+                                   const PictureBitsRule* rule, PlaneMode planes) {
     std::vector<EncodedSprite> encoded;
     encoded.reserve(frames.size());
     for (PixelSurface& frame : frames) {
+        if (planes != PlaneMode::None) {
+            Result<EncodedSprite> planar = EncodePicturePlanes(frame, options, rule ? *rule : PictureBitsRule{}, planes);
+            if (!planar) return planar.error();
+            encoded.push_back(std::move(*planar));
+            frame = PixelSurface();
+            continue;
+        }
         SpriteSession session(CanvasExtent::Sprite);
         const ResolvedOptions sized = PrepareSprite(session, std::move(frame), options, options.size.widthText,
                                                     options.size.heightText, rule);

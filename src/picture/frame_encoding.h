@@ -6,6 +6,7 @@
 
 #include "frame_cells.h"
 #include "picture_bits.h"
+#include "picture_planes.h"
 #include "pixel_surface.h"
 #include "resolved_options.h"
 
@@ -16,8 +17,9 @@ namespace bitloom {
 SpriteSize FrameSize(const PixelSurface& first, const std::string& widthText, const std::string& heightText);
 
 // Every frame at options.size (rule: the converter's threshold or dithering,
-// or none); the error is the encoder's (a layout the sprite does not fit).
+// or none), in planes when planes is not None; the error is the encoder's (a
+// layout the sprite does not fit).
 Result<EncodedSprite> EncodeFrames(std::vector<PixelSurface> frames, const ResolvedOptions& options,
-                                   const PictureBitsRule* rule);
+                                   const PictureBitsRule* rule, PlaneMode planes = PlaneMode::None);
 
 }  // namespace bitloom
