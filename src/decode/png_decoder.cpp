@@ -11,15 +11,11 @@
 
 namespace bitloom {
 
-// The fast path inflates the whole picture at once; libpng streams and stops
-// at the last row read. Measured on a 1000 x 999 photo, libpng is faster up
-// to about half the rows (128 rows: 2.4 ms against 8.4 ms), the fast path
-// beyond (all rows: 12 ms against 20 ms).
+// The fast path inflates only the rows read and is the faster one at any
+// number of rows (decode_bench, 1000 x 999 photo: 128 rows 1.8 ms against
+// libpng's 2.5 ms, all rows 11 ms against 18 ms); libpng takes what it does not.
 Decoded DecodePng(std::string_view bytes, ReadArea area) {
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const uint64_t height = bytes.size() >= 24 ? (uint64_t{data[20]} << 24) | (data[21] << 16) | (data[22] << 8) | data[23] : 0;
-    if (uint64_t(std::max(area.height, 1)) * 2 >= height)
-        if (auto fast = DecodePngFast(bytes, area)) return std::move(*fast);
+    if (auto fast = DecodePngFast(bytes, area)) return std::move(*fast);
     return DecodePngLibpng(bytes, area);
 }
 

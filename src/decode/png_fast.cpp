@@ -1,7 +1,6 @@
 #include "png_fast.h"
 
 #include <libdeflate.h>
-#include <zlib.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -19,7 +18,7 @@
 namespace bitloom {
 namespace {
 
-constexpr size_t kMaxRawBytes = 64u << 20;  // larger pictures stream through libpng instead
+constexpr size_t kMaxRawBytes = 64u << 20;  // the rows read, inflated; larger ones stream through libpng
 
 uint32_t Be32(const unsigned char* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
@@ -74,11 +73,13 @@ void UnpaethPixels(unsigned char* row, const unsigned char* prior, size_t rowByt
 
 namespace {
 
-// Undoes the row filters in place; false for an unknown filter type.
-bool Unfilter(unsigned char* raw, size_t rowBytes, size_t rows, size_t bpp) {
+// Undoes the row filters in place on the first rowBytes of each line (a
+// filter byte, then the row; lines lineBytes apart); false for an unknown
+// filter type.
+bool Unfilter(unsigned char* raw, size_t lineBytes, size_t rowBytes, size_t rows, size_t bpp) {
     const unsigned char* prior = nullptr;
     for (size_t y = 0; y < rows; ++y) {
-        unsigned char* line = raw + y * (rowBytes + 1);
+        unsigned char* line = raw + y * lineBytes;
         const int filter = line[0];
         unsigned char* row = line + 1;
         switch (filter) {
@@ -136,26 +137,82 @@ std::string CheckPngChunks(std::string_view bytes) {
             if (ancillary > kMaxAncillaryBytes) return "more than 16 MB of ancillary chunks";
         }
         // Every CRC, also of the rows past those a reader needs: a file is whole or refused.
-        const uLong crc = crc32(crc32(0L, Z_NULL, 0), type, static_cast<uInt>(length + 4));
-        if (crc != Be32(type + 4 + length)) return std::string(reinterpret_cast<const char*>(type), 4) + ": CRC error";
+        if (libdeflate_crc32(0, type, static_cast<size_t>(length) + 4) != Be32(type + 4 + length))
+            return std::string(reinterpret_cast<const char*>(type), 4) + ": CRC error";
         if (std::memcmp(type, "IEND", 4) == 0) break;
         pos += 12 + static_cast<size_t>(length);
     }
     return {};
 }
 
+namespace {
+
+// What IHDR says, when this path takes it: non-interlaced, a known depth for
+// its colour type, each side and the whole within the program's limits.
+struct Header {
+    uint32_t width = 0, height = 0;
+    int depth = 0, colourType = 0, channels = 0;
+    size_t rowBytes = 0;  // one row's samples, without its filter byte
+};
+
+std::optional<Header> ReadHeader(std::string_view bytes) {
+    if (bytes.size() < 8 + 8 + 13 + 4) return std::nullopt;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (Be32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0) return std::nullopt;
+    const unsigned char* body = data + 16;
+    Header h;
+    h.width = Be32(body);
+    h.height = Be32(body + 4);
+    h.depth = body[8];
+    h.colourType = body[9];
+    if (body[10] != 0 || body[11] != 0 || body[12] != 0) return std::nullopt;  // interlaced or unknown
+    switch (h.colourType) {
+        case 0: h.channels = 1; break;
+        case 2: h.channels = 3; break;
+        case 3: h.channels = 1; break;
+        case 4: h.channels = 2; break;
+        case 6: h.channels = 4; break;
+        default: return std::nullopt;
+    }
+    const int depth = h.depth, colourType = h.colourType;
+    const bool depthOk = depth == 8 || depth == 16 ? colourType != 3 || depth == 8
+                                                   : (depth == 1 || depth == 2 || depth == 4) && (colourType == 0 || colourType == 3);
+    if (!depthOk || !CheckDimensions(h.width, h.height).empty()) return std::nullopt;
+    h.rowBytes = (static_cast<size_t>(h.width) * h.channels * h.depth + 7) / 8;
+    return h;
+}
+
+// libdeflate inflates in one call, with no way to stop at a given byte. To
+// stop after the rows a sprite reads, it gets room for them plus this margin
+// and its "insufficient space" is taken as "those rows are out": it writes
+// in order and fails only on a literal, a match (at most 258 bytes) or a
+// stored block (under 64 KiB) that would pass the end, and a stream cut
+// short decodes at most a few bytes of zero bits first, far less than this.
+constexpr size_t kInflateMargin = 1u << 17;
+
+inline int Level16(const unsigned char* p) { return Round16To8((p[0] << 8) | p[1]); }
+
+}  // namespace
+
 std::optional<PixelSurface> DecodePngFast(std::string_view bytes, ReadArea area) {
+    // The header decides first, before anything is walked or gathered.
+    const std::optional<Header> header = ReadHeader(bytes);
+    if (!header) return std::nullopt;
+    const uint32_t width = header->width, height = header->height;
+    const int depth = header->depth, colourType = header->colourType, channels = header->channels;
+    const size_t rowBytes = header->rowBytes, lineBytes = rowBytes + 1;
+    const size_t rows = std::min<size_t>(height, static_cast<size_t>(std::max(area.height, 1)));
+    if (lineBytes > kMaxRawBytes / rows) return std::nullopt;  // larger rows stream through libpng
+
     if (!CheckPngChunks(bytes).empty()) return std::nullopt;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t size = bytes.size();
     size_t pos = 8;
-    uint32_t width = 0, height = 0;
-    int depth = 0, colourType = -1;
     std::array<uint32_t, 256> palette{};  // 0xAARRGGBB
     size_t paletteSize = 0;
     bool haveKey = false;
     uint16_t key[3] = {0, 0, 0};
-    std::vector<unsigned char> idat;
+    size_t firstIdat = 0, idatBytes = 0, idatChunks = 0;
     bool ended = false;
     // Anything out of the ordinary is left to libpng, which decides: chunks
     // out of order or repeated, unknown critical chunks, odd lengths.
@@ -167,19 +224,14 @@ std::optional<PixelSurface> DecodePngFast(std::string_view bytes, ReadArea area)
         const unsigned char* body = data + pos + 8;
         for (int i = 0; i < 4; ++i)
             if (!((type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z'))) return std::nullopt;
-        const std::string name(reinterpret_cast<const char*>(type), 4);
+        const std::string_view name(reinterpret_cast<const char*>(type), 4);
         if ((pos == 8) != (name == "IHDR")) return std::nullopt;
         if (inData && name != "IDAT") {
             inData = false;
             afterData = true;
         }
         if (name == "IHDR") {
-            if (length != 13) return std::nullopt;
-            width = Be32(body);
-            height = Be32(body + 4);
-            depth = body[8];
-            colourType = body[9];
-            if (body[10] != 0 || body[11] != 0 || body[12] != 0) return std::nullopt;  // interlaced or unknown
+            // Read above.
         } else if (name == "PLTE") {
             if (seenPalette || seenKey || inData || afterData || (colourType != 2 && colourType != 3 && colourType != 6) ||
                 length == 0 || length % 3 != 0 || length > 768)
@@ -206,8 +258,10 @@ std::optional<PixelSurface> DecodePngFast(std::string_view bytes, ReadArea area)
             }
         } else if (name == "IDAT") {
             if (afterData || (colourType == 3 && !seenPalette)) return std::nullopt;
+            if (!inData) firstIdat = pos;
             inData = true;
-            idat.insert(idat.end(), body, body + length);
+            idatBytes += length;
+            ++idatChunks;
         } else if (name == "IEND") {
             ended = true;
         } else if (type[0] >= 'A' && type[0] <= 'Z') {
@@ -215,45 +269,65 @@ std::optional<PixelSurface> DecodePngFast(std::string_view bytes, ReadArea area)
         }
         pos += 12 + static_cast<size_t>(length);
     }
-    if (!ended) return std::nullopt;
+    if (!ended || idatBytes == 0) return std::nullopt;
     // libpng compares a key below 16 bits masked to the depth: so does this.
     if (depth < 16)
         for (uint16_t& k : key) k = static_cast<uint16_t>(k & ((1 << depth) - 1));
-    int channels;
-    switch (colourType) {
-        case 0: channels = 1; break;
-        case 2: channels = 3; break;
-        case 3: channels = 1; break;
-        case 4: channels = 2; break;
-        case 6: channels = 4; break;
-        default: return std::nullopt;
-    }
-    const bool depthOk = depth == 8 || depth == 16 ? colourType != 3 || depth == 8
-                                                   : (depth == 1 || depth == 2 || depth == 4) && (colourType == 0 || colourType == 3);
-    if (!depthOk || width == 0 || height == 0 || idat.empty()) return std::nullopt;
-    const size_t rowBytes = (static_cast<size_t>(width) * channels * depth + 7) / 8;
-    if (rowBytes + 1 > kMaxRawBytes / height) return std::nullopt;
-    const size_t rawSize = (rowBytes + 1) * height;
 
-    std::vector<unsigned char> raw(rawSize);
+    // The compressed data: one IDAT is read where it lies; several are copied
+    // into one block of their declared size (within the input's), only as far
+    // as the inflating needs.
+    const unsigned char* compressed = data + firstIdat + 8;
+    std::unique_ptr<unsigned char[]> gathered;
+    size_t gatheredBytes = 0, gatherPos = firstIdat;
+    auto gatherTo = [&](size_t upTo) {
+        while (gatheredBytes < upTo) {
+            const uint32_t length = Be32(data + gatherPos);
+            std::memcpy(gathered.get() + gatheredBytes, data + gatherPos + 8, length);
+            gatheredBytes += length;
+            gatherPos += 12 + static_cast<size_t>(length);
+        }
+    };
+    if (idatChunks > 1) {
+        gathered = std::make_unique_for_overwrite<unsigned char[]>(idatBytes);
+        compressed = gathered.get();
+    }
+
+    // Only the rows read are inflated: all of them (the zlib checksum then
+    // checked too), or those rows and the margin, from as much compressed
+    // data as they are likely to need (more when that was too little).
+    const bool whole = rows == height;
+    const size_t needed = lineBytes * rows;
+    const size_t room = whole ? needed : needed + kInflateMargin;
+    auto raw = std::make_unique_for_overwrite<unsigned char[]>(room);
     std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
         libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
     if (!inflater) return std::nullopt;
-    size_t produced = 0;
-    if (libdeflate_zlib_decompress(inflater.get(), idat.data(), idat.size(), raw.data(), rawSize, &produced) !=
-            LIBDEFLATE_SUCCESS ||
-        produced != rawSize)
-        return std::nullopt;
+    size_t input = whole ? idatBytes : std::min(idatBytes, idatBytes / height * rows * 5 / 4 + (64u << 10));
+    for (;;) {
+        if (gathered) gatherTo(input);
+        size_t produced = 0;
+        const libdeflate_result result =
+            libdeflate_zlib_decompress(inflater.get(), compressed, input, raw.get(), room, &produced);
+        if (whole ? result == LIBDEFLATE_SUCCESS && produced == needed
+                  : result == LIBDEFLATE_INSUFFICIENT_SPACE || (result == LIBDEFLATE_SUCCESS && produced >= needed))
+            break;
+        if (input == idatBytes) return std::nullopt;
+        input = std::min(idatBytes, input * 2);
+    }
+
     PixelSurface surface = AreaSurface(width, height, area);
     const int w = surface.Width(), h = surface.Height();
     const size_t bpp = std::max<size_t>(1, static_cast<size_t>(channels) * depth / 8);
-    if (!Unfilter(raw.data(), rowBytes, static_cast<size_t>(h), bpp)) return std::nullopt;
+    // Filters look left and up only: the columns right of the area are never needed.
+    const size_t usedBytes = std::min(rowBytes, (static_cast<size_t>(w) * channels * depth + 7) / 8);
+    if (!Unfilter(raw.get(), lineBytes, usedBytes, static_cast<size_t>(h), bpp)) return std::nullopt;
 
     const int maxSample = (1 << depth) - 1;
     for (int y = 0; y < h; ++y) {
-        const unsigned char* row = raw.data() + static_cast<size_t>(y) * (rowBytes + 1) + 1;
+        const unsigned char* row = raw.get() + static_cast<size_t>(y) * lineBytes + 1;
         ColorRef* out = surface.Row(y);
-        // The two common forms get loops of their own.
+        // The common forms get loops of their own.
         if (depth == 8 && colourType == 2 && !haveKey) {
             for (int x = 0; x < w; ++x, row += 3) out[x] = row[0] | (row[1] << 8) | (row[2] << 16);
             continue;
@@ -264,6 +338,18 @@ std::optional<PixelSurface> DecodePngFast(std::string_view bytes, ReadArea area)
                                        : CompositeOnWhite(row[0], row[1], row[2], row[3]);
             continue;
         }
+        if (depth == 16 && colourType == 2 && !haveKey) {
+            for (int x = 0; x < w; ++x, row += 6)
+                out[x] = static_cast<ColorRef>(Level16(row) | (Level16(row + 2) << 8) | (Level16(row + 4) << 16));
+            continue;
+        }
+        if (depth == 16 && colourType == 6) {
+            for (int x = 0; x < w; ++x, row += 8) {
+                const int r = Level16(row), g = Level16(row + 2), b = Level16(row + 4), a = Level16(row + 6);
+                out[x] = a == 255 ? static_cast<ColorRef>(r | (g << 8) | (b << 16)) : CompositeOnWhite(r, g, b, a);
+            }
+            continue;
+        }
         for (int x = 0; x < w; ++x) {
             int r, g, b, a = 255;
             if (depth == 8 && colourType == 2) {
@@ -271,17 +357,15 @@ std::optional<PixelSurface> DecodePngFast(std::string_view bytes, ReadArea area)
                 r = p[0], g = p[1], b = p[2];
                 if (haveKey && r == key[0] && g == key[1] && b == key[2]) a = 0;
             } else if (depth == 16) {
-                // Each sample to the nearest 8-bit level, as libpng's scale and Qt do.
                 const unsigned char* p = row + static_cast<size_t>(x) * channels * 2;
                 auto sample16 = [p](int c) { return (p[c * 2] << 8) | p[c * 2 + 1]; };
-                auto level = [&](int c) { return (sample16(c) * 255 + 32767) / 65535; };
                 if (colourType == 0 || colourType == 4) {
-                    r = g = b = level(0);
-                    if (colourType == 4) a = level(1);
+                    r = g = b = Level16(p);
+                    if (colourType == 4) a = Level16(p + 2);
                     if (haveKey && colourType == 0 && sample16(0) == key[0]) a = 0;
                 } else {
-                    r = level(0), g = level(1), b = level(2);
-                    if (colourType == 6) a = level(3);
+                    r = Level16(p), g = Level16(p + 2), b = Level16(p + 4);
+                    if (colourType == 6) a = Level16(p + 6);
                     if (haveKey && colourType == 2 && sample16(0) == key[0] && sample16(1) == key[1] && sample16(2) == key[2])
                         a = 0;
                 }

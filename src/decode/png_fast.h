@@ -12,6 +12,8 @@
 
 namespace bitloom {
 
+// Reads the rows and columns of area only (for a picture taller than the
+// area, inflating stops after its last row); every chunk's CRC is checked.
 std::optional<PixelSurface> DecodePngFast(std::string_view bytes, ReadArea area);
 
 // The walk over a PNG's chunks that both paths make first: every declared
@@ -19,6 +21,10 @@ std::optional<PixelSurface> DecodePngFast(std::string_view bytes, ReadArea area)
 // most kMaxAncillaryBytes of ancillary chunks in all, and every chunk's CRC
 // right (to IEND, whatever rows are read). Empty when it holds, else why not.
 std::string CheckPngChunks(std::string_view bytes);
+
+// A 16-bit sample to the nearest 8-bit level, (v * 255 + 32767) / 65535 as
+// libpng's scale and Qt round it, by a multiply and a shift (no division).
+constexpr int Round16To8(unsigned v) { return static_cast<int>((v * 255 + 32895) >> 16); }
 
 // The Paeth filter undone on one row, byte by byte; with SSE2 the common
 // pixel sizes go through UnpaethPixels, which must give the same bytes.

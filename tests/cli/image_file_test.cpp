@@ -210,6 +210,69 @@ TEST(DecodePng, PaethPathsAgreeOnRandomRows) {
 }
 #endif
 
+// The multiply-and-shift rounding of 16-bit samples gives the division's
+// level for every one of the 65,536 values.
+TEST(DecodePng, SixteenBitRoundingIsExactForEveryValue) {
+    for (unsigned v = 0; v <= 0xFFFF; ++v) ASSERT_EQ(Round16To8(v), static_cast<int>((v * 255 + 32767) / 65535)) << v;
+}
+
+namespace {
+
+// Filtered rows of a width x height picture in 8-bit grey: the first `noisy`
+// rows random under all five filters, the rest flat (so that they compress
+// to almost nothing).
+std::string MixedGreyRows(int width, int height, int noisy, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string rows;
+    for (int y = 0; y < height; ++y) {
+        rows += static_cast<char>(y < noisy ? rng() % 5 : 0);
+        for (int x = 0; x < width; ++x) rows += static_cast<char>(y < noisy ? rng() : 0x80);
+    }
+    return rows;
+}
+
+// A PNG whose zlib stream (at the given level; 0 writes stored blocks) is
+// split into IDAT chunks of `split` bytes.
+std::string SplitPng(int width, int height, const std::string& rows, int level, size_t split) {
+    uLongf size = compressBound(static_cast<uLong>(rows.size()));
+    std::string z(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(z.data()), &size, reinterpret_cast<const Bytef*>(rows.data()),
+              static_cast<uLong>(rows.size()), level);
+    z.resize(size);
+    const std::string whole = Png(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 8, 0, rows);
+    std::string png = whole.substr(0, 33);
+    for (size_t at = 0; at < z.size(); at += split) png += Chunk("IDAT", z.substr(at, split));
+    return png + Chunk("IEND", "");
+}
+
+}  // namespace
+
+// The fast path reads only the rows and columns of the area, stopping its
+// inflating after the last row: the same pixels as libpng, whether the rows
+// end inside a stored block or a compressed one, in one IDAT or many, and
+// when the compressed data they need is far more than their share (a noisy
+// top above flat rows).
+TEST(DecodePng, FastPathReadsOnlyTheAreaAsLibpngDoes) {
+    struct Form { const char* name; int width, height, noisy, level; size_t split; };
+    const Form forms[] = {
+        {"stored blocks, one IDAT", 700, 400, 400, 0, 1u << 30},
+        {"stored blocks, small IDATs", 700, 400, 400, 0, 1000},
+        {"compressed, 32 KB IDATs", 300, 900, 900, 6, 32768},
+        {"noisy top, flat rest", 2000, 3000, 200, 9, 8192},
+    };
+    for (const Form& f : forms) {
+        const std::string png = SplitPng(f.width, f.height, MixedGreyRows(f.width, f.height, f.noisy, 5), f.level, f.split);
+        for (const ReadArea area : {ReadArea{1, 1}, ReadArea{37, 66}, ReadArea{999, 199}, ReadArea{1000, 999}}) {
+            const auto fast = DecodePngFast(png, area);
+            ASSERT_TRUE(fast.has_value()) << f.name << " " << area.width << " x " << area.height;
+            const auto slow = DecodePngLibpng(png, area);
+            ASSERT_TRUE(std::holds_alternative<PixelSurface>(slow)) << f.name;
+            EXPECT_EQ(fast->Width(), std::get<PixelSurface>(slow).Width()) << f.name;
+            EXPECT_EQ(fast->Pixels(), std::get<PixelSurface>(slow).Pixels()) << f.name << " " << area.width << " x " << area.height;
+        }
+    }
+}
+
 namespace {
 
 // CPU seconds (user + system) this process has used so far.
