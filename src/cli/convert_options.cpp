@@ -51,6 +51,9 @@ const std::vector<Target>& Targets() {
          "SSD1306, SH1106 and PCD8544 OLED/LCD controllers, MicroPython MONO_VLSB"},
         {"arduboy", {"--byte-order", "page", "--bit-order", "lsb", "--size-header", ""},
          "Arduboy sprites (width and height first)"},
+        {"arduboy-mask",
+         {"--byte-order", "page", "--bit-order", "lsb", "--size-header", "", "--mask", "", "--mask-interleave", "byte"},
+         "Arduboy Sprites::drawPlusMask: image byte, then mask byte"},
         {"xbm-bits", {"--byte-order", "horizontal", "--bit-order", "lsb"},
          "XBM bit order, u8g2 drawXBM, Adafruit GFX drawXBitmap"},
         {"gb-1bpp", {"--cell", "8x8"}, "Game Boy 1bpp 8 x 8 tiles and fonts"},
@@ -234,6 +237,44 @@ const std::vector<OptionSpec>& Specs() {
         {"size-header", 0, nullptr, {}, "width and height as two bytes before the data",
          [](ParseState& s, const std::string&, int) {
              s.options.resolved.layout.sizeHeader = true;
+             return std::string();
+         }},
+        {"mask", 0, nullptr, {}, "a mask plane beside the bits, from transparency\n(opaque where alpha is at least half) or\n--mask-colour; packed in the same layout",
+         [](ParseState& s, const std::string&, int) {
+             s.options.resolved.layout.mask = true;
+             return std::string();
+         }},
+        {"mask-colour", 0, "RRGGBB", {}, "the mask's transparent colour, in place of alpha",
+         [](ParseState& s, const std::string& v, int) -> std::string {
+             unsigned value = 0;
+             const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value, 16);
+             if (v.size() != 6 || ec != std::errc() || end != v.data() + v.size())
+                 return "--mask-colour: '" + v + "' is not a colour RRGGBB in hexadecimal, for example FF00FF";
+             // RRGGBB to the surface's 0x00BBGGRR.
+             s.options.maskRule.key = ((value >> 16) & 0xFF) | (value & 0xFF00) | ((value & 0xFF) << 16);
+             return {};
+         }},
+        {"mask-interleave", 0, "WHERE", {"byte", "row", "cell", "none"},
+         "the mask after each byte, packed row or cell, or\nnone: an array of its own, NAME_mask (none)",
+         [](ParseState& s, const std::string&, int c) {
+             s.options.resolved.layout.maskInterleave = static_cast<MaskInterleave>(c);
+             return std::string();
+         }},
+        {"mask-polarity", 0, "ONE", {"opaque", "transparent"}, "what a 1 mask bit is (opaque)",
+         [](ParseState& s, const std::string&, int c) {
+             s.options.resolved.layout.maskOneTransparent = c == 1;
+             return std::string();
+         }},
+        {"preshift", 0, "N", {}, "N copies of each cell, shifted right by 0 to N-1\npixels, each N-1 pixels wider (1 to 8)",
+         [](ParseState& s, const std::string& v, int) -> std::string {
+             const auto n = WholeNumber(v, 1, 8);
+             if (!n) return NotWhole("--preshift", v, 1, 8);
+             s.options.resolved.layout.preshift = *n;
+             return {};
+         }},
+        {"comment-art", 0, nullptr, {}, "each packed row drawn (# for 1) in a comment\nbeside it: ; in listings, // in C, # in MicroPython",
+         [](ParseState& s, const std::string&, int) {
+             s.options.resolved.layout.commentArt = true;
              return std::string();
          }},
         {"label", 0, "NAME", {}, "equates NAME_WIDTH, NAME_HEIGHT, NAME_CELLS,\nNAME_SIZE and the label NAME: before the data",
@@ -425,6 +466,14 @@ std::string CheckRules(ParseState& state) {
         return "--threshold: not with --dither bayer4, whose matrix sets the threshold of each pixel";
     if (rle && layout.align > 1) return "--align: not with --rle (compressed data has no fixed size to align)";
     if (rle && layout.sizeHeader) return "--size-header: not with --rle";
+    if (!layout.mask)
+        for (const char* name : {"--mask-colour", "--mask-interleave", "--mask-polarity"})
+            if (given(name)) return std::string(name) + ": needs --mask";
+    if (layout.commentArt && rle) return "--comment-art: not with --rle (compressed bytes have no rows to draw)";
+    if (layout.commentArt && (layout.format == TextFormat::Binary || layout.format == TextFormat::Xbm))
+        return std::string("--comment-art: no comment fits in ") +
+               (layout.format == TextFormat::Binary ? "data bytes (--format binary)"
+                                                    : "an X BitMap (its readers take no comments)");
     if (layout.format == TextFormat::C) {
         std::vector<const NotationEntry*> readByC;
         for (const NotationEntry& entry : NotationTable())
@@ -472,6 +521,8 @@ std::string CheckRules(ParseState& state) {
         if (rle) return refused + "no --rle";
         if (layout.align > 1 || layout.sizeHeader)
             return refused + "no --align or --size-header" + fromPreset("--align", "--size-header");
+        if (layout.mask || layout.preshift > 1)
+            return refused + "no --mask or --preshift (one bitmap a file)" + fromPreset("--mask");
         if (set("--byte-order") && layout.byteOrder != ByteOrder::Horizontal)
             return refused + "only --byte-order horizontal" + fromPreset("--byte-order");
         if (set("--bit-order") && layout.bitOrder != BitOrder::LsbFirst)
@@ -491,6 +542,8 @@ std::string CheckRules(ParseState& state) {
         if (rle) return refused + "no --rle";
         if (layout.align > 1 || layout.sizeHeader)
             return refused + "no --align or --size-header" + fromPreset("--align", "--size-header");
+        if (layout.mask || layout.preshift > 1)
+            return refused + "no --mask or --preshift (framebuf reads one plane of one size)" + fromPreset("--mask");
         if (FramebufFormat(layout).empty())
             return refused + "the layouts framebuf reads: --byte-order horizontal (MONO_HLSB, with --bit-order lsb "
                              "MONO_HMSB) or --byte-order page --bit-order lsb (MONO_VLSB)" +

@@ -11,6 +11,7 @@
 #include "frames.h"
 #include "picture_bits.h"
 #include "planes.h"
+#include "picture_mask.h"
 #include "resolved_options.h"
 #include "target_output.h"
 
@@ -47,6 +48,7 @@ struct ConvertOptions {
     bool framesGiven = false;      // --frames: the frames as cells; else the first frame alone
     FrameRange frames;
     PlaneMode planes = PlaneMode::None;  // --planes: the colours as several 1-bit planes
+    MaskRule maskRule;             // --mask-colour; read when the layout has a mask
     std::string label;
     FontRequest font;
 

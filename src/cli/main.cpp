@@ -90,7 +90,8 @@ int Convert(const ConvertOptions& options, const std::string& path, std::string&
     SpriteSession session(CanvasExtent::Sprite);
     const ResolvedOptions resolved =
         PrepareSprite(session, std::move(std::get<PixelSurface>(decoded)), options.resolved, options.widthText,
-                      options.heightText, options.bitsGiven ? &options.bits : nullptr);
+                      options.heightText, options.bitsGiven ? &options.bits : nullptr,
+                      options.Layout().mask ? &options.maskRule : nullptr);
     const std::string name = options.NameOf(path);
     // C and MicroPython are written at the end: their bound is kept until then,
     // doubled for the per-cell sizes and table lines and the escaped bytes.

@@ -13,13 +13,19 @@ uint64_t OutputBytesBound(const ResolvedOptions& base, size_t nameLength) {
     const uint64_t height = turned ? base.size.width : base.size.height;
     const int cellWidth = options.Cells() ? options.cellWidth : static_cast<int>(width);
     const int cellHeight = options.Cells() ? options.cellHeight : static_cast<int>(height);
-    const uint64_t cells = std::max<uint64_t>(1, (width / cellWidth) * (height / cellHeight));
-    const uint64_t packed = PackedSize(cellWidth, cellHeight, options.byteOrder);
+    // Each cell is written as its shifted copies, each wider by the shift.
+    const uint64_t copies = static_cast<uint64_t>(std::max(options.preshift, 1));
+    const int copyWidth = cellWidth + static_cast<int>(copies) - 1;
+    const uint64_t cells = std::max<uint64_t>(1, (width / cellWidth) * (height / cellHeight)) * copies;
+    const uint64_t packed = PackedSize(copyWidth, cellHeight, options.byteOrder);
     const bool rle = base.compression == Compression::Rle;
     // A run item takes three bytes, so compression at worst triples a cell.
     uint64_t cellBytes = rle ? 3 * packed : packed;
     const uint64_t align = std::max(options.align, 1);
     cellBytes = (cellBytes + align - 1) / align * align;
+    // A mask doubles each cell, aligned with it or on its own.
+    const uint64_t planes = options.mask ? 2 : 1;
+    cellBytes *= planes;
     const uint64_t data = (options.sizeHeader ? 2 : 0) + cells * cellBytes;
     if (options.format == TextFormat::Binary) return data;
     const uint64_t lineEnd = options.LineEndText().size();
@@ -33,13 +39,23 @@ uint64_t OutputBytesBound(const ResolvedOptions& base, size_t nameLength) {
         element = std::max<uint64_t>(element, ByteToText(static_cast<int16_t>(value), base.notation).size());
     // Each row ends a line, and within a row so does every whole wrap of elements.
     const uint64_t rowLength = std::max<uint64_t>(
-        1, rle ? cellBytes : static_cast<uint64_t>(CellRowLength(options.byteOrder, cellWidth, cellHeight)));
+        1, rle ? cellBytes : static_cast<uint64_t>(CellRowLength(options.byteOrder, copyWidth, cellHeight)));
     const uint64_t perLine =
         base.wrap >= 1 && base.wrap < static_cast<double>(rowLength) ? static_cast<uint64_t>(base.wrap) : rowLength;
     const uint64_t linesPerCell = (cellBytes + rowLength - 1) / rowLength * ((rowLength + perLine - 1) / perLine);
     const uint64_t lines = 1 + cells * linesPerCell;
-    const uint64_t labels = cells * (nameLength + 12 + lineEnd);  // one per cell
-    return fixed + cText + data * (element + 2) + lines * (base.rowPrefix.size() + lineEnd) + labels;
+    const uint64_t labels = planes * cells * (nameLength + 17 + lineEnd);  // one per cell, the mask's too
+    // The art: a character per bit, and per row of bytes one line (horizontal),
+    // one per byte (vertical) or eight (pages), each with its comment mark.
+    uint64_t art = 0;
+    if (options.commentArt) {
+        const uint64_t rows = cells * ((cellBytes + rowLength - 1) / rowLength);
+        const uint64_t perRow = options.byteOrder == ByteOrder::Horizontal ? 1
+                                : options.byteOrder == ByteOrder::Page  ? 8
+                                                                        : rowLength;
+        art = 8 * data + rows * perRow * (8 + lineEnd);
+    }
+    return fixed + cText + data * (element + 2) + lines * (base.rowPrefix.size() + lineEnd) + labels + art;
 }
 
 uint64_t OutputBytesBound(const ResolvedOptions& options, size_t nameLength, uint64_t frames, int planes) {
@@ -53,11 +69,14 @@ std::string OutputTooLarge(const ResolvedOptions& base, uint64_t bound, uint64_t
     std::string given = "--size " + size(base.size.width, base.size.height);
     if (options.Cells()) given += " --cell " + size(options.cellWidth, options.cellHeight);
     if (options.align > 1) given += " --align " + std::to_string(options.align);
+    if (options.preshift > 1) given += " --preshift " + std::to_string(options.preshift);
+    if (options.mask) given += " --mask";
+    if (options.commentArt) given += " --comment-art";
     if (frames > 1) given += " in " + std::to_string(frames) + " frames";
     const uint64_t megabytes = (bound + (1u << 20) - 1) >> 20;
     return given + ": the output could take up to " + std::to_string(megabytes) + " MB, more than the " +
            std::to_string(kMaxOutputBytes >> 20) +
-           " MB one run may write; use larger cells, a smaller --align or a smaller --size" +
+           " MB one run may write; use larger cells, a smaller --align, --preshift or --size" +
            (frames > 1 ? std::string(", or fewer --frames") : std::string());
 }
 

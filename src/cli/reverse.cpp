@@ -8,12 +8,14 @@ namespace bitloom {
 Result<std::string> ReverseToPng(const ConvertOptions& options, std::string_view input) {
 
     const ResolvedOptions target = options.At(options.widthText, options.heightText);
-    Result<BitImage> decoded = DecodeSprite(input, target, options.label);
+    Result<DecodedSprite> decoded = DecodeSpriteAndMask(input, target, options.label);
     if (!decoded) return decoded.error();
+    BitImage& bits = decoded->bits;
     // --invert is a stage like the others: undone, the PNG is the picture again.
     if (target.inversion == Inversion::Inverted)
-        for (uint8_t& bit : decoded->bits) bit ^= 1;
-    return EncodeBitsAsPng(decoded->bits, decoded->width, decoded->height);
+        for (uint8_t& bit : bits.bits) bit ^= 1;
+    // The mask comes back as the PNG's alpha.
+    return EncodeBitsAsPng(bits.bits, bits.width, bits.height, decoded->mask ? &decoded->mask->bits : nullptr);
 }
 
 }  // namespace bitloom

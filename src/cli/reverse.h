@@ -9,7 +9,8 @@
 
 namespace bitloom {
 
-// The sprite that the input encodes, as a PNG file; or why the input cannot
+// The sprite that the input encodes, as a PNG file (with a mask: transparent
+// where the mask is, as the PNG's alpha); or why the input cannot
 // be read (without its name), or the PNG not written.
 Result<std::string> ReverseToPng(const ConvertOptions& options, std::string_view input);
 

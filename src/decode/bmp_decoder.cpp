@@ -160,6 +160,7 @@ Decoded DecodeBmp(std::string_view bytes, ReadArea area) {
                 const int r = MaskedChannel(pixel, masks[0]), g = MaskedChannel(pixel, masks[1]),
                           b = MaskedChannel(pixel, masks[2]), a = MaskedChannel(pixel, masks[3]);
                 out[x] = CompositeOnWhite(std::max(r, 0), std::max(g, 0), std::max(b, 0), a < 0 ? 255 : a);
+                if (a >= 0 && a < 255) surface.NoteAlpha(x, y, static_cast<uint8_t>(a));
             }
         }
     }

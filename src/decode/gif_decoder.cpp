@@ -9,7 +9,8 @@
 namespace bitloom {
 
 // The first picture of a GIF on its logical screen (widened to hold it);
-// what it leaves uncovered, and its transparent colour, read as white.
+// what it leaves uncovered, and its transparent colour, read as white and
+// are kept as transparent in the surface's alpha.
 Decoded DecodeGif(std::string_view bytes, ReadArea area) {
     struct Reader {
         std::string_view bytes;
@@ -65,6 +66,12 @@ Decoded DecodeGif(std::string_view bytes, ReadArea area) {
         if (std::string bad = CheckDimensions(width, height); !bad.empty()) return bad;
         PixelSurface surface = AreaSurface(width, height, area);
         surface.FillBox(0, 0, surface.Width() - 1, surface.Height() - 1, 0x00FFFFFF);  // white
+        // What the picture leaves uncovered is transparent.
+        const bool covers = desc.Left == 0 && desc.Top == 0 && desc.Width >= surface.Width() && desc.Height >= surface.Height();
+        for (int y = 0; !covers && y < surface.Height(); ++y)
+            for (int x = 0; x < surface.Width(); ++x)
+                if (x < desc.Left || y < desc.Top || x >= desc.Left + desc.Width || y >= desc.Top + desc.Height)
+                    surface.NoteAlpha(x, y, 0);
         std::vector<GifPixelType> line(static_cast<size_t>(desc.Width));
         auto put = [&](int row) -> bool {
             if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR) return false;
@@ -74,7 +81,10 @@ Decoded DecodeGif(std::string_view bytes, ReadArea area) {
                 const int x = desc.Left + i;
                 if (x >= surface.Width()) break;
                 const int index = line[static_cast<size_t>(i)];
-                if (index == transparent) continue;
+                if (index == transparent) {
+                    surface.NoteAlpha(x, y, 0);
+                    continue;
+                }
                 if (index >= map->ColorCount) return false;
                 const GifColorType& c = map->Colors[index];
                 surface.SetPixelV(x, y, static_cast<ColorRef>(c.Red | (c.Green << 8) | (c.Blue << 16)));

@@ -45,7 +45,9 @@ bool LooksLikePicture(std::string_view head);
 Decoded DecodePicture(std::string_view bytes, ReadArea area);
 
 // A black-and-white PNG of width x height from bits (1 dark), row by row; an
-// error when libpng refuses (a size it cannot write, no memory).
-Result<std::string> EncodeBitsAsPng(const std::vector<uint8_t>& bits, int width, int height);
+// error when libpng refuses (a size it cannot write, no memory). With opaque
+// (one per pixel, 1 opaque) the PNG has alpha: 0 where a pixel is transparent.
+Result<std::string> EncodeBitsAsPng(const std::vector<uint8_t>& bits, int width, int height,
+                                    const std::vector<uint8_t>* opaque = nullptr);
 
 }  // namespace bitloom

@@ -105,12 +105,18 @@ Decoded DecodePngLibpng(std::string_view bytes, ReadArea area) {
                 const png_color& c = paletteEntries[index];
                 const int alpha = index < alphaCount ? paletteAlpha[index] : 255;
                 out[x] = CompositeOnWhite(c.red, c.green, c.blue, alpha);
+                if (alpha < 255) surface->NoteAlpha(x, y, static_cast<uint8_t>(alpha));
             }
             return;
         }
-        for (int x = 0; x < w; ++x, px += 4)
-            out[x] = px[3] == 255 ? static_cast<ColorRef>(px[0] | (px[1] << 8) | (px[2] << 16))
-                                  : CompositeOnWhite(px[0], px[1], px[2], px[3]);
+        for (int x = 0; x < w; ++x, px += 4) {
+            if (px[3] == 255) {
+                out[x] = static_cast<ColorRef>(px[0] | (px[1] << 8) | (px[2] << 16));
+                continue;
+            }
+            out[x] = CompositeOnWhite(px[0], px[1], px[2], px[3]);
+            surface->NoteAlpha(x, y, px[3]);
+        }
     };
     scratch.resize(rowBytes);
     if (passes == 1) {

@@ -333,9 +333,14 @@ std::optional<PixelSurface> DecodePngFast(std::string_view bytes, ReadArea area)
             continue;
         }
         if (depth == 8 && colourType == 6) {
-            for (int x = 0; x < w; ++x, row += 4)
-                out[x] = row[3] == 255 ? static_cast<ColorRef>(row[0] | (row[1] << 8) | (row[2] << 16))
-                                       : CompositeOnWhite(row[0], row[1], row[2], row[3]);
+            for (int x = 0; x < w; ++x, row += 4) {
+                if (row[3] == 255) {
+                    out[x] = static_cast<ColorRef>(row[0] | (row[1] << 8) | (row[2] << 16));
+                    continue;
+                }
+                out[x] = CompositeOnWhite(row[0], row[1], row[2], row[3]);
+                surface.NoteAlpha(x, y, row[3]);
+            }
             continue;
         }
         if (depth == 16 && colourType == 2 && !haveKey) {
@@ -385,7 +390,12 @@ std::optional<PixelSurface> DecodePngFast(std::string_view bytes, ReadArea area)
                     if (haveKey && sample == key[0]) a = 0;
                 }
             }
-            out[x] = a == 255 ? static_cast<ColorRef>(r | (g << 8) | (b << 16)) : CompositeOnWhite(r, g, b, a);
+            if (a == 255) {
+                out[x] = static_cast<ColorRef>(r | (g << 8) | (b << 16));
+            } else {
+                out[x] = CompositeOnWhite(r, g, b, a);
+                surface.NoteAlpha(x, y, static_cast<uint8_t>(a));
+            }
         }
     }
     return surface;

@@ -6,7 +6,8 @@
 
 namespace bitloom {
 
-Result<std::string> EncodeBitsAsPng(const std::vector<uint8_t>& bits, int width, int height) {
+Result<std::string> EncodeBitsAsPng(const std::vector<uint8_t>& bits, int width, int height,
+                                    const std::vector<uint8_t>* opaque) {
     std::string png;
     // libpng reports a failure by a long jump, after printing a warning unless told not to.
     png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, [](png_structp, png_const_charp) {},
@@ -24,12 +25,18 @@ Result<std::string> EncodeBitsAsPng(const std::vector<uint8_t>& bits, int width,
             static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), length);
         },
         nullptr);
-    png_set_IHDR(writer, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_GRAY,
+    png_set_IHDR(writer, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 opaque ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_GRAY,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(writer, info);
-    std::vector<png_byte> row(static_cast<size_t>(width));
+    const size_t channels = opaque ? 2 : 1;
+    std::vector<png_byte> row(static_cast<size_t>(width) * channels);
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) row[static_cast<size_t>(x)] = bits[static_cast<size_t>(y) * width + x] ? 0 : 255;
+        for (int x = 0; x < width; ++x) {
+            const size_t at = static_cast<size_t>(y) * width + x;
+            row[x * channels] = bits[at] ? 0 : 255;
+            if (opaque) row[x * channels + 1] = (*opaque)[at] ? 255 : 0;
+        }
         png_write_row(writer, row.data());
     }
     png_write_end(writer, info);

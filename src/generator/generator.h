@@ -27,7 +27,8 @@ struct GenerationResult {
 // read through getPixel(x, y) over the padded width, are encoded into held
 // with the options' layout. Without, no pixel is read: the bytes held are laid
 // out again with the options as they are now (at a new size, a short last row
-// ends on ","). name: the label of the text, or empty. The error is the
+// ends on ","). name: the label of the text, or empty; mask: the mask plane
+// (1 opaque) when the layout has one. The error is the
 // encoder's (a layout the sprite does not fit).
 // The held bytes' storage when an encoding with these options cannot fail
 // (and so will replace them): a generation then allocates nothing.
@@ -38,12 +39,13 @@ inline ByteString ReusableBuffer(EncodedSprite& held, const ResolvedOptions& opt
 
 template <class GetPixel>
 Result<GenerationResult> DumpPictureData(EncodedSprite& held, bool reRead, GetPixel&& getPixel,
-                                         const ResolvedOptions& options, const std::string& name = {}) {
+                                         const ResolvedOptions& options, const std::string& name = {},
+                                         const BitImage* mask = nullptr) {
     const SpriteSize& size = options.size;
     if (reRead) {
         Result<EncodedSprite> encoded = EncodeBits(
             size.width, size.height, size.paddedWidth, [&getPixel](int x, int y) { return PixelToBit(getPixel(x, y)); },
-            options, ReusableBuffer(held, options));
+            options, ReusableBuffer(held, options), mask);
         if (!encoded) return encoded.error();
         held = std::move(*encoded);
     } else {

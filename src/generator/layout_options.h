@@ -18,6 +18,10 @@ enum class Rotation { None, Quarter, Half, ThreeQuarters };  // clockwise by 0, 
 enum class Flip { None, Horizontal, Vertical, Both };
 enum class TextFormat { Listing, Binary, C, Xbm, MicroPython };
 enum class LineEnd { CrLf, Lf };
+// Where the mask's bytes go beside the sprite's: after each byte (sprite byte,
+// then mask byte), after each packed row, after each cell, or in an array of
+// their own (NAME_mask).
+enum class MaskInterleave { Byte, Row, Cell, None };
 
 struct LayoutOptions {
     ByteOrder byteOrder = ByteOrder::Horizontal;
@@ -34,10 +38,18 @@ struct LayoutOptions {
     std::string cInclude;       // a header the C text includes first (e.g. avr/pgmspace.h), or empty
     bool cStatic = false;       // C arrays with internal linkage
     LineEnd lineEnd = LineEnd::CrLf;
+    bool mask = false;          // a mask plane beside the bits, packed in the same layout
+    MaskInterleave maskInterleave = MaskInterleave::None;
+    bool maskOneTransparent = false;  // a 1 mask bit is transparent (default: opaque)
+    int preshift = 1;           // copies of each cell, shifted right by 0 .. preshift-1 pixels
+    bool commentArt = false;    // each packed row drawn in a comment beside it
 
     bool Cells() const { return cellWidth > 0 && cellHeight > 0; }
-    // True when the sprite is packed as it was composed: no turn, no mirror, no cells.
-    bool KeepsShape() const { return rotation == Rotation::None && flip == Flip::None && !Cells(); }
+    // True when the sprite is packed as it was composed: no turn, no mirror, no
+    // cells, no shifted copies, no mask.
+    bool KeepsShape() const {
+        return rotation == Rotation::None && flip == Flip::None && !Cells() && preshift <= 1 && !mask;
+    }
     std::string_view LineEndText() const { return lineEnd == LineEnd::Lf ? "\n" : "\r\n"; }
     bool operator==(const LayoutOptions&) const = default;
 };

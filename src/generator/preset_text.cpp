@@ -90,7 +90,7 @@ PresetText PresetTextDefaults(std::string_view preset, TextFormat format) {
         } else if (preset == "c64-sprite") {
             text.rowPrefix = "\t.byte\t";
         }
-    } else if (format == TextFormat::C && preset == "arduboy") {
+    } else if (format == TextFormat::C && (preset == "arduboy" || preset == "arduboy-mask")) {
         // The Arduboy library reads sprites from program memory only.
         text.cAttribute = "PROGMEM";
         text.cInclude = std::string(IncludeForAttribute(text.cAttribute));

@@ -4,9 +4,12 @@
 #include <cctype>
 #include <optional>
 
+#include "comment_art.h"
 #include "element_text.h"
 #include "listing_layout.h"
+#include "mask_plane.h"
 #include "preset_text.h"
+#include "preshift.h"
 #include "rle.h"
 
 namespace bitloom {
@@ -42,21 +45,36 @@ LineStyle Style(const ResolvedOptions& options, bool commaAfterEach) {
     return style;
 }
 
-// Appends the header as a row of 2, then each cell with its own row length;
-// before() appends what goes before cell k.
+// Sprite bytes and mask bytes alternate in the cells.
+bool BytePairs(const LayoutOptions& layout) { return layout.mask && layout.maskInterleave == MaskInterleave::Byte; }
+
+// Appends the header as a row of 2, then each cell (of the mask's own array
+// when maskArray) with its own row length; before() appends what goes before cell k.
 template <class BeforeCell>
 void AppendDataLines(std::string& text, const EncodedSprite& sprite, const ResolvedOptions& options,
-                     bool commaAfterEach, BeforeCell&& before) {
+                     bool commaAfterEach, BeforeCell&& before, bool maskArray = false) {
     LineStyle style = Style(options, commaAfterEach);
     style.endLastLine = !sprite.openEnd;
-    if (!sprite.header.empty()) text += LayoutLines(sprite.header, 2, options.notation, options.rowPrefix, options.wrap, style);
-    for (size_t k = 0; k < sprite.cells.size(); ++k) {
+    const LayoutOptions& layout = options.layout;
+    const bool pairs = !maskArray && BytePairs(layout);
+    if (!sprite.header.empty() && !maskArray) {
+        if (layout.commentArt)
+            text += LayoutLinesWithArt(sprite.header, 2, options.notation, options.rowPrefix, options.wrap, style,
+                                       layout, false);
+        else
+            text += LayoutLines(sprite.header, 2, options.notation, options.rowPrefix, options.wrap, style);
+    }
+    const std::vector<ByteString>& cells = maskArray ? sprite.maskCells : sprite.cells;
+    for (size_t k = 0; k < cells.size(); ++k) {
         before(k);
-        const ByteString& cell = sprite.cells[k];
+        const ByteString& cell = cells[k];
         const int32_t rowLength = options.compression == Compression::Rle
                                       ? static_cast<int32_t>(cell.size())
-                                      : CellRowLength(options.layout.byteOrder, sprite.width, sprite.height);
-        if (text.empty())
+                                      : CellRowLength(layout.byteOrder, sprite.width, sprite.height) * (pairs ? 2 : 1);
+        if (layout.commentArt)
+            text += LayoutLinesWithArt(cell, rowLength, options.notation, options.rowPrefix, options.wrap, style, layout,
+                                       pairs);
+        else if (text.empty())
             text = LayoutLines(cell, rowLength, options.notation, options.rowPrefix, options.wrap, style);
         else
             text += LayoutLines(cell, rowLength, options.notation, options.rowPrefix, options.wrap, style);
@@ -113,15 +131,20 @@ bool IsEquateLine(std::string_view line, std::string_view format, std::string_vi
 
 // A label line that WriteListing writes for name.
 bool IsLabelLine(std::string_view line, const ResolvedOptions& options, const std::string& name) {
-    if (line == name + ":") return true;
-    if (line.size() > name.size() + 2 && line.substr(0, name.size() + 1) == name + "_" && line.back() == ':') {
-        const std::string_view k = line.substr(name.size() + 1, line.size() - name.size() - 2);
-        bool digits = !k.empty();
-        for (char c : k) digits = digits && std::isdigit(static_cast<unsigned char>(c));
-        if (digits) return true;
+    const bool maskArray = options.layout.mask && options.layout.maskInterleave == MaskInterleave::None;
+    for (const std::string& base : {name, name + "_mask"}) {
+        if (base != name && !maskArray) break;
+        if (line == base + ":") return true;
+        if (line.size() > base.size() + 2 && line.substr(0, base.size() + 1) == base + "_" && line.back() == ':') {
+            const std::string_view k = line.substr(base.size() + 1, line.size() - base.size() - 2);
+            bool digits = !k.empty();
+            for (char c : k) digits = digits && std::isdigit(static_cast<unsigned char>(c));
+            if (digits) return true;
+        }
     }
     for (const char* suffix : {"_WIDTH", "_HEIGHT", "_CELLS", "_SIZE"})
         if (IsEquateLine(line, options.layout.equate, name + suffix)) return true;
+    if (maskArray && IsEquateLine(line, options.layout.equate, name + "_mask_SIZE")) return true;
     return false;
 }
 
@@ -144,16 +167,25 @@ std::vector<std::string> CArrayNames(std::string_view text) {
 
 }  // namespace
 
-size_t EncodedSprite::Size() const {
+size_t EncodedSprite::MainSize() const {
     size_t size = header.size();
     for (const ByteString& cell : cells) size += cell.size();
     return size;
 }
 
+size_t EncodedSprite::MaskSize() const {
+    size_t size = 0;
+    for (const ByteString& cell : maskCells) size += cell.size();
+    return size;
+}
+
+size_t EncodedSprite::Size() const { return MainSize() + MaskSize(); }
+
 ByteString EncodedSprite::Bytes() const {
     ByteString bytes = header;
     bytes.reserve(Size());
     for (const ByteString& cell : cells) bytes.insert(bytes.end(), cell.begin(), cell.end());
+    for (const ByteString& cell : maskCells) bytes.insert(bytes.end(), cell.begin(), cell.end());
     return bytes;
 }
 
@@ -167,20 +199,23 @@ Result<CellShape> ShapeOf(int spriteWidth, int spriteHeight, const ResolvedOptio
                Dimensions(shape.transformedWidth, shape.transformedHeight) +
                " sprite into whole cells (its width and height must be multiples of the cell's)"};
     shape.count = (shape.transformedWidth / shape.width) * (shape.transformedHeight / shape.height);
-    if (options.layout.sizeHeader && (shape.width > 255 || shape.height > 255))
-        return Error{"--size-header: '" + Dimensions(shape.width, shape.height) +
-               "' does not fit: each dimension must be at most 255"};
+    const int copyWidth = shape.width + std::max(options.layout.preshift, 1) - 1;
+    if (options.layout.sizeHeader && (copyWidth > 255 || shape.height > 255))
+        return Error{"--size-header: '" + Dimensions(copyWidth, shape.height) + "'" +
+                     (copyWidth != shape.width ? " (the width of each shifted copy)" : "") +
+                     " does not fit: each dimension must be at most 255"};
     return shape;
 }
 
 EncodedSprite StartSprite(const CellShape& shape, const ResolvedOptions& options) {
+    const int copies = std::max(options.layout.preshift, 1);
     EncodedSprite encoded;
-    encoded.width = shape.width;
+    encoded.width = shape.width + copies - 1;
     encoded.height = shape.height;
-    encoded.cellCount = options.layout.Cells() ? shape.count : 0;
+    encoded.cellCount = options.layout.Cells() || copies > 1 ? shape.count * copies : 0;
     if (options.layout.sizeHeader)
-        encoded.header = {static_cast<uint8_t>(shape.width), static_cast<uint8_t>(shape.height)};
-    encoded.cells.reserve(static_cast<size_t>(shape.count));
+        encoded.header = {static_cast<uint8_t>(encoded.width), static_cast<uint8_t>(shape.height)};
+    encoded.cells.reserve(static_cast<size_t>(shape.count) * copies);
     return encoded;
 }
 
@@ -196,6 +231,48 @@ std::vector<BitImage> ShapeCells(const BitImage& sprite, const CellShape& shape,
     return CutCells(transformed, shape.width, shape.height);
 }
 
+void AddShapedCells(EncodedSprite& encoded, const BitImage& sprite, const BitImage* mask, const CellShape& shape,
+                    const ResolvedOptions& options) {
+    const LayoutOptions& layout = options.layout;
+    const uint8_t paddingBit = options.padding == Padding::Black ? 1 : 0;
+    const int copies = std::max(layout.preshift, 1);
+    const std::vector<BitImage> cells = ShapeCells(sprite, shape, layout);
+    auto pack = [&](const BitImage& cell, uint8_t blank) { return PackCell(cell, layout.byteOrder, layout.bitOrder, blank); };
+    if (!layout.mask) {
+        for (const BitImage& cell : cells) {
+            if (copies == 1) {
+                AddCell(encoded, pack(cell, paddingBit), options);
+                continue;
+            }
+            for (const BitImage& copy : ShiftedCopies(cell, copies, paddingBit)) AddCell(encoded, pack(copy, paddingBit), options);
+        }
+        return;
+    }
+    // The mask is shaped alike; what it does not cover (padding, the columns
+    // a shift adds) is transparent.
+    const BitImage opaque(sprite.width, sprite.height, 1);
+    const std::vector<BitImage> maskCells = ShapeCells(mask ? *mask : opaque, shape, layout);
+    const int32_t rowLength = CellRowLength(layout.byteOrder, encoded.width, encoded.height);
+    for (size_t k = 0; k < cells.size(); ++k) {
+        const std::vector<BitImage> spriteCopies = ShiftedCopies(cells[k], copies, paddingBit);
+        const std::vector<BitImage> maskCopies = ShiftedCopies(maskCells[k], copies, 0);
+        for (int c = 0; c < copies; ++c) {
+            ByteString packed = pack(spriteCopies[static_cast<size_t>(c)], paddingBit);
+            ByteString packedMask = pack(maskCopies[static_cast<size_t>(c)], 0);
+            if (layout.maskOneTransparent)
+                for (uint8_t& b : packedMask) b = static_cast<uint8_t>(~b);
+            if (layout.maskInterleave == MaskInterleave::None) {
+                AddCell(encoded, std::move(packed), options);
+                EncodedSprite maskPart;
+                AddCell(maskPart, std::move(packedMask), options);
+                encoded.maskCells.push_back(std::move(maskPart.cells.front()));
+            } else {
+                AddCell(encoded, InterleaveMask(packed, packedMask, layout.maskInterleave, rowLength), options);
+            }
+        }
+    }
+}
+
 void RelayoutHeld(EncodedSprite& held, const ResolvedOptions& options) {
     if (!options.layout.KeepsShape() || !held.header.empty() || held.cells.size() != 1) return;
     held.width = options.size.width;
@@ -203,9 +280,9 @@ void RelayoutHeld(EncodedSprite& held, const ResolvedOptions& options) {
     held.openEnd = true;
 }
 
-Result<EncodedSprite> EncodeSprite(const BitImage& sprite, const ResolvedOptions& options) {
+Result<EncodedSprite> EncodeSprite(const BitImage& sprite, const ResolvedOptions& options, const BitImage* mask) {
     return EncodeBits(sprite.width, sprite.height, sprite.width, [&sprite](int x, int y) { return sprite.At(x, y); },
-                      options);
+                      options, {}, mask);
 }
 
 std::string WriteListing(const EncodedSprite& sprite, const ResolvedOptions& options, const std::string& name) {
@@ -215,18 +292,29 @@ std::string WriteListing(const EncodedSprite& sprite, const ResolvedOptions& opt
         text += FormatEquate(options.layout.equate, name + "_WIDTH", sprite.width) + end;
         text += FormatEquate(options.layout.equate, name + "_HEIGHT", sprite.height) + end;
         if (sprite.cellCount > 0) text += FormatEquate(options.layout.equate, name + "_CELLS", sprite.cellCount) + end;
-        text += FormatEquate(options.layout.equate, name + "_SIZE", static_cast<long long>(sprite.Size())) + end;
+        text += FormatEquate(options.layout.equate, name + "_SIZE", static_cast<long long>(sprite.MainSize())) + end;
+        if (!sprite.maskCells.empty())
+            text += FormatEquate(options.layout.equate, name + "_mask_SIZE", static_cast<long long>(sprite.MaskSize())) + end;
         text += name + ":" + end;
     }
     AppendDataLines(text, sprite, options, false, [&](size_t k) {
         if (!name.empty() && sprite.cellCount > 0) text += name + "_" + std::to_string(k) + ":" + end;
     });
+    if (!sprite.maskCells.empty()) {
+        if (!name.empty()) text += name + "_mask:" + end;
+        AppendDataLines(
+            text, sprite, options, false,
+            [&](size_t k) {
+                if (!name.empty() && sprite.cellCount > 0) text += name + "_mask_" + std::to_string(k) + ":" + end;
+            },
+            true);
+    }
     return text;
 }
 
 std::string WriteCArray(const EncodedSprite& sprite, const ResolvedOptions& options, const std::string& name) {
     const std::string end(options.layout.LineEndText());
-    const std::string size = std::to_string(sprite.Size());
+    const std::string size = std::to_string(sprite.MainSize());
     const std::string storage = options.layout.cStatic ? "static const unsigned char " : "const unsigned char ";
     const std::string attribute = options.layout.cAttribute.empty() ? "" : " " + options.layout.cAttribute;
     std::string text;
@@ -238,9 +326,16 @@ std::string WriteCArray(const EncodedSprite& sprite, const ResolvedOptions& opti
             text += "#define " + name + "_" + std::to_string(k) + "_SIZE " + std::to_string(sprite.cells[k].size()) + end;
     }
     text += "#define " + name + "_SIZE " + size + end;
+    if (!sprite.maskCells.empty()) text += "#define " + name + "_mask_SIZE " + std::to_string(sprite.MaskSize()) + end;
     text += storage + name + "[" + size + "]" + attribute + " = {" + end;
     AppendDataLines(text, sprite, options, true, [](size_t) {});
     text += "};" + end;
+    if (!sprite.maskCells.empty()) {
+        // The mask's own array, cell for cell as the sprite's (without a size header).
+        text += storage + name + "_mask[" + std::to_string(sprite.MaskSize()) + "]" + attribute + " = {" + end;
+        AppendDataLines(text, sprite, options, true, [](size_t) {}, true);
+        text += "};" + end;
+    }
     if (sprite.cellCount > 0) {
         // Where each cell starts in the array (after the size header).
         text += storage + "*const " + name + "_cells[" + std::to_string(sprite.cells.size()) + "]" + attribute + " = {" + end;
@@ -288,13 +383,18 @@ std::string WriteMicroPython(const EncodedSprite& sprite, const ResolvedOptions&
     const size_t row = static_cast<size_t>(CellRowLength(options.layout.byteOrder, sprite.width, sprite.height));
     const size_t perLine = std::min<size_t>(16, std::max<size_t>(1, row));
     for (size_t i = 0; i < bytes.size(); i += perLine) {
+        std::vector<std::string> art;
+        if (options.layout.commentArt && i % std::max<size_t>(1, row) == 0)
+            art = RowArt(bytes.data() + i, std::min(std::max<size_t>(1, row), bytes.size() - i), options.layout, false);
+        if (art.size() > 1)
+            for (const std::string& line : art) text += "    # " + line + end;
         text += "    b'";
         for (size_t j = i; j < std::min(bytes.size(), i + perLine); ++j) {
             text += "\\x";
             text += kHex[bytes[j] >> 4];
             text += kHex[bytes[j] & 15];
         }
-        text += "'" + end;
+        text += "'" + (art.size() == 1 ? " # " + art.front() : std::string()) + end;
     }
     if (bytes.empty()) text += "    b''" + end;
     text += ")" + end;
@@ -400,30 +500,67 @@ std::string PlainIdentifierFromPath(std::string_view path) {
 
 Result<BitImage> DecodeSprite(std::string_view input, const ResolvedOptions& options,
                                                  const std::string& name) {
+    Result<DecodedSprite> decoded = DecodeSpriteAndMask(input, options, name);
+    if (!decoded) return decoded.error();
+    return std::move(decoded->bits);
+}
+
+namespace {
+
+// The body of the C array that begins at the first "= {" from at: its lines
+// between that line and "};", and where it ends; nullopt when there is none.
+std::optional<std::pair<std::string_view, size_t>> CArrayBody(std::string_view input, size_t at) {
+    const size_t open = input.find("= {", at);
+    const size_t start = open == std::string_view::npos ? input.size() : input.find('\n', open);
+    const size_t close = start == std::string_view::npos ? std::string_view::npos : input.find("\n};", start);
+    if (open == std::string_view::npos || start == std::string_view::npos || close == std::string_view::npos)
+        return std::nullopt;
+    return std::make_pair(input.substr(start + 1, close - start), close + 3);
+}
+
+}  // namespace
+
+Result<DecodedSprite> DecodeSpriteAndMask(std::string_view input, const ResolvedOptions& options,
+                                          const std::string& name) {
     const Result<CellShape> shaped = ShapeOf(options.size.width, options.size.height, options);
     if (!shaped) return shaped.error();
     const CellShape& shape = *shaped;
+    const LayoutOptions& layout = options.layout;
+    const bool maskArray = layout.mask && layout.maskInterleave == MaskInterleave::None;
+    const bool interleaved = layout.mask && !maskArray;
 
+    std::string stripped;
+    if (layout.commentArt && !CommentMarker(layout.format).empty()) {
+        stripped = StripCommentArt(input, CommentMarker(layout.format));
+        input = stripped;
+    }
     ByteString bytes;
-    if (options.layout.format == TextFormat::Binary) {
+    if (layout.format == TextFormat::Binary) {
         bytes.assign(input.begin(), input.end());
     } else {
         DataLineRules rules;
-        if (options.layout.format == TextFormat::C) {
-            // The data is the first array's body: guard, defines and tables around it are not.
+        std::string cBodies;
+        if (layout.format == TextFormat::C) {
+            // The data is the first array's body (and the mask's array after
+            // it): guard, defines and tables around them are not.
             rules.commaAfterEach = true;
-            const size_t open = input.find("= {");
-            const size_t start = open == std::string_view::npos ? input.size() : input.find('\n', open);
-            const size_t close = start == std::string_view::npos ? std::string_view::npos : input.find("\n};", start);
-            if (open == std::string_view::npos || start == std::string_view::npos || close == std::string_view::npos)
-                return Error{"no C array (a line ending in '= {' and a line '};') in the input"};
-            // Several inputs' header holds one array each (tables of pointers aside): one picture is read back.
+            const auto body = CArrayBody(input, 0);
+            if (!body) return Error{"no C array (a line ending in '= {' and a line '};') in the input"};
+            // Several inputs' header holds one array each (tables of pointers
+            // aside, and a mask's own array after its sprite's): one picture is read back.
             const std::vector<std::string> arrays = CArrayNames(input);
-            if (arrays.size() > 1)
+            const size_t expected = maskArray && arrays.size() >= 2 && arrays[1] == arrays[0] + "_mask" ? 2 : 1;
+            if (arrays.size() > expected)
                 return Error{"the C holds " + std::to_string(arrays.size()) + " arrays ('" + QuoteExcerpt(arrays[0]) +
                              "', '" + QuoteExcerpt(arrays[1]) + "'" + (arrays.size() > 2 ? ", ..." : "") +
                              "), the output of several inputs; --reverse reads one picture's output"};
-            input = input.substr(start + 1, close - start);
+            cBodies = std::string(body->first);
+            if (maskArray) {
+                const auto maskBody = CArrayBody(input, body->second);
+                if (!maskBody) return Error{"no mask array after the C array (--mask-interleave none)"};
+                cBodies += std::string(maskBody->first);
+            }
+            input = cBodies;
         } else if (!name.empty()) {
             rules.isOtherLine = [&](std::string_view line) { return IsLabelLine(line, options, name); };
         }
@@ -436,47 +573,100 @@ Result<BitImage> DecodeSprite(std::string_view input, const ResolvedOptions& opt
         bytes = std::move(std::get<ByteString>(parsed));
     }
 
-    const size_t packed = PackedSize(shape.width, shape.height, options.layout.byteOrder);
-    const size_t needed = (options.layout.sizeHeader ? 2 : 0) +
-                          static_cast<size_t>(shape.count) * (packed + AlignmentPadding(packed, options.layout.align));
+    const int copies = std::max(layout.preshift, 1);
+    const int copyWidth = shape.width + copies - 1;
+    const int cellCount = shape.count * copies;
+    const size_t packed = PackedSize(copyWidth, shape.height, layout.byteOrder);
+    const size_t combined = interleaved ? 2 * packed : packed;
+    const size_t needed = (layout.sizeHeader ? 2 : 0) +
+                          static_cast<size_t>(cellCount) * (combined + AlignmentPadding(combined, layout.align)) +
+                          (maskArray ? static_cast<size_t>(cellCount) * (packed + AlignmentPadding(packed, layout.align)) : 0);
     auto sizeError = [&] {
         return Error{"the data holds " + std::to_string(bytes.size()) + " bytes; a " + options.size.widthText + " x " +
                options.size.heightText + " sprite needs " +
                (options.compression == Compression::Rle ? "data that decodes to " : "") + std::to_string(needed)};
     };
     size_t pos = 0;
-    if (options.layout.sizeHeader) {
+    if (layout.sizeHeader) {
         if (bytes.size() < 2) return sizeError();
-        if (bytes[0] != shape.width || bytes[1] != shape.height)
+        if (bytes[0] != copyWidth || bytes[1] != shape.height)
             return Error{"the size header says " + Dimensions(bytes[0], bytes[1]) + "; the options give " +
-                         Dimensions(shape.width, shape.height)};
+                         Dimensions(copyWidth, shape.height)};
         pos = 2;
     }
-    std::vector<BitImage> cells;
-    for (int k = 0; k < shape.count; ++k) {
-        ByteString cell;
+    // One cell's bytes of the given size, decompressed, alignment skipped.
+    auto takeCell = [&](int k, size_t size, ByteString& cell) -> std::optional<Error> {
         if (options.compression == Compression::Rle) {
             // An item may not run past the cell.
-            switch (RleDecodeUpTo(bytes, pos, packed, cell)) {
-                case RleStop::Filled: break;
+            switch (RleDecodeUpTo(bytes, pos, size, cell)) {
+                case RleStop::Filled: return std::nullopt;
                 case RleStop::StreamEnd: return sizeError();
                 case RleStop::Truncated: return Error{"the compressed data ends inside a run item"};
                 case RleStop::Overrun:
                     return Error{"cell " + std::to_string(k) + ": a run item goes past the cell's " +
-                                 std::to_string(packed) + " bytes"};
+                                 std::to_string(size) + " bytes"};
             }
-        } else {
-            const size_t take = packed + AlignmentPadding(packed, options.layout.align);
-            if (bytes.size() - pos < take) return sizeError();
-            cell.assign(bytes.begin() + static_cast<std::ptrdiff_t>(pos),
-                        bytes.begin() + static_cast<std::ptrdiff_t>(pos + packed));
-            pos += take;
         }
-        cells.push_back(UnpackCell(cell, shape.width, shape.height, options.layout.byteOrder, options.layout.bitOrder));
+        const size_t take = size + AlignmentPadding(size, layout.align);
+        if (bytes.size() - pos < take) return sizeError();
+        cell.assign(bytes.begin() + static_cast<std::ptrdiff_t>(pos), bytes.begin() + static_cast<std::ptrdiff_t>(pos + size));
+        pos += take;
+        return std::nullopt;
+    };
+    const int32_t rowLength = CellRowLength(layout.byteOrder, copyWidth, shape.height);
+    std::vector<ByteString> spriteBytes(static_cast<size_t>(cellCount)), maskBytes;
+    if (layout.mask) maskBytes.resize(static_cast<size_t>(cellCount));
+    for (int k = 0; k < cellCount; ++k) {
+        ByteString cell;
+        if (auto error = takeCell(k, combined, cell)) return *error;
+        if (interleaved) {
+            auto [sprite, mask] = SplitMask(cell, layout.maskInterleave, rowLength);
+            spriteBytes[static_cast<size_t>(k)] = std::move(sprite);
+            maskBytes[static_cast<size_t>(k)] = std::move(mask);
+        } else {
+            spriteBytes[static_cast<size_t>(k)] = std::move(cell);
+        }
     }
+    for (int k = 0; maskArray && k < cellCount; ++k)
+        if (auto error = takeCell(k, packed, maskBytes[static_cast<size_t>(k)])) return *error;
     if (pos != bytes.size()) return sizeError();
-    const BitImage transformed = JoinCells(cells, shape.transformedWidth / shape.width);
-    return UntransformBits(transformed, options.layout.rotation, options.layout.flip);
+
+    const uint8_t paddingBit = options.padding == Padding::Black ? 1 : 0;
+    // The cells back from their copies, then put together and turned back.
+    auto rebuild = [&](std::vector<ByteString>& cellBytes, bool isMask) -> Result<BitImage> {
+        std::vector<BitImage> cells;
+        for (int k = 0; k < shape.count; ++k) {
+            std::vector<BitImage> copyImages;
+            for (int c = 0; c < copies; ++c) {
+                ByteString& data = cellBytes[static_cast<size_t>(k * copies + c)];
+                if (isMask && layout.maskOneTransparent)
+                    for (uint8_t& b : data) b = static_cast<uint8_t>(~b);
+                copyImages.push_back(UnpackCell(data, copyWidth, shape.height, layout.byteOrder, layout.bitOrder));
+            }
+            if (copies == 1) {
+                cells.push_back(std::move(copyImages.front()));
+                continue;
+            }
+            std::optional<BitImage> cell = UnshiftCopies(copyImages, shape.width, isMask ? 0 : paddingBit);
+            if (!cell)
+                return Error{std::string(isMask ? "the mask of cell " : "cell ") + std::to_string(k) +
+                             ": its copies are not the first one shifted by 1 to " + std::to_string(copies - 1) +
+                             " pixels (--preshift " + std::to_string(copies) + ")"};
+            cells.push_back(std::move(*cell));
+        }
+        const BitImage transformed = JoinCells(cells, shape.transformedWidth / shape.width);
+        return UntransformBits(transformed, layout.rotation, layout.flip);
+    };
+    DecodedSprite decoded;
+    Result<BitImage> bits = rebuild(spriteBytes, false);
+    if (!bits) return bits.error();
+    decoded.bits = std::move(*bits);
+    if (layout.mask) {
+        Result<BitImage> mask = rebuild(maskBytes, true);
+        if (!mask) return mask.error();
+        decoded.mask = std::move(*mask);
+    }
+    return decoded;
 }
 
 }  // namespace bitloom

@@ -4,6 +4,7 @@
 // and written as a labelled listing, a C array or an X BitMap; and the way
 // back from that output to the bits.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,13 +23,16 @@ struct EncodedSprite {
     int height = 0;
     int cellCount = 0;                  // 0 without cells
     ByteString header;                  // the size header, or empty
-    std::vector<ByteString> cells;      // each cell packed, compressed and aligned
+    std::vector<ByteString> cells;      // each cell packed, compressed and aligned (with its mask when interleaved)
+    std::vector<ByteString> maskCells;  // the mask's cells, when they go into an array of their own
     // Bytes laid out again at a size they were not packed at (the window's
     // relayout): a last row shorter than the others ends on "," with no line end.
     bool openEnd = false;
 
-    size_t Size() const;                // every data byte, header and alignment included
-    ByteString Bytes() const;           // header, then the cells in order
+    size_t Size() const;                // every data byte, header, alignment and mask included
+    ByteString Bytes() const;           // header, then the cells in order, then the mask's cells
+    size_t MainSize() const;            // the bytes of the sprite's array: header and cells
+    size_t MaskSize() const;            // the bytes of the mask's own array, 0 without one
 };
 
 // The shape of the encoded sprite: one cell, or the whole sprite after the
@@ -41,21 +45,30 @@ struct CellShape {
 };
 Result<CellShape> ShapeOf(int spriteWidth, int spriteHeight, const ResolvedOptions& options);
 
-// The steps of the encoder around the packing: the sprite's frame (size,
-// cell count, header), and a packed cell compressed, aligned and added.
+// The steps of the encoder around the packing: the sprite's frame (size of
+// a cell's copy, cell count, header), and a packed cell compressed, aligned
+// and added.
 EncodedSprite StartSprite(const CellShape& shape, const ResolvedOptions& options);
 void AddCell(EncodedSprite& sprite, ByteString packed, const ResolvedOptions& options);
 // The transformed sprite cut into its cells.
 std::vector<BitImage> ShapeCells(const BitImage& sprite, const CellShape& shape, const LayoutOptions& layout);
+// The stages after the composition on a copy of its bits: transform, cells,
+// shifted copies, the mask beside them (mask: the sprite's size, 1 opaque;
+// nullptr: opaque everywhere), packing, compression, alignment.
+void AddShapedCells(EncodedSprite& encoded, const BitImage& sprite, const BitImage* mask, const CellShape& shape,
+                    const ResolvedOptions& options);
 
 // The one encoder, for the window and the converter alike: width x height
 // composed pixels, read through readBit(x, y) (0 or 1) for x < sourceWidth
 // (the columns that hold padding may be read too), through the layout's
-// stages: transform, cells, packing, compression, alignment, size header.
-// buffer: storage the packed bytes may reuse (its contents are dropped).
+// stages: transform, cells, shifted copies, mask, packing, compression,
+// alignment, size header. buffer: storage the packed bytes may reuse (its
+// contents are dropped). mask: the mask plane at width x height (1 opaque),
+// read when the layout has a mask; nullptr: opaque everywhere.
 template <class ReadBit>
 Result<EncodedSprite> EncodeBits(int width, int height, int sourceWidth, ReadBit&& readBit,
-                                 const ResolvedOptions& options, ByteString buffer = {}) {
+                                 const ResolvedOptions& options, ByteString buffer = {},
+                                 const BitImage* mask = nullptr) {
     const Result<CellShape> shape = ShapeOf(width, height, options);
     if (!shape) return shape.error();
     EncodedSprite encoded = StartSprite(*shape, options);
@@ -73,8 +86,7 @@ Result<EncodedSprite> EncodeBits(int width, int height, int sourceWidth, ReadBit
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             sprite.Set(x, y, static_cast<uint8_t>(x < sourceWidth ? readBit(x, y) : paddingBit));
-    for (const BitImage& cell : ShapeCells(sprite, *shape, layout))
-        AddCell(encoded, PackCell(cell, layout.byteOrder, layout.bitOrder, paddingBit), options);
+    AddShapedCells(encoded, sprite, mask, *shape, options);
     return encoded;
 }
 
@@ -83,8 +95,9 @@ Result<EncodedSprite> EncodeBits(int width, int height, int sourceWidth, ReadBit
 // short), ready to be written with the options as they are now.
 void RelayoutHeld(EncodedSprite& held, const ResolvedOptions& options);
 
-// EncodeBits on a picture of bits.
-Result<EncodedSprite> EncodeSprite(const BitImage& sprite, const ResolvedOptions& options);
+// EncodeBits on a picture of bits (and its mask, 1 opaque, when the layout has one).
+Result<EncodedSprite> EncodeSprite(const BitImage& sprite, const ResolvedOptions& options,
+                                   const BitImage* mask = nullptr);
 
 // The text of one sprite. name empty: a listing without label lines.
 std::string WriteListing(const EncodedSprite& sprite, const ResolvedOptions& options, const std::string& name);
@@ -138,5 +151,12 @@ std::string PlainIdentifierFromPath(std::string_view path);
 // shape of the composition: W x H, transforms undone, cells put back.
 Result<BitImage> DecodeSprite(std::string_view input, const ResolvedOptions& options,
                                                  const std::string& name);
+// The same with the mask, when the layout has one (1 opaque, whatever the polarity).
+struct DecodedSprite {
+    BitImage bits;
+    std::optional<BitImage> mask;
+};
+Result<DecodedSprite> DecodeSpriteAndMask(std::string_view input, const ResolvedOptions& options,
+                                          const std::string& name);
 
 }  // namespace bitloom

@@ -13,6 +13,7 @@ void PixelSurface::Resize(int width, int height) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     pixels_.assign(static_cast<size_t>(width_) * height_, backColour_);
+    alpha_.clear();
 }
 
 void PixelSurface::FillBox(int x1, int y1, int x2, int y2, ColorRef colour) {

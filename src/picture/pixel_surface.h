@@ -49,6 +49,21 @@ public:
                 RasterOp op);
 
     const std::vector<ColorRef>& Pixels() const { return pixels_; }
+
+    // The straight alpha a decoder found (0 transparent .. 255 opaque), kept
+    // beside the colours (which stay composited onto white). Kept only once
+    // some pixel is not opaque: HasAlpha() false means every pixel is opaque.
+    // Resize drops it; the drawing operations neither read nor change it.
+    bool HasAlpha() const { return !alpha_.empty(); }
+    uint8_t Alpha(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+        return alpha_.empty() ? 255 : alpha_[static_cast<size_t>(y) * width_ + x];
+    }
+    void NoteAlpha(int x, int y, uint8_t alpha) {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_ || (alpha == 255 && alpha_.empty())) return;
+        if (alpha_.empty()) alpha_.assign(pixels_.size(), 255);
+        alpha_[static_cast<size_t>(y) * width_ + x] = alpha;
+    }
     // Direct access to row y (0 <= y < Height()) for bulk writers such as decoders.
     // Unlike SetPixelV it keeps the top byte: writers must store 0x00BBGGRR values.
     ColorRef* Row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
@@ -58,6 +73,7 @@ private:
     int height_ = 0;
     ColorRef backColour_;
     std::vector<ColorRef> pixels_;
+    std::vector<uint8_t> alpha_;  // empty, or one per pixel
 };
 
 }  // namespace bitloom

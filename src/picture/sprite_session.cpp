@@ -47,19 +47,22 @@ bool SpriteSession::Compose(const ResolvedOptions& options) {
 Result<GenerationResult> SpriteSession::Generate(bool reRead, const ResolvedOptions& options, const std::string& name) {
     const PixelSurface& canvas = canvas_;
     Result<GenerationResult> result =
-        DumpPictureData(held_, reRead, [&canvas](int x, int y) { return canvas.GetPixel(x, y); }, options, name);
+        DumpPictureData(held_, reRead, [&canvas](int x, int y) { return canvas.GetPixel(x, y); }, options, name,
+                        mask_ ? &*mask_ : nullptr);
     if (result && reRead && !(held_.cells.size() == 1 && held_.header.empty())) picData_ = held_.Bytes();
     return result;
 }
 
 ResolvedOptions PrepareSprite(SpriteSession& session, PixelSurface picture, ResolvedOptions options,
-                              std::string widthText, std::string heightText, const PictureBitsRule* rule) {
+                              std::string widthText, std::string heightText, const PictureBitsRule* rule,
+                              const MaskRule* maskRule) {
     if (widthText.empty() && heightText.empty()) {
         const ImportSize size = ImportLimits(picture.Width(), picture.Height());
         widthText = std::to_string(size.width);
         heightText = std::to_string(size.height);
     }
     options.size = FixClipsTexts(widthText, heightText);
+    if (maskRule) session.SetMask(MaskFromPicture(picture, options.size.width, options.size.height, *maskRule));
     if (rule) ApplyPictureBits(picture, options.size.width, options.size.height, *rule);
     session.Import(std::move(picture));
     session.Compose(options);

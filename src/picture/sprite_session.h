@@ -2,11 +2,14 @@
 // One conversion session: the picture buffer, the canvas and the encoded
 // sprite held, with the pipeline's steps (import, compose, generate). The window
 // and the converter both drive one; neither keeps pipeline state of its own.
+#include <optional>
+
 #include "canvas_composition.h"
 #include "bit_image.h"
 #include "generator.h"
 #include "picture_bits.h"
 #include "picture_import.h"
+#include "picture_mask.h"
 #include "pixel_surface.h"
 
 namespace bitloom {
@@ -41,6 +44,10 @@ public:
     // from the bytes held; the text is named name (empty: no labels).
     Result<GenerationResult> Generate(bool reRead, const ResolvedOptions& options, const std::string& name = {});
 
+    // The mask plane (1 opaque) that generations whose layout has a mask
+    // take; without one, they take every pixel as opaque.
+    void SetMask(BitImage mask) { mask_ = std::move(mask); }
+    const std::optional<BitImage>& Mask() const { return mask_; }
     // The sprite the last generation encoded: header and cells apart.
     const EncodedSprite& Held() const { return held_; }
     const PixelSurface& Canvas() const { return canvas_; }
@@ -66,14 +73,17 @@ private:
     int drawnWidth_ = 0;   // the part of the canvas compositions have drawn on
     int drawnHeight_ = 0;
     EncodedSprite held_;
+    std::optional<BitImage> mask_;
     ByteString picData_;  // the held bytes in one piece, when they are in several
 };
 
 // A paste followed by a composition, without windows: the options at the size
 // the texts give, read like the size fields (both empty: the import's size).
 // With a rule, the part of the picture the sprite reads is made black and
-// white by it first. Returns the options with that size.
+// white by it first. With a mask rule, the session's mask is taken from the
+// picture first (at the sprite's size). Returns the options with that size.
 ResolvedOptions PrepareSprite(SpriteSession& session, PixelSurface picture, ResolvedOptions options,
-                              std::string widthText, std::string heightText, const PictureBitsRule* rule = nullptr);
+                              std::string widthText, std::string heightText, const PictureBitsRule* rule = nullptr,
+                              const MaskRule* maskRule = nullptr);
 
 }  // namespace bitloom

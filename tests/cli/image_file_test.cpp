@@ -537,3 +537,31 @@ TEST(EncodePng, AFailureIsAnErrorAndASuccessIsAPng) {
     ASSERT_TRUE(written);
     EXPECT_EQ(written->substr(1, 3), "PNG");
 }
+
+// The alpha reaches the surface beside the composited colours, from both PNG
+// paths alike; an opaque picture keeps none.
+TEST(DecodePng, AlphaIsHandedThrough) {
+    std::vector<uint8_t> opaque{1, 0, 1};
+    const Result<std::string> written = EncodeBitsAsPng({1, 1, 0}, 3, 1, &opaque);
+    ASSERT_TRUE(written);
+    struct Case { const char* name; std::string png; std::vector<int> alpha; };
+    const Case cases[] = {
+        {"grey and alpha, written", *written, {255, 0, 255}},
+        {"grey key", Png(2, 1, 8, 0, Bytes({0, 44, 45}), {Chunk("tRNS", Bytes({0, 44}))}), {0, 255}},
+        {"palette with alpha", Png(2, 1, 8, 3, Bytes({0, 0, 1}), {Chunk("PLTE", Bytes({0, 0, 0, 255, 0, 0})), Chunk("tRNS", Bytes({100}))}),
+         {100, 255}},
+        {"16-bit grey and alpha", Png(1, 1, 16, 4, Bytes({0, 0x00, 0xC0, 0x80, 0x00})), {128}},
+        {"opaque", Png(2, 1, 8, 0, Bytes({0, 44, 45})), {}},
+    };
+    for (const Case& c : cases) {
+        auto fast = DecodePngFast(c.png, kCanvas);
+        ASSERT_TRUE(fast.has_value()) << c.name;
+        const Decoded slow = DecodePngLibpng(c.png, kCanvas);
+        ASSERT_TRUE(std::holds_alternative<PixelSurface>(slow)) << c.name;
+        for (const PixelSurface* surface : {static_cast<const PixelSurface*>(&*fast), &std::get<PixelSurface>(slow)}) {
+            EXPECT_EQ(surface->HasAlpha(), !c.alpha.empty()) << c.name;
+            for (size_t x = 0; x < c.alpha.size(); ++x)
+                EXPECT_EQ(surface->Alpha(static_cast<int>(x), 0), c.alpha[x]) << c.name << " x " << x;
+        }
+    }
+}

@@ -67,3 +67,38 @@ TEST(OutputLimit, BoundsTheOutputOfEveryLayoutClosely) {
         }
     }
 }
+
+// Masks, shifted copies and comment art are bounded as closely.
+TEST(OutputLimit, BoundsMasksCopiesAndArt) {
+    std::mt19937 random(21);
+    for (TextFormat format : {TextFormat::Listing, TextFormat::C, TextFormat::Binary})
+        for (ByteOrder order : {ByteOrder::Horizontal, ByteOrder::Vertical, ByteOrder::Page})
+            for (MaskInterleave how : {MaskInterleave::Byte, MaskInterleave::Row, MaskInterleave::None})
+                for (int cell : {0, 1, 6}) {
+                    ResolvedOptions options;
+                    options.size = FixClipsTexts("24", "18");
+                    options.rowPrefix = "\t.db\t";
+                    options.wrap = cell == 1 ? 1 : 12;
+                    options.layout.format = format;
+                    options.layout.byteOrder = order;
+                    options.layout.cellWidth = cell;
+                    options.layout.cellHeight = cell == 6 ? 9 : cell;
+                    options.layout.align = cell == 6 ? 8 : 1;
+                    options.layout.mask = true;
+                    options.layout.maskInterleave = how;
+                    options.layout.preshift = cell == 1 ? 8 : 3;
+                    options.layout.commentArt = format != TextFormat::Binary;
+                    BitImage sprite(24, 18), mask(24, 18);
+                    for (auto& bit : sprite.bits) bit = random() & 1;
+                    for (auto& bit : mask.bits) bit = random() & 1;
+                    const auto encoded = EncodeSprite(sprite, options, &mask);
+                    ASSERT_TRUE(encoded.has_value());
+                    const size_t written = WriteText(*encoded, options, "sprite").size();
+                    const uint64_t bound = OutputBytesBound(options, 6);
+                    const std::string name = std::to_string(static_cast<int>(format)) + "/" +
+                                             std::to_string(static_cast<int>(order)) + "/" +
+                                             std::to_string(static_cast<int>(how)) + "/" + std::to_string(cell);
+                    EXPECT_GE(bound, written) << name;
+                    EXPECT_LE(bound, 3 * written + 1024) << name;
+                }
+}

@@ -188,3 +188,19 @@ TEST(PictureBits, ThresholdAndDitherings) {
     ApplyPictureBits(picture, 50, 50, {383, Dither::None});  // an area past the picture is clipped to it
     EXPECT_EQ(Dark(picture), (std::vector<std::string>{"###", "###"}));
 }
+
+// The mask plane: alpha at least half is opaque, a key colour is
+// transparent too, a picture without either is opaque, beyond it transparent.
+TEST(PictureMask, AlphaKeyColourAndBeyond) {
+    PixelSurface picture(3, 1, 0x000000);
+    picture.SetPixelV(1, 0, 0xFF00FF);
+    EXPECT_EQ(MaskFromPicture(picture, 4, 1, {}).bits, (std::vector<uint8_t>{1, 1, 1, 0}));
+    EXPECT_EQ(MaskFromPicture(picture, 3, 1, {0xFF00FF}).bits, (std::vector<uint8_t>{1, 0, 1}));
+    picture.NoteAlpha(0, 0, 127);
+    picture.NoteAlpha(2, 0, 128);
+    EXPECT_EQ(MaskFromPicture(picture, 3, 1, {}).bits, (std::vector<uint8_t>{0, 1, 1}));
+    EXPECT_EQ(MaskFromPicture(picture, 3, 1, {0xFF00FF}).bits, (std::vector<uint8_t>{0, 0, 1}));
+    // A new size drops the alpha with the pixels.
+    picture.Resize(3, 1);
+    EXPECT_FALSE(picture.HasAlpha());
+}

@@ -1,0 +1,64 @@
+#include "mask_plane.h"
+
+#include <algorithm>
+
+namespace bitloom {
+
+ByteString InterleaveMask(const ByteString& sprite, const ByteString& mask, MaskInterleave how, int32_t rowLength) {
+    ByteString out;
+    out.reserve(sprite.size() + mask.size());
+    const size_t row = static_cast<size_t>(std::max<int32_t>(rowLength, 1));
+    switch (how) {
+        case MaskInterleave::Byte:
+            for (size_t i = 0; i < sprite.size(); ++i) {
+                out.push_back(sprite[i]);
+                out.push_back(mask[i]);
+            }
+            break;
+        case MaskInterleave::Row:
+            for (size_t i = 0; i < sprite.size(); i += row) {
+                const size_t end = std::min(sprite.size(), i + row);
+                out.insert(out.end(), sprite.begin() + static_cast<std::ptrdiff_t>(i), sprite.begin() + static_cast<std::ptrdiff_t>(end));
+                out.insert(out.end(), mask.begin() + static_cast<std::ptrdiff_t>(i), mask.begin() + static_cast<std::ptrdiff_t>(end));
+            }
+            break;
+        case MaskInterleave::Cell:
+        case MaskInterleave::None:
+            out = sprite;
+            out.insert(out.end(), mask.begin(), mask.end());
+            break;
+    }
+    return out;
+}
+
+std::pair<ByteString, ByteString> SplitMask(const ByteString& combined, MaskInterleave how, int32_t rowLength) {
+    const size_t half = combined.size() / 2;
+    const size_t row = static_cast<size_t>(std::max<int32_t>(rowLength, 1));
+    ByteString sprite, mask;
+    sprite.reserve(half);
+    mask.reserve(half);
+    switch (how) {
+        case MaskInterleave::Byte:
+            for (size_t i = 0; i + 1 < combined.size(); i += 2) {
+                sprite.push_back(combined[i]);
+                mask.push_back(combined[i + 1]);
+            }
+            break;
+        case MaskInterleave::Row:
+            for (size_t i = 0; i < half; i += row) {
+                const size_t n = std::min(row, half - i);
+                const auto at = combined.begin() + static_cast<std::ptrdiff_t>(2 * i);
+                sprite.insert(sprite.end(), at, at + static_cast<std::ptrdiff_t>(n));
+                mask.insert(mask.end(), at + static_cast<std::ptrdiff_t>(n), at + static_cast<std::ptrdiff_t>(2 * n));
+            }
+            break;
+        case MaskInterleave::Cell:
+        case MaskInterleave::None:
+            sprite.assign(combined.begin(), combined.begin() + static_cast<std::ptrdiff_t>(half));
+            mask.assign(combined.begin() + static_cast<std::ptrdiff_t>(half), combined.begin() + static_cast<std::ptrdiff_t>(2 * half));
+            break;
+    }
+    return {std::move(sprite), std::move(mask)};
+}
+
+}  // namespace bitloom

@@ -1,0 +1,19 @@
+#pragma once
+// The mask beside the sprite's bits: a cell's sprite bytes and mask bytes
+// put together as the consumer reads them, and taken apart again.
+#include <cstdint>
+#include <utility>
+
+#include "layout_options.h"
+#include "packing.h"
+
+namespace bitloom {
+
+// sprite and mask: one cell each, packed alike (the same size); rowLength:
+// the bytes of one packed row. Byte: sprite byte, then mask byte; Row: a
+// sprite row, then its mask row; Cell (and None): the sprite, then the mask.
+ByteString InterleaveMask(const ByteString& sprite, const ByteString& mask, MaskInterleave how, int32_t rowLength);
+// The inverse: combined holds an even count of bytes; gives sprite and mask.
+std::pair<ByteString, ByteString> SplitMask(const ByteString& combined, MaskInterleave how, int32_t rowLength);
+
+}  // namespace bitloom
