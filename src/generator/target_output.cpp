@@ -57,13 +57,9 @@ void AppendDataLines(std::string& text, const EncodedSprite& sprite, const Resol
     style.endLastLine = !sprite.openEnd;
     const LayoutOptions& layout = options.layout;
     const bool pairs = !maskArray && BytePairs(layout);
-    if (!sprite.header.empty() && !maskArray) {
-        if (layout.commentArt)
-            text += LayoutLinesWithArt(sprite.header, 2, options.notation, options.rowPrefix, options.wrap, style,
-                                       layout, false);
-        else
-            text += LayoutLines(sprite.header, 2, options.notation, options.rowPrefix, options.wrap, style);
-    }
+    // The size header is two numbers, not pixels: it gets no art.
+    if (!sprite.header.empty() && !maskArray)
+        text += LayoutLines(sprite.header, 2, options.notation, options.rowPrefix, options.wrap, style);
     const std::vector<ByteString>& cells = maskArray ? sprite.maskCells : sprite.cells;
     for (size_t k = 0; k < cells.size(); ++k) {
         before(k);
