@@ -469,6 +469,9 @@ std::string CheckRules(ParseState& state) {
     if (!layout.mask)
         for (const char* name : {"--mask-colour", "--mask-interleave", "--mask-polarity"})
             if (given(name)) return std::string(name) + ": needs --mask";
+    // Frames and planes are encoded apart from the single picture's mask.
+    if (layout.mask && (options.framesGiven || options.planes != PlaneMode::None))
+        return "--mask: not with --frames or --planes";
     if (layout.commentArt && rle) return "--comment-art: not with --rle (compressed bytes have no rows to draw)";
     if (layout.commentArt && (layout.format == TextFormat::Binary || layout.format == TextFormat::Xbm))
         return std::string("--comment-art: no comment fits in ") +
