@@ -162,14 +162,17 @@ private:
         return 0;
     }
 
-    // The larger of the file size the header declares and where its pixels end.
+    // The largest of the file size the header declares, where its pixels end,
+    // and where the header, its masks and its palette end (which a damaged
+    // file may put past its pixels).
     size_t Bmp(std::string_view b) {
-        if (b.size() < 38) return 0;
+        if (b.size() < 18 || b.size() < (Le(b, 14, 4) == 12 ? 26u : 54u)) return 0;
         const uint64_t declared = Le(b, 2, 4), dataOffset = Le(b, 10, 4), headerSize = Le(b, 14, 4);
-        uint64_t pixelEnd = dataOffset;
+        uint64_t pixelEnd = dataOffset, tableEnd = 14 + headerSize;
         if (headerSize == 12) {
             const uint64_t width = Le(b, 18, 2), height = Le(b, 20, 2), bits = Le(b, 24, 2);
             pixelEnd += (width * bits + 31) / 32 * 4 * height;
+            if (bits <= 8) tableEnd += 3 * (uint64_t{1} << bits);
         } else if (headerSize >= 40) {
             const auto width = static_cast<int32_t>(Le(b, 18, 4)), height = static_cast<int32_t>(Le(b, 22, 4));
             const uint64_t bits = Le(b, 28, 2), compression = Le(b, 30, 4), imageSize = Le(b, 34, 4);
@@ -177,14 +180,53 @@ private:
             const uint64_t h = static_cast<uint64_t>(std::abs(static_cast<int64_t>(height)));
             const bool uncompressed = compression == 0 || compression == 3 || compression == 6;
             const uint64_t rowBytes = (w * bits + 31) / 32 * 4, most = uint64_t{1} << 40;
-            pixelEnd += !uncompressed ? imageSize : h != 0 && rowBytes > most / h ? most : rowBytes * h;
+            if (compression == 1 || compression == 2) {
+                // The decoder follows the codes, whatever size the header gives them.
+                if (dataOffset > kMaxInputBytes) return GiveUp();
+                const size_t codesEnd = RleCodesEnd(b, static_cast<size_t>(dataOffset), compression == 1, h);
+                if (codesEnd == 0) return 0;
+                pixelEnd = codesEnd;
+            } else {
+                pixelEnd += !uncompressed ? imageSize : h != 0 && rowBytes > most / h ? most : rowBytes * h;
+            }
+            if (compression == 3) tableEnd = std::max<uint64_t>(tableEnd, 14 + 40 + (headerSize >= 56 ? 16 : 12));
+            if (bits <= 8) {
+                const uint64_t colours = Le(b, 46, 4);
+                tableEnd += 4 * (colours == 0 || colours > (uint64_t{1} << bits) ? uint64_t{1} << bits : colours);
+            }
         } else {
             return GiveUp();
         }
-        const uint64_t end = std::max(declared, pixelEnd);
+        const uint64_t end = std::max({declared, pixelEnd, tableEnd});
         // Read on: the input limit refuses too much, the decoder too little.
-        if (end > kMaxInputBytes || end < 14 + headerSize) return GiveUp();
+        if (end > kMaxInputBytes) return GiveUp();
         return At(b, static_cast<size_t>(end));
+    }
+
+    // Where RLE8 or RLE4 codes from start end: at the end-of-picture code or
+    // once the rows are done, as the decoder reads them; 0 until bytes hold it.
+    size_t RleCodesEnd(std::string_view b, size_t start, bool rle8, uint64_t height) {
+        if (rleAt_ == 0) rleAt_ = start;
+        while (rleRow_ < height) {
+            if (rleAt_ + 2 > b.size()) return 0;
+            const auto count = static_cast<unsigned char>(b[rleAt_]), value = static_cast<unsigned char>(b[rleAt_ + 1]);
+            size_t step = 2;
+            if (count == 0 && value == 0) {
+                ++rleRow_;
+            } else if (count == 0 && value == 1) {
+                return rleAt_ + 2;
+            } else if (count == 0 && value == 2) {
+                if (rleAt_ + 4 > b.size()) return 0;
+                rleRow_ += static_cast<unsigned char>(b[rleAt_ + 3]);
+                step = 4;
+            } else if (count == 0) {
+                const size_t literalBytes = rle8 ? value : (value + 1u) / 2;
+                if (rleAt_ + 2 + literalBytes > b.size()) return 0;
+                step = 2 + literalBytes + (literalBytes & 1);
+            }
+            rleAt_ += step;
+        }
+        return rleAt_;
     }
 
     // The header's numbers, one blank (or a comment) after the last, then the
@@ -278,6 +320,8 @@ private:
     size_t pos_ = 0;
     bool inScan_ = false;      // JPEG
     bool inBlocks_ = false;    // GIF
+    size_t rleAt_ = 0;         // BMP run-length codes
+    uint64_t rleRow_ = 0;
     bool inComment_ = false, inNumber_ = false, afterHeader_ = false, inRaster_ = false;  // PNM
     int numbers_ = 0;
     long long value_ = 0, header_[3] = {0, 0, 255}, samplesLeft_ = 0;

@@ -28,6 +28,9 @@ struct ErrorManager {
     bool endOfFile;        // the data ran out (libjpeg then reads as if EOI came)
     bool hitMarker;        // a scan's data stopped before the pixels it holds
     bool tooManyScans;
+    // A code no table holds: libjpeg decodes on with zeros, giving pixels
+    // that differ with how much data it has buffered past the scan.
+    bool badCode;
 };
 
 struct Progress {
@@ -51,6 +54,7 @@ Decoded DecodeJpeg(std::string_view bytes, ReadArea area) {
         auto* e = reinterpret_cast<ErrorManager*>(c->err);
         if (c->err->msg_code == JWRN_JPEG_EOF) e->endOfFile = true;
         if (c->err->msg_code == JWRN_HIT_MARKER) e->hitMarker = true;
+        if (c->err->msg_code == JWRN_HUFF_BAD_CODE) e->badCode = true;
     };
     Progress progress{};
     progress.errors = &errors;
@@ -125,6 +129,7 @@ Decoded DecodeJpeg(std::string_view bytes, ReadArea area) {
     }
     jpeg_abort_decompress(&jpeg);
     jpeg_destroy_decompress(&jpeg);
+    if (errors.badCode) return std::string("cannot decode the JPEG picture (a scan holds a code its tables do not)");
     if (!whole) return std::string("cannot decode the JPEG picture (the data ends early or a scan is cut short)");
     return std::move(*surface);
 }
