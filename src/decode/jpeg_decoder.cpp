@@ -6,6 +6,7 @@
 // (libjpeg would fill the rest with grey); a file missing only its EOI
 // marker, with every pixel whole, is read.
 #include "decoders.h"
+#include "picture_end.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -41,6 +42,10 @@ struct Progress {
 }  // namespace
 
 Decoded DecodeJpeg(std::string_view bytes, ReadArea area) {
+    // libjpeg reads damaged scan data differently with more bytes buffered
+    // after it: what follows EOI is never given, so a file and the same
+    // picture read from a stream (to EOI) give the same pixels.
+    if (const size_t end = PictureEnd().Find(bytes)) bytes = bytes.substr(0, end);
     ErrorManager errors{};
     jpeg_decompress_struct jpeg{};
     jpeg.err = jpeg_std_error(&errors.base);
