@@ -474,8 +474,9 @@ std::optional<uint8_t> ReadElement(std::string_view t) {
     if (t[0] == '$') strip(1, 0, 16);
     else if (t[0] == '%') strip(1, 0, 2);
     else if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) strip(2, 0, 16);
-    else if (t.size() > 2 && t[0] == '0' && (t[1] == 'b' || t[1] == 'B')) strip(2, 0, 2);
+    // Before 0b: the suffix form of $B0 to $BF begins with it too (0B0h).
     else if (t.back() == 'h' || t.back() == 'H') strip(0, 1, 16);
+    else if (t.size() > 2 && t[0] == '0' && (t[1] == 'b' || t[1] == 'B')) strip(2, 0, 2);
     else if (t.size() > 1 && (t.back() == 'b' || t.back() == 'B')) strip(0, 1, 2);
     if (t.empty()) return std::nullopt;
     unsigned value = 0;

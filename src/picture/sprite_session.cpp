@@ -7,8 +7,9 @@ namespace bitloom {
 
 SpriteSession::SpriteSession(CanvasExtent extent)
     : extent_(extent),
+      // The window's canvas stores only what compositions draw: nothing at start-up.
       canvas_(extent == CanvasExtent::Window ? kCanvasWidth : 0, extent == CanvasExtent::Window ? kCanvasHeight : 0,
-              kPreviewBackColour) {}
+              kPreviewBackColour, Storage::Lazy) {}
 
 ImportSize SpriteSession::Import(PixelSurface picture) {
     if (extent_ == CanvasExtent::Window) picture_ = picture;

@@ -277,6 +277,9 @@ void frmMain::Generate(bool reRead, const ResolvedOptions& options) {
 }
 
 void frmMain::SetTarget(const TargetChoice& choice, const OutputOptions& main) {
+    // The canvas needs composing again only when what it is drawn from changes.
+    const bool recompose = !(choice.bits == targetChoice_.bits) || main.invert != cboInvert->currentIndex() ||
+                           main.padding != cboBGColor->currentIndex();
     targetChoice_ = choice;
     session_.SetPictureRule(choice.bits);
     {
@@ -297,7 +300,7 @@ void frmMain::SetTarget(const TargetChoice& choice, const OutputOptions& main) {
         cboTxtFormat->setCurrentIndex(main.notation);
         if (cboRowPrefix->currentText() != ToQString(main.rowPrefix)) cboRowPrefix->setEditText(ToQString(main.rowPrefix));
     }
-    if (session_.Buffer().holdsPicture)
+    if (session_.Buffer().holdsPicture && recompose)
         RefreshPicture();
     else
         DumpPictureData(true);

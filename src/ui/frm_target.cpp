@@ -46,8 +46,8 @@ QLabel* Buddy(const QString& text, QWidget* control, QWidget* parent) {
 
 TargetThumbnail::TargetThumbnail(int target, QWidget* parent) : QAbstractButton(parent), target_(target) {
     setFocusPolicy(Qt::StrongFocus);
+    // Checked shows the chosen target; not exclusive, so that Tab visits every thumbnail.
     setCheckable(true);
-    setAutoExclusive(true);
     const TargetEntry& entry = Targets()[target];
     setAccessibleName(ToQString(entry.name));
     setAccessibleDescription("The bytes as this target draws them; press to choose it");

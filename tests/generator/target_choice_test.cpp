@@ -280,6 +280,7 @@ TEST(TargetPaste, EveryFormatIsRecognised) {
     const Case cases[] = {
         {"\t.db\t$3F,$FF\r\n\t.db\t$00,$80\r\n", "listing", {0x3F, 0xFF, 0x00, 0x80}},
         {"  dc.b 0FFh,01h\n", "listing", {0xFF, 0x01}},
+        {"\t.db\t0B0h,0BFh,0b1011\n", "listing", {0xB0, 0xBF, 0x0B}},
         {"\t.byte\t%00000001,%10000000\n", "listing", {0x01, 0x80}},
         {"ship_WIDTH = 8\nship:\n\t.db\t1,2,255\n", "listing", {1, 2, 255}},
         {"const unsigned char ship[3] PROGMEM = {\n    0x01,0xfe,0b00000011,\n};\n", "C array", {1, 0xFE, 3}},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "sprite_session.h"
 
 using namespace bitloom;
@@ -61,6 +63,51 @@ TEST(PixelSurface, BitBltClipsToBothSurfacesAndInverts) {
     PixelSurface small(1, 1, kYellow);
     small.BitBlt(-1, 0, 3, 3, src, 0, 0, RasterOp::SRCCOPY);
     EXPECT_EQ(small.GetPixel(0, 0), 0x00102030u);
+}
+
+// A lazy surface stores only what is drawn, and reads exactly as an eager one
+// after any sequence of drawings (the window's canvas is lazy).
+TEST(PixelSurface, LazyStorageReadsAsEager) {
+    std::mt19937 random(19);
+    for (int round = 0; round < 40; ++round) {
+        const int w = 1 + static_cast<int>(random() % 40), h = 1 + static_cast<int>(random() % 30);
+        PixelSurface eager(w, h, 0x00C0FFC0), lazy(w, h, 0x00C0FFC0, Storage::Lazy);
+        PixelSurface source(9, 7, 0x00808080), lazySource(9, 7, 0x00808080, Storage::Lazy);
+        source.FillBox(1, 1, 4, 3, 0x00123456);
+        lazySource.FillBox(1, 1, 4, 3, 0x00123456);
+        EXPECT_EQ(lazy.HeldWidth() * lazy.HeldHeight(), 0) << "nothing stored before the first drawing";
+        auto coordinate = [&](int extent) { return static_cast<int>(random() % (extent + 10)) - 5; };
+        for (int step = 0; step < 12; ++step) {
+            const int x1 = coordinate(w), y1 = coordinate(h), x2 = coordinate(w), y2 = coordinate(h);
+            const ColorRef colour = static_cast<ColorRef>(random());
+            switch (random() % 5) {
+                case 0: eager.FillBox(x1, y1, x2, y2, colour); lazy.FillBox(x1, y1, x2, y2, colour); break;
+                case 1: eager.ClearBox(x1, y1, x2, y2); lazy.ClearBox(x1, y1, x2, y2); break;
+                case 2: eager.SetPixelV(x1, y1, colour); lazy.SetPixelV(x1, y1, colour); break;
+                case 3: {
+                    const RasterOp op = random() % 2 ? RasterOp::SRCCOPY : RasterOp::NOTSRCCOPY;
+                    const PixelSurface& from = random() % 2 ? source : lazySource;
+                    eager.BitBlt(x1, y1, x2 - x1 + 3, y2 - y1 + 3, from, x2 % 9, y2 % 7, op);
+                    lazy.BitBlt(x1, y1, x2 - x1 + 3, y2 - y1 + 3, from, x2 % 9, y2 % 7, op);
+                    break;
+                }
+                default: {
+                    const int y = static_cast<int>(random() % static_cast<unsigned>(h));
+                    eager.Row(y)[x1 < 0 ? 0 : x1 % w] = colour & 0x00FFFFFFu;
+                    lazy.Row(y)[x1 < 0 ? 0 : x1 % w] = colour & 0x00FFFFFFu;
+                }
+            }
+            for (int y = -1; y <= h; ++y)
+                for (int x = -1; x <= w; ++x) ASSERT_EQ(lazy.GetPixel(x, y), eager.GetPixel(x, y)) << round << "/" << step;
+        }
+        EXPECT_LE(lazy.HeldWidth(), w);
+        EXPECT_LE(lazy.HeldHeight(), h);
+    }
+    // A small drawing on a large lazy surface stores only its own box.
+    PixelSurface canvas(1000, 999, 0x00C0FFC0, Storage::Lazy);
+    canvas.FillBox(0, 0, 15, 9, 0);
+    EXPECT_EQ(canvas.Pixels().size(), 16u * 10u);
+    EXPECT_EQ(canvas.GetPixel(998, 997), 0x00C0FFC0u);
 }
 
 TEST(Composition, PaddingAndInversion) {

@@ -101,6 +101,7 @@ private slots:
     void thumbnailsReadOnlyWhenVisibleAndChooseOnClick();
     void pastedDataOfEveryFormatIsShown();
     void everyControlHasAnAcceleratorOrAnAccessibleName();
+    void tabReachesEveryControl();
 };
 
 void TargetWindowTest::choiceAndCustomOptionsAreRememberedBetweenRuns() {
@@ -395,6 +396,42 @@ void TargetWindowTest::everyControlHasAnAcceleratorOrAnAccessibleName() {
             !qobject_cast<QLineEdit*>(widget->parentWidget()) && !qobject_cast<QAbstractSpinBox*>(widget->parentWidget()))
             QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->metaObject()->className()));
     QVERIFY(keys.size() >= 20);
+}
+
+// Keyboard only: Tab from the list of targets visits every control the window
+// shows (Customise open), thumbnails included, and comes back round.
+void TargetWindowTest::tabReachesEveryControl() {
+    frmMain window;
+    window.ImportImage(Picture());
+    window.ShowTargetWindow();
+    frmTarget* target = window.TargetWindow();
+    target->cmdCustomise->setChecked(true);
+    QVERIFY(ShowAndActivate(*target));
+    std::set<QWidget*> expected;
+    for (QWidget* widget : target->findChildren<QWidget*>())
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(target) && widget->isEnabled() &&
+            !widget->focusProxy() && !qobject_cast<QAbstractSpinBox*>(widget->parentWidget()) &&
+            !qobject_cast<QComboBox*>(widget->parentWidget()) && !widget->inherits("QComboBoxPrivateContainer") &&
+            !qobject_cast<QAbstractItemView*>(widget->parentWidget() ? widget->parentWidget()->parentWidget() : nullptr))
+            expected.insert(widget);
+    target->lstTargets->setFocus();
+    QTRY_VERIFY(target->lstTargets->hasFocus());
+    std::set<QWidget*> seen;
+    for (int step = 0; step < 200; ++step) {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        // A spin box's or a list's own line edit stands for the control.
+        if (qobject_cast<QAbstractSpinBox*>(focus->parentWidget()) || qobject_cast<QComboBox*>(focus->parentWidget()))
+            focus = focus->parentWidget();
+        if (!seen.insert(focus).second && focus == target->lstTargets) break;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QStringList missed;
+    for (QWidget* widget : expected)
+        if (!seen.count(widget))
+            missed << QString(widget->metaObject()->className()) + " " + widget->accessibleName();
+    QVERIFY2(missed.isEmpty(), qPrintable(missed.join(", ")));
+    for (TargetThumbnail* thumb : target->thumbnails) QVERIFY(seen.count(thumb));
 }
 
 QTEST_MAIN(TargetWindowTest)

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Bitloom's window against a Qt hello-world window: the time from starting the
+# program to its first window being mapped, under Xvfb, runs interleaved
+# (A B A B) so that the machine's load falls on both alike. Prints the medians
+# and their ratio (target: at most 1.1).
+# Usage: bench/startup_time.sh [RUNS] [BUILD_DIR]
+set -euo pipefail
+runs=${1:-21}
+build=${2:-build}
+if [ -z "${STARTUP_INSIDE_XVFB:-}" ]; then
+  export STARTUP_INSIDE_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+probe=$build/bin/first_map
+for program in "$build/bin/bitloom" "$build/bin/hello_window"; do "$probe" "$program" >/dev/null; done  # warm the caches
+: >"$work/bitloom" ; : >"$work/hello"
+for _ in $(seq "$runs"); do
+  "$probe" "$build/bin/bitloom" >>"$work/bitloom"
+  "$probe" "$build/bin/hello_window" >>"$work/hello"
+done
+median() { sort -n -k"$2" "$1" | awk -v k="$2" '{a[NR]=$k} END {print a[int((NR+1)/2)]}'; }
+b=$(median "$work/bitloom" 1); h=$(median "$work/hello" 1)
+bf=$(median "$work/bitloom" 2); hf=$(median "$work/hello" 2)
+printf 'first map, median of %d interleaved runs:\n' "$runs"
+printf '  bitloom       %7.2f ms  %6d page faults\n' "$b" "$bf"
+printf '  hello window  %7.2f ms  %6d page faults\n' "$h" "$hf"
+awk -v b="$b" -v h="$h" 'BEGIN {printf "  ratio         %7.2f (target: at most 1.1)\n", b / h}'
