@@ -553,6 +553,8 @@ std::string CheckRules(ParseState& state) {
                    fromPreset("--byte-order", "--bit-order");
         if (options.reverse) return refused + "no --reverse";
     }
+    if (options.reverse && options.framesGiven && rle)
+        return "--reverse: frames compressed with --rle have no fixed size to read them back by";
     if (options.reverse && options.planes != PlaneMode::None)
         return "--reverse: does not read planes back yet" + fromPreset("--planes");
     if (options.planes != PlaneMode::None && given("--dither") && options.bits.dither != Dither::None &&

@@ -8,7 +8,8 @@ namespace bitloom {
 Result<std::string> ReverseToPng(const ConvertOptions& options, std::string_view input) {
 
     const ResolvedOptions target = options.At(options.widthText, options.heightText);
-    Result<DecodedSprite> decoded = DecodeSpriteAndMask(input, target, options.label);
+    Result<DecodedSprite> decoded = options.framesGiven ? DecodeFramesAndMasks(input, target, options.label)
+                                                        : DecodeSpriteAndMask(input, target, options.label);
     if (!decoded) return decoded.error();
     BitImage& bits = decoded->bits;
     // --invert is a stage like the others: undone, the PNG is the picture again.

@@ -516,15 +516,9 @@ std::optional<std::pair<std::string_view, size_t>> CArrayBody(std::string_view i
 
 }  // namespace
 
-Result<DecodedSprite> DecodeSpriteAndMask(std::string_view input, const ResolvedOptions& options,
-                                          const std::string& name) {
-    const Result<CellShape> shaped = ShapeOf(options.size.width, options.size.height, options);
-    if (!shaped) return shaped.error();
-    const CellShape& shape = *shaped;
+Result<ByteString> ReadDataBytes(std::string_view input, const ResolvedOptions& options, const std::string& name) {
     const LayoutOptions& layout = options.layout;
     const bool maskArray = layout.mask && layout.maskInterleave == MaskInterleave::None;
-    const bool interleaved = layout.mask && !maskArray;
-
     std::string stripped;
     if (layout.commentArt && !CommentMarker(layout.format).empty()) {
         stripped = StripCommentArt(input, CommentMarker(layout.format));
@@ -568,15 +562,39 @@ Result<DecodedSprite> DecodeSpriteAndMask(std::string_view input, const Resolved
         }
         bytes = std::move(std::get<ByteString>(parsed));
     }
+    return bytes;
+}
+
+namespace {
+
+// The bytes read back as frames of the sprite's cells (frames 0: as many
+// whole frames as the data holds), the frames stacked top to bottom.
+Result<DecodedSprite> DecodeBytes(const ByteString& bytes, const ResolvedOptions& options, int frames) {
+    const Result<CellShape> shaped = ShapeOf(options.size.width, options.size.height, options);
+    if (!shaped) return shaped.error();
+    const CellShape& shape = *shaped;
+    const LayoutOptions& layout = options.layout;
+    const bool maskArray = layout.mask && layout.maskInterleave == MaskInterleave::None;
+    const bool interleaved = layout.mask && !maskArray;
 
     const int copies = std::max(layout.preshift, 1);
     const int copyWidth = shape.width + copies - 1;
-    const int cellCount = shape.count * copies;
+    const int frameCells = shape.count * copies;
     const size_t packed = PackedSize(copyWidth, shape.height, layout.byteOrder);
     const size_t combined = interleaved ? 2 * packed : packed;
-    const size_t needed = (layout.sizeHeader ? 2 : 0) +
-                          static_cast<size_t>(cellCount) * (combined + AlignmentPadding(combined, layout.align)) +
-                          (maskArray ? static_cast<size_t>(cellCount) * (packed + AlignmentPadding(packed, layout.align)) : 0);
+    const size_t header = layout.sizeHeader ? 2 : 0;
+    const size_t frameBytes =
+        static_cast<size_t>(frameCells) * (combined + AlignmentPadding(combined, layout.align)) +
+        (maskArray ? static_cast<size_t>(frameCells) * (packed + AlignmentPadding(packed, layout.align)) : 0);
+    if (frames == 0) {
+        // Compressed frames have no fixed size: refused before this is reached.
+        if (bytes.size() <= header || (bytes.size() - header) % frameBytes != 0)
+            return Error{"the data holds " + std::to_string(bytes.size()) + " bytes, not whole frames of " +
+                         std::to_string(frameBytes) + " bytes each" + (header ? " after a 2-byte size header" : "")};
+        frames = static_cast<int>((bytes.size() - header) / frameBytes);
+    }
+    const int cellCount = frameCells * frames;
+    const size_t needed = header + static_cast<size_t>(frames) * frameBytes;
     auto sizeError = [&] {
         return Error{"the data holds " + std::to_string(bytes.size()) + " bytes; a " + options.size.widthText + " x " +
                options.size.heightText + " sprite needs " +
@@ -629,12 +647,12 @@ Result<DecodedSprite> DecodeSpriteAndMask(std::string_view input, const Resolved
 
     const uint8_t paddingBit = options.padding == Padding::Black ? 1 : 0;
     // The cells back from their copies, then put together and turned back.
-    auto rebuild = [&](std::vector<ByteString>& cellBytes, bool isMask) -> Result<BitImage> {
+    auto rebuildFrame = [&](std::vector<ByteString>& cellBytes, bool isMask, int frame) -> Result<BitImage> {
         std::vector<BitImage> cells;
         for (int k = 0; k < shape.count; ++k) {
             std::vector<BitImage> copyImages;
             for (int c = 0; c < copies; ++c) {
-                ByteString& data = cellBytes[static_cast<size_t>(k * copies + c)];
+                ByteString& data = cellBytes[static_cast<size_t>(frame * frameCells + k * copies + c)];
                 if (isMask && layout.maskOneTransparent)
                     for (uint8_t& b : data) b = static_cast<uint8_t>(~b);
                 copyImages.push_back(UnpackCell(data, copyWidth, shape.height, layout.byteOrder, layout.bitOrder));
@@ -653,6 +671,18 @@ Result<DecodedSprite> DecodeSpriteAndMask(std::string_view input, const Resolved
         const BitImage transformed = JoinCells(cells, shape.transformedWidth / shape.width);
         return UntransformBits(transformed, layout.rotation, layout.flip);
     };
+    auto rebuild = [&](std::vector<ByteString>& cellBytes, bool isMask) -> Result<BitImage> {
+        BitImage stacked;
+        for (int frame = 0; frame < frames; ++frame) {
+            Result<BitImage> one = rebuildFrame(cellBytes, isMask, frame);
+            if (!one) return frames == 1 ? one.error() : Error{"frame " + std::to_string(frame) + ": " + one.error().message};
+            if (frames == 1) return one;
+            stacked.width = one->width;
+            stacked.bits.insert(stacked.bits.end(), one->bits.begin(), one->bits.end());
+            stacked.height += one->height;
+        }
+        return stacked;
+    };
     DecodedSprite decoded;
     Result<BitImage> bits = rebuild(spriteBytes, false);
     if (!bits) return bits.error();
@@ -663,6 +693,22 @@ Result<DecodedSprite> DecodeSpriteAndMask(std::string_view input, const Resolved
         decoded.mask = std::move(*mask);
     }
     return decoded;
+}
+
+}  // namespace
+
+Result<DecodedSprite> DecodeSpriteAndMask(std::string_view input, const ResolvedOptions& options,
+                                          const std::string& name) {
+    Result<ByteString> bytes = ReadDataBytes(input, options, name);
+    if (!bytes) return bytes.error();
+    return DecodeBytes(*bytes, options, 1);
+}
+
+Result<DecodedSprite> DecodeFramesAndMasks(std::string_view input, const ResolvedOptions& options,
+                                           const std::string& name) {
+    Result<ByteString> bytes = ReadDataBytes(input, options, name);
+    if (!bytes) return bytes.error();
+    return DecodeBytes(*bytes, options, 0);
 }
 
 }  // namespace bitloom

@@ -146,6 +146,10 @@ std::string IdentifierFromPath(std::string_view path);
 // The same before mangling.
 std::string PlainIdentifierFromPath(std::string_view path);
 
+// The data bytes of what the conversion wrote with these options (name: the
+// label, or empty): the listing's or C array's values, or the bytes as they are.
+Result<ByteString> ReadDataBytes(std::string_view input, const ResolvedOptions& options, const std::string& name);
+
 // Reads back what the conversion wrote with these options (name: the label
 // the listing was written with, or empty) and returns the sprite's bits in the
 // shape of the composition: W x H, transforms undone, cells put back.
@@ -158,5 +162,10 @@ struct DecodedSprite {
 };
 Result<DecodedSprite> DecodeSpriteAndMask(std::string_view input, const ResolvedOptions& options,
                                           const std::string& name);
+// Frames written with --frames read back likewise: the data holds whole
+// frames (the size header once, before them all), returned as one picture
+// (and mask) with the frames top to bottom.
+Result<DecodedSprite> DecodeFramesAndMasks(std::string_view input, const ResolvedOptions& options,
+                                           const std::string& name);
 
 }  // namespace bitloom

@@ -57,6 +57,22 @@ grep -qx 'hero_CELLS = 4' cells.s && pass "cells of each frame in turn" || fail 
 printf '\t.word\thero_SIZE, hero_CELLS\n' >> cells.s
 ca65 -o cells.o cells.s && pass "ca65 assembles the frames" || fail "ca65 assembles the frames"
 
+# --reverse --frames reads the frames back as one picture, frames top to
+# bottom: ImageMagick's frames stacked, through each layout and text.
+convert anim.gif -coalesce -background white -alpha remove -threshold 50% -append stacked.png
+for opts in "" "--target ssd1306" "--cell 8x4 --label hero --line-end lf" "--target arduboy --format c" "--rotate 90 --align 8 --format binary"; do
+  read -ra extra <<< "$opts"
+  if "$bin" --frames all "${extra[@]}" anim.gif > frames.out && "$bin" --reverse --frames all --size 16x12 "${extra[@]}" frames.out -o back.png &&
+     [ "$(compare -metric AE back.png stacked.png null: 2>&1)" = 0 ]; then
+    pass "frames read back: ${opts:-default}"
+  else
+    fail "frames read back: ${opts:-default}"
+  fi
+done
+"$bin" --frames all --format binary anim.gif | head -c 30 > cut.bin
+"$bin" --reverse --frames all --size 16x12 --format binary cut.bin -o back.png 2> err.txt
+[ $? = 1 ] && grep -q 'not whole frames of 24 bytes' err.txt && pass "a frame cut short is refused" || fail "a frame cut short: $(cat err.txt)"
+
 # Several PBM/PGM pictures in one file: plain and raw.
 convert -size 16x12 xc:white -fill black -draw "circle 8,6 8,2" -compress none a.pgm
 convert -size 16x12 xc:white -fill black -draw "rectangle 2,2 9,9" b.pbm
