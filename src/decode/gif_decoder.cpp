@@ -1,9 +1,7 @@
 #include "decoders.h"
-
-#include <gif_lib.h>
+#include "gif_input.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace bitloom {
@@ -12,27 +10,10 @@ namespace bitloom {
 // what it leaves uncovered, and its transparent colour, read as white and
 // are kept as transparent in the surface's alpha.
 Decoded DecodeGif(std::string_view bytes, ReadArea area) {
-    struct Reader {
-        std::string_view bytes;
-        size_t pos;
-    } reader{bytes, 0};
-    int error = 0;
-    GifFileType* gif = DGifOpen(&reader, [](GifFileType* g, GifByteType* out, int length) -> int {
-        auto* r = static_cast<Reader*>(g->UserData);
-        const size_t n = std::min<size_t>(static_cast<size_t>(std::max(length, 0)), r->bytes.size() - r->pos);
-        std::memcpy(out, r->bytes.data() + r->pos, n);
-        r->pos += n;
-        return static_cast<int>(n);
-    }, &error);
-    if (!gif) return "cannot decode the GIF picture (" + std::string(GifErrorString(error)) + ")";
-    struct Closer {
-        GifFileType* gif;
-        ~Closer() { DGifCloseFile(gif, nullptr); }
-    } closer{gif};
-    auto failure = [&](const char* what) {
-        const char* reason = GifErrorString(gif->Error);
-        return "cannot decode the GIF picture (" + std::string(reason ? reason : what) + ")";
-    };
+    const GifInput input(bytes);
+    GifFileType* gif = input.File();
+    if (!gif) return input.OpenFailure();
+    auto failure = [&](const char* what) -> std::string { return input.Failure(what); };
     if (gif->SWidth > 0 && gif->SHeight > 0)
         if (std::string bad = CheckDimensions(gif->SWidth, gif->SHeight); !bad.empty()) return bad;
     int transparent = -1;

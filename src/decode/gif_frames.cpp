@@ -1,11 +1,9 @@
 // The frames of an animated GIF, composed as viewers compose them.
-#include <gif_lib.h>
-
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "frames.h"
+#include "gif_input.h"
 
 namespace bitloom {
 namespace {
@@ -21,27 +19,10 @@ struct SavedBox {
 }  // namespace
 
 DecodedFrames DecodeGifFrames(std::string_view bytes, ReadArea area, FrameRange range) {
-    struct Reader {
-        std::string_view bytes;
-        size_t pos;
-    } reader{bytes, 0};
-    int error = 0;
-    GifFileType* gif = DGifOpen(&reader, [](GifFileType* g, GifByteType* out, int length) -> int {
-        auto* r = static_cast<Reader*>(g->UserData);
-        const size_t n = std::min<size_t>(static_cast<size_t>(std::max(length, 0)), r->bytes.size() - r->pos);
-        std::memcpy(out, r->bytes.data() + r->pos, n);
-        r->pos += n;
-        return static_cast<int>(n);
-    }, &error);
-    if (!gif) return "cannot decode the GIF picture (" + std::string(GifErrorString(error)) + ")";
-    struct Closer {
-        GifFileType* gif;
-        ~Closer() { DGifCloseFile(gif, nullptr); }
-    } closer{gif};
-    auto failure = [&](const char* what) -> DecodedFrames {
-        const char* reason = GifErrorString(gif->Error);
-        return "cannot decode the GIF picture (" + std::string(reason ? reason : what) + ")";
-    };
+    const GifInput input(bytes);
+    GifFileType* gif = input.File();
+    if (!gif) return input.OpenFailure();
+    auto failure = [&](const char* what) -> DecodedFrames { return input.Failure(what); };
     if (gif->SWidth > 0 && gif->SHeight > 0)
         if (std::string bad = CheckDimensions(gif->SWidth, gif->SHeight); !bad.empty()) return bad;
 
