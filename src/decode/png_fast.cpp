@@ -351,7 +351,12 @@ std::optional<PixelSurface> DecodePngFast(std::string_view bytes, ReadArea area)
         if (depth == 16 && colourType == 6) {
             for (int x = 0; x < w; ++x, row += 8) {
                 const int r = Level16(row), g = Level16(row + 2), b = Level16(row + 4), a = Level16(row + 6);
-                out[x] = a == 255 ? static_cast<ColorRef>(r | (g << 8) | (b << 16)) : CompositeOnWhite(r, g, b, a);
+                if (a == 255) {
+                    out[x] = static_cast<ColorRef>(r | (g << 8) | (b << 16));
+                    continue;
+                }
+                out[x] = CompositeOnWhite(r, g, b, a);
+                surface.NoteAlpha(x, y, static_cast<uint8_t>(a));
             }
             continue;
         }

@@ -1,5 +1,6 @@
 #include "target_choice.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -57,14 +58,30 @@ const std::vector<TargetEntry>& Targets() {
                      "Rows of 8 pixels to a byte, leftmost in bit 7; dark pixels are 0, the padding is white",
                      Layout(P::Horizontal, B::MsbFirst), true, 1, 1, true,
                      "display.drawImage($n, x, y, $p, $h, false, false, $g);"});
+        t.push_back({"epaper-3c", true, "Three-colour e-paper: black and red", "Displays",
+                     "The black buffer, then the red one: rows of 8 pixels to a byte, leftmost in bit 7; ink is 0",
+                     Layout(P::Horizontal, B::MsbFirst), true, 1, 1, true,
+                     "display.drawImage($n, $n + $b, x, y, $p, $h, false, false, $g);", PlaneMode::BlackRed});
         t.push_back({"arduboy", true, "Arduboy sprites", "Consoles",
                      "Width and height, then columns of 8 pixels to a byte, bit 0 on top, in pages of 8 rows",
                      Layout(P::Page, B::LsbFirst, 0, 0, 1, true), true, -1, -1, false,
                      "Sprites::drawOverwrite(x, y, $n, 0);"});
+        {
+            LayoutOptions plusMask = Layout(P::Page, B::LsbFirst, 0, 0, 1, true);
+            plusMask.mask = true;
+            plusMask.maskInterleave = MaskInterleave::Byte;
+            t.push_back({"arduboy-mask", true, "Arduboy sprites with a mask", "Consoles",
+                         "Sprites drawn over the background: each image byte, then its mask byte (1 shows the pixel)",
+                         plusMask, true, -1, -1, false, "Sprites::drawPlusMask(x, y, $n, 0);"});
+        }
         t.push_back({"gb-1bpp", true, "Game Boy 1bpp tiles", "Consoles",
                      "8 x 8 tiles left to right, then down; a byte a row, leftmost in bit 7",
                      Layout(P::Horizontal, B::MsbFirst, 8, 8), true, -1, -1, false,
                      "set_bkg_1bpp_data(0, $c, $n);"});
+        t.push_back({"gb-2bpp", true, "Game Boy 2bpp tiles (four greys)", "Consoles",
+                     "8 x 8 tiles in four greys; per row the byte of the low bits, then of the high bits",
+                     Layout(P::Horizontal, B::MsbFirst, 8, 8), true, -1, -1, false, "set_bkg_data(0, $c, $n);",
+                     PlaneMode::Gb2bpp});
         t.push_back({"gba-1bpp", true, "Game Boy Advance 1bpp tiles", "Consoles",
                      "8 x 8 tiles left to right, then down; a byte a row, leftmost in bit 0",
                      Layout(P::Horizontal, B::LsbFirst, 8, 8), true, -1, -1, false,
@@ -86,7 +103,8 @@ int TargetIndex(const std::string& key) {
 
 bool TargetChoice::operator==(const TargetChoice& other) const {
     return target == other.target && custom == other.custom && label == other.label && layout == other.layout &&
-           bits == other.bits;
+           bits == other.bits && planes == other.planes && maskKey == other.maskKey && frames == other.frames &&
+           frameFirst == other.frameFirst && frameLast == other.frameLast;
 }
 
 TargetChoice ChooseTarget(int index, OutputOptions& main, const TargetChoice* previous) {
@@ -100,6 +118,7 @@ TargetChoice ChooseTarget(int index, OutputOptions& main, const TargetChoice* pr
     const TargetEntry& entry = Targets()[index];
     choice.target = index;
     choice.layout = entry.layout;
+    choice.planes = entry.planes;
     if (entry.namesByteOrder)
         main.byteOrder = entry.layout.byteOrder == ByteOrder::Page ? -1 : entry.layout.byteOrder == ByteOrder::Vertical;
     else if (main.byteOrder == 1)
@@ -125,6 +144,8 @@ const std::vector<std::string> kRotationWords{"0", "90", "180", "270"};
 const std::vector<std::string> kFlipWords{"none", "h", "v", "hv"};
 const std::vector<std::string> kDitherWords{"none", "floyd-steinberg", "atkinson", "bayer4"};
 const std::vector<std::string> kLineEndWords{"crlf", "lf"};
+const std::vector<std::string> kPlaneWords{"none", "grey4", "gb-2bpp", "black-red", "black-yellow"};
+const std::vector<std::string> kInterleaveWords{"byte", "row", "cell", "none"};
 
 // The whole text as a number within [low, high], or nothing.
 std::optional<int> WholeIn(const std::string& text, int low, int high) {
@@ -147,6 +168,43 @@ bool IsUsableCAttribute(std::string_view attribute) {
     return true;
 }
 
+std::string MaskColourText(int rgb) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string text;
+    for (int shift = 20; shift >= 0; shift -= 4) text += kHex[(rgb >> shift) & 0xF];
+    return text;
+}
+
+std::optional<int> ReadMaskColour(std::string_view text) {
+    unsigned value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (text.size() != 6 || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+std::string FramesText(const TargetChoice& choice) {
+    if (choice.frameLast < 0) return "all";
+    if (choice.frameLast == choice.frameFirst) return std::to_string(choice.frameFirst);
+    return std::to_string(choice.frameFirst) + "-" + std::to_string(choice.frameLast);
+}
+
+bool ReadFramesText(std::string_view text, TargetChoice& choice) {
+    if (text == "all") {
+        choice.frames = true;
+        choice.frameFirst = 0;
+        choice.frameLast = -1;
+        return true;
+    }
+    const size_t dash = text.find('-');
+    const auto first = WholeIn(std::string(text.substr(0, dash)), 0, kMaxFrameIndex);
+    const auto last = dash == std::string_view::npos ? first : WholeIn(std::string(text.substr(dash + 1)), 0, kMaxFrameIndex);
+    if (!first || !last || *last < *first) return false;
+    choice.frames = true;
+    choice.frameFirst = *first;
+    choice.frameLast = *last;
+    return true;
+}
+
 StoredChoice StoreChoice(const TargetChoice& choice) {
     StoredChoice stored{{"target", Targets()[choice.target].key}, {"custom", choice.custom ? "true" : "false"}};
     if (!choice.custom) return stored;
@@ -165,6 +223,14 @@ StoredChoice StoreChoice(const TargetChoice& choice) {
     stored["lineEnd"] = kLineEndWords[static_cast<int>(l.lineEnd)];
     stored["threshold"] = std::to_string(choice.bits.threshold);
     stored["dither"] = kDitherWords[static_cast<int>(choice.bits.dither)];
+    stored["planes"] = kPlaneWords[static_cast<int>(choice.planes)];
+    stored["mask"] = l.mask ? "true" : "false";
+    stored["maskColour"] = choice.maskKey < 0 ? "none" : MaskColourText(choice.maskKey);
+    stored["maskInterleave"] = kInterleaveWords[static_cast<int>(l.maskInterleave)];
+    stored["maskPolarity"] = l.maskOneTransparent ? "transparent" : "opaque";
+    stored["preshift"] = std::to_string(l.preshift);
+    stored["commentArt"] = l.commentArt ? "true" : "false";
+    stored["frames"] = choice.frames ? FramesText(choice) : "none";
     return stored;
 }
 
@@ -187,6 +253,7 @@ TargetChoice RestoreChoice(const StoredChoice& stored) {
     if (index < 0) return choice;
     choice.target = index;
     choice.layout = Targets()[index].layout;
+    choice.planes = Targets()[index].planes;
     if (flag("custom").value_or(0) == 0) return choice;
     choice.custom = true;
     LayoutOptions& l = choice.layout;
@@ -215,6 +282,19 @@ TargetChoice RestoreChoice(const StoredChoice& stored) {
     if (auto v = word("dither", kDitherWords)) choice.bits.dither = static_cast<Dither>(*v);
     // Bayer's matrix sets every pixel's threshold: no other is in effect with it.
     if (choice.bits.dither == Dither::Bayer4) choice.bits.threshold = PictureBitsRule{}.threshold;
+    if (auto v = word("planes", kPlaneWords)) choice.planes = static_cast<PlaneMode>(*v);
+    if (auto v = flag("mask")) l.mask = *v == 1;
+    if (const std::string* key = value("maskColour"))
+        if (auto v = ReadMaskColour(*key)) choice.maskKey = *v;
+    if (auto v = word("maskInterleave", kInterleaveWords)) l.maskInterleave = static_cast<MaskInterleave>(*v);
+    if (auto v = word("maskPolarity", {"opaque", "transparent"})) l.maskOneTransparent = *v == 1;
+    if (const std::string* preshift = value("preshift"))
+        if (auto v = WholeIn(*preshift, 1, 8)) l.preshift = *v;
+    if (auto v = flag("commentArt")) l.commentArt = *v == 1;
+    if (const std::string* frames = value("frames")) {
+        TargetChoice read = choice;
+        if (*frames != "none" && ReadFramesText(*frames, read)) choice = read;
+    }
     return choice;
 }
 
@@ -258,7 +338,7 @@ bool UsesLayoutStages(const TargetChoice& choice) {
     // The window's own generation takes either of its byte orders, as the converter's does.
     LayoutOptions window;
     window.byteOrder = choice.layout.byteOrder == ByteOrder::Vertical ? ByteOrder::Vertical : ByteOrder::Horizontal;
-    return !choice.label.empty() || !(choice.layout == window);
+    return !choice.label.empty() || !(choice.layout == window) || choice.planes != PlaneMode::None || choice.frames;
 }
 
 ResolvedOptions EffectiveTarget(const TargetChoice& choice, const ResolvedOptions& resolved) {
@@ -300,7 +380,16 @@ std::string SettingsInWords(const TargetChoice& choice, const OutputOptions& mai
     if (choice.bits.dither != Dither::None) words.push_back(kDithers[static_cast<int>(choice.bits.dither)]);
     if (choice.bits.dither != Dither::Bayer4 && choice.bits.threshold != PictureBitsRule{}.threshold)
         words.push_back("threshold " + std::to_string(choice.bits.threshold));
+    if (choice.frames)
+        words.push_back(choice.frameLast < 0 ? "every frame a cell"
+                        : choice.frameLast == choice.frameFirst ? "frame " + std::to_string(choice.frameFirst)
+                        : "frames " + std::to_string(choice.frameFirst) + " to " + std::to_string(choice.frameLast) + " as cells");
+    static const char* const kPlanes[] = {"", "four greys in two planes (low bit, then high bit)",
+                                          "four greys, a row of each plane in turn",
+                                          "a black plane, then a red plane", "a black plane, then a yellow plane"};
+    if (choice.planes != PlaneMode::None) words.push_back(kPlanes[static_cast<int>(choice.planes)]);
     if (l.Cells()) words.push_back("cells of " + std::to_string(l.cellWidth) + " x " + std::to_string(l.cellHeight));
+    if (l.preshift > 1) words.push_back(std::to_string(l.preshift) + " copies shifted right by 0 to " + std::to_string(l.preshift - 1));
     const bool lsb = l.bitOrder == BitOrder::LsbFirst;
     switch (l.byteOrder) {
         case ByteOrder::Page: words.push_back("pages of 8 rows"); words.push_back(lsb ? "bit 0 on top" : "bit 7 on top"); break;
@@ -316,6 +405,14 @@ std::string SettingsInWords(const TargetChoice& choice, const OutputOptions& mai
     if (main.rle == 1) words.push_back("run-length compressed");
     if (l.align > 1) words.push_back("each padded to " + std::to_string(l.align) + " bytes");
     if (l.sizeHeader) words.push_back("size header");
+    if (l.mask) {
+        static const char* const kWhere[] = {"after each byte", "after each row", "after each cell", "in an array of its own"};
+        std::string mask = std::string("mask ") + kWhere[static_cast<int>(l.maskInterleave)] + " (1 " +
+                           (l.maskOneTransparent ? "transparent" : "opaque");
+        mask += choice.maskKey >= 0 ? ", #" + MaskColourText(choice.maskKey) + " transparent)" : ")";
+        words.push_back(mask);
+    }
+    if (l.commentArt) words.push_back("rows drawn in comments");
     if (!choice.label.empty()) words.push_back("label " + choice.label);
     if (l.format == TextFormat::C) words.push_back("C array" + (l.cAttribute.empty() ? "" : " " + l.cAttribute));
     if (l.format == TextFormat::Xbm) words.push_back("X BitMap");
@@ -382,6 +479,19 @@ std::vector<std::string> CommandLineArgs(const TargetChoice& choice, const Outpu
     }
     static const char* const kRotations[] = {"0", "90", "180", "270"};
     static const char* const kFlips[] = {"none", "h", "v", "hv"};
+    if (choice.frames) args.insert(args.end(), {"--frames", FramesText(choice)});
+    if (choice.planes != (preset ? entry.planes : PlaneMode::None))
+        args.insert(args.end(), {"--planes", kPlaneWords[static_cast<int>(choice.planes)]});
+    // Options the converter refuses together are written all the same: the window refuses them alike.
+    const bool presetMask = preset && entry.layout.mask;
+    if (l.mask && !presetMask) args.push_back("--mask");
+    if (l.mask && choice.maskKey >= 0) args.insert(args.end(), {"--mask-colour", MaskColourText(choice.maskKey)});
+    const MaskInterleave impliedInterleave = presetMask ? entry.layout.maskInterleave : plain.maskInterleave;
+    if (l.mask && l.maskInterleave != impliedInterleave)
+        args.insert(args.end(), {"--mask-interleave", kInterleaveWords[static_cast<int>(l.maskInterleave)]});
+    if (l.mask && l.maskOneTransparent) args.insert(args.end(), {"--mask-polarity", "transparent"});
+    if (l.preshift > 1) args.insert(args.end(), {"--preshift", std::to_string(l.preshift)});
+    if (l.commentArt) args.push_back("--comment-art");
     if (l.rotation != Rotation::None) args.insert(args.end(), {"--rotate", kRotations[static_cast<int>(l.rotation)]});
     if (l.flip != Flip::None) args.insert(args.end(), {"--flip", kFlips[static_cast<int>(l.flip)]});
     if (main.rle == 1) args.push_back("--rle");
@@ -424,41 +534,110 @@ std::string CommandLineText(const TargetChoice& choice, const OutputOptions& mai
     return text;
 }
 
+namespace {
+
+// Where a target's layout puts each pixel's bit of each of its two planes
+// (the sprite and its mask, or the two planes of colours).
+class LayoutReader {
+public:
+    LayoutReader(const ByteString& data, int width, int height, const TargetEntry& target)
+        : data_(data), target_(target), l_(target.layout) {
+        cw_ = l_.Cells() ? l_.cellWidth : width;
+        ch_ = l_.Cells() ? l_.cellHeight : height;
+        valid_ = width > 0 && height > 0 && width % cw_ == 0 && height % ch_ == 0;
+        if (!valid_) return;
+        packed_ = PackedSize(cw_, ch_, l_.byteOrder);
+        row_ = static_cast<size_t>(std::max(1, CellRowLength(l_.byteOrder, cw_, ch_)));
+        const bool maskApart = l_.mask && l_.maskInterleave == MaskInterleave::None;
+        const size_t content = (target.planes != PlaneMode::None || (l_.mask && !maskApart)) ? 2 * packed_ : packed_;
+        stride_ = l_.align > 1 ? (content + l_.align - 1) / l_.align * l_.align : content;
+        header_ = l_.sizeHeader ? 2 : 0;
+        columns_ = width / cw_;
+        cellCount_ = static_cast<size_t>(columns_) * static_cast<size_t>(height / ch_);
+        rowBytes_ = static_cast<size_t>((cw_ + 7) / 8);
+    }
+    bool Valid() const { return valid_; }
+
+    // The bit of plane 0 (the sprite, or the low or black plane) or plane 1 (the mask, or the other plane).
+    uint8_t Bit(int x, int y, int plane) const {
+        const int cx = x % cw_, cy = y % ch_;
+        const size_t cell = static_cast<size_t>(y / ch_) * columns_ + static_cast<size_t>(x / cw_);
+        size_t byte = 0;
+        int bit = 0;  // the pixel's place among its byte's eight
+        switch (l_.byteOrder) {
+            case ByteOrder::Horizontal: byte = cy * rowBytes_ + cx / 8; bit = cx % 8; break;
+            case ByteOrder::Vertical: byte = static_cast<size_t>(cx / 8) * ch_ + cy; bit = cx % 8; break;
+            case ByteOrder::Page: byte = static_cast<size_t>(cy / 8) * cw_ + cx; bit = cy % 8; break;
+        }
+        size_t at = header_ + cell * stride_;
+        const bool byRow = PlanesByRow(target_.planes) || (l_.mask && l_.maskInterleave == MaskInterleave::Row);
+        if (l_.mask && l_.maskInterleave == MaskInterleave::Byte) at += 2 * byte + plane;
+        else if (byRow) at += (byte / row_) * 2 * row_ + plane * row_ + byte % row_;
+        else if (l_.mask && l_.maskInterleave == MaskInterleave::None && plane == 1)
+            at = header_ + cellCount_ * stride_ + cell * packed_ + byte;  // the mask's own array, after the cells
+        else at += plane * packed_ + byte;
+        const uint8_t value = at < data_.size() ? data_[at] : 0;
+        const uint8_t mask = l_.bitOrder == BitOrder::MsbFirst ? static_cast<uint8_t>(0x80 >> bit) : static_cast<uint8_t>(1 << bit);
+        return (value & mask) ? 1 : 0;
+    }
+
+private:
+    const ByteString& data_;
+    const TargetEntry& target_;
+    const LayoutOptions& l_;
+    int cw_ = 1, ch_ = 1, columns_ = 1;
+    bool valid_ = false;
+    size_t packed_ = 0, row_ = 1, stride_ = 0, header_ = 0, cellCount_ = 0, rowBytes_ = 1;
+};
+
+// Each out pixel read from the sprite's pixel nearest to it, so a small picture of a large sprite costs only its own pixels.
+template <class Read>
+void ForEachOutPixel(int width, int height, int outWidth, int outHeight, Read&& read) {
+    for (int oy = 0; oy < outHeight; ++oy) {
+        const int y = static_cast<int>(static_cast<long long>(oy) * height / outHeight);
+        for (int ox = 0; ox < outWidth; ++ox)
+            read(ox, oy, static_cast<int>(static_cast<long long>(ox) * width / outWidth), y);
+    }
+}
+
+}  // namespace
+
 BitImage ReadUnderLayout(const ByteString& data, int width, int height, const TargetEntry& target, int outWidth,
                          int outHeight) {
     if (outWidth <= 0 || outHeight <= 0) outWidth = width, outHeight = height;
     BitImage image(outWidth, outHeight);
-    if (width <= 0 || height <= 0) return image;
-    const LayoutOptions& l = target.layout;
-    const int cw = l.Cells() ? l.cellWidth : width, ch = l.Cells() ? l.cellHeight : height;
-    if (width % cw != 0 || height % ch != 0) return image;
-    const size_t packed = PackedSize(cw, ch, l.byteOrder);
-    const size_t stride = l.align > 1 ? (packed + l.align - 1) / l.align * l.align : packed;
-    const size_t header = l.sizeHeader ? 2 : 0;
-    const int columns = width / cw;
-    const size_t rowBytes = static_cast<size_t>((cw + 7) / 8);
+    const LayoutReader reader(data, width, height, target);
+    if (!reader.Valid()) return image;
     const uint8_t light = target.oneIsWhite ? 1 : 0;
-    // Each pixel read straight from its byte, so a small picture of a large sprite costs only its own pixels.
-    for (int oy = 0; oy < outHeight; ++oy) {
-        const int y = static_cast<int>(static_cast<long long>(oy) * height / outHeight);
-        for (int ox = 0; ox < outWidth; ++ox) {
-            const int x = static_cast<int>(static_cast<long long>(ox) * width / outWidth);
-            const int cx = x % cw, cy = y % ch;
-            const size_t cell = static_cast<size_t>(y / ch) * columns + static_cast<size_t>(x / cw);
-            size_t byte = 0;
-            int bit = 0;  // the pixel's place among its byte's eight
-            switch (l.byteOrder) {
-                case ByteOrder::Horizontal: byte = cy * rowBytes + cx / 8; bit = cx % 8; break;
-                case ByteOrder::Vertical: byte = static_cast<size_t>(cx / 8) * ch + cy; bit = cx % 8; break;
-                case ByteOrder::Page: byte = static_cast<size_t>(cy / 8) * cw + cx; bit = cy % 8; break;
-            }
-            const size_t at = header + cell * stride + byte;
-            const uint8_t value = at < data.size() ? data[at] : 0;
-            const uint8_t mask = l.bitOrder == BitOrder::MsbFirst ? static_cast<uint8_t>(0x80 >> bit) : static_cast<uint8_t>(1 << bit);
-            image.Set(ox, oy, static_cast<uint8_t>(((value & mask) ? 1 : 0) ^ light));
-        }
-    }
+    ForEachOutPixel(width, height, outWidth, outHeight, [&](int ox, int oy, int x, int y) {
+        image.Set(ox, oy, static_cast<uint8_t>(reader.Bit(x, y, 0) ^ light));
+    });
     return image;
+}
+
+std::vector<Shade> ReadShadesUnderLayout(const ByteString& data, int width, int height, const TargetEntry& target,
+                                         int outWidth, int outHeight) {
+    if (outWidth <= 0 || outHeight <= 0) outWidth = width, outHeight = height;
+    std::vector<Shade> shades(static_cast<size_t>(std::max(0, outWidth)) * std::max(0, outHeight), Shade::White);
+    const LayoutReader reader(data, width, height, target);
+    if (!reader.Valid()) return shades;
+    const uint8_t light = target.oneIsWhite ? 1 : 0;
+    const PlaneMode planes = target.planes;
+    ForEachOutPixel(width, height, outWidth, outHeight, [&](int ox, int oy, int x, int y) {
+        const uint8_t a = reader.Bit(x, y, 0) ^ light;
+        Shade shade = a ? Shade::Black : Shade::White;
+        if (planes == PlaneMode::Grey4 || planes == PlaneMode::Gb2bpp) {
+            static constexpr Shade kLevels[] = {Shade::White, Shade::LightGrey, Shade::DarkGrey, Shade::Black};
+            shade = kLevels[a | ((reader.Bit(x, y, 1) ^ light) << 1)];
+        } else if (planes != PlaneMode::None) {
+            if (!a && (reader.Bit(x, y, 1) ^ light)) shade = planes == PlaneMode::BlackRed ? Shade::Red : Shade::Yellow;
+        } else if (target.layout.mask) {
+            const bool opaque = reader.Bit(x, y, 1) != (target.layout.maskOneTransparent ? 1 : 0);
+            if (!opaque) shade = Shade::Clear;
+        }
+        shades[static_cast<size_t>(oy) * outWidth + ox] = shade;
+    });
+    return shades;
 }
 
 namespace {

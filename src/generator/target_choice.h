@@ -12,6 +12,7 @@
 #include "bit_image.h"
 #include "output_options.h"
 #include "picture_rule.h"
+#include "planes.h"
 #include "target_output.h"
 
 namespace bitloom {
@@ -30,6 +31,7 @@ struct TargetEntry {
     bool oneIsWhite = false;     // its panels draw a 1 bit light
     std::string drawCall; // $n name, $w width, $h height, $p padded width, $c cells, $b bytes,
                           // $g "true" where the data is in program memory; lines end in \n
+    PlaneMode planes = PlaneMode::None;  // the colours as two 1-bit planes
 };
 
 // Every target in list order; the first is the window's own layout.
@@ -43,6 +45,11 @@ struct TargetChoice {
     LayoutOptions layout;    // in effect; the default is the window's own layout
     std::string label;       // --label; empty: none (C and XBM text then name the data "sprite")
     PictureBitsRule bits;    // how the picture becomes black and white; the default is the window's rule
+    PlaneMode planes = PlaneMode::None;  // --planes
+    int maskKey = -1;        // --mask-colour as 0xRRGGBB; -1: transparency alone
+    bool frames = false;     // --frames: an animation's frames as cells
+    int frameFirst = 0;      // the frames chosen, counted from 0
+    int frameLast = -1;      // inclusive; -1: to the last (with frameFirst 0: all)
     bool operator==(const TargetChoice& other) const;
 };
 
@@ -67,6 +74,13 @@ TargetChoice RestoreChoice(const StoredChoice& stored);
 bool IsUsableLabel(std::string_view label);
 // A C attribute the converter's --c-attribute takes: one line, no control characters.
 bool IsUsableCAttribute(std::string_view attribute);
+// --mask-colour's RRGGBB (upper-case hex) and back; nullopt when not six hex digits.
+std::string MaskColourText(int rgb);
+std::optional<int> ReadMaskColour(std::string_view text);
+// --frames' all, N or N-M (frames counted from 0, at most kMaxFrameIndex), and back.
+inline constexpr int kMaxFrameIndex = 9'999;
+std::string FramesText(const TargetChoice& choice);
+bool ReadFramesText(std::string_view text, TargetChoice& choice);
 
 // The overlap rule, after the main window's options changed (by the user):
 // the byte order list sets horizontal or vertical packing (an empty list
@@ -112,6 +126,15 @@ std::string ShellQuote(const std::string& word);
 // With an out size, only the pixels nearest to an out x out picture's are read.
 BitImage ReadUnderLayout(const ByteString& data, int width, int height, const TargetEntry& target,
                          int outWidth = 0, int outHeight = 0);
+
+// What a target's library shows at each pixel: its ink or paper, a grey
+// level, a panel's red or yellow, or the background through a mask.
+enum class Shade : uint8_t { White, Black, LightGrey, DarkGrey, Red, Yellow, Clear };
+// Bytes as a target's library draws them, as ReadUnderLayout reads them, with
+// the target's planes (grey levels or colours) and mask (Clear where it hides
+// the pixel) read where its layout puts them.
+std::vector<Shade> ReadShadesUnderLayout(const ByteString& data, int width, int height, const TargetEntry& target,
+                                         int outWidth = 0, int outHeight = 0);
 
 // Sprite data pasted as text: a listing in any of the window's notations, a
 // C array or an X BitMap, as --reverse reads them, back to bytes. nullopt

@@ -51,6 +51,8 @@ public:
     // The sprite the last generation encoded: header and cells apart.
     const EncodedSprite& Held() const { return held_; }
     const PixelSurface& Canvas() const { return canvas_; }
+    // The last import as it came (kept by the window's session only).
+    const PixelSurface& Picture() const { return picture_; }
     const PictureBuffer& Buffer() const { return buffer_; }
     // The data bytes held: header and cells in order.
     const ByteString& PicData() const {

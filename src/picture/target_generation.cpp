@@ -2,16 +2,59 @@
 
 #include <utility>
 
+#include "frame_encoding.h"
+#include "picture_mask.h"
+#include "picture_planes.h"
+
 namespace bitloom {
+namespace {
+
+// Planes and frames are encoded from the picture as imported, as the converter encodes them.
+Result<EncodedSprite> EncodeFromPicture(const SpriteSession& session, const ResolvedOptions& target,
+                                        const TargetChoice& choice, const std::vector<PixelSurface>* frames) {
+    const PictureBitsRule windowRule;
+    const PictureBitsRule* rule = choice.bits == windowRule ? nullptr : &choice.bits;
+    if (!choice.frames) return EncodePicturePlanes(session.Picture(), target, choice.bits, choice.planes);
+    std::vector<PixelSurface> chosen;
+    const int count = frames && !frames->empty() ? static_cast<int>(frames->size()) : 1;
+    const int last = choice.frameLast < 0 ? count - 1 : std::min(choice.frameLast, count - 1);
+    if (choice.frameFirst >= count)
+        return Error{"frame " + std::to_string(choice.frameFirst) + " is past the last frame (" +
+                     std::to_string(count - 1) + ")"};
+    for (int k = choice.frameFirst; k <= last; ++k)
+        chosen.push_back(frames && !frames->empty() ? (*frames)[static_cast<size_t>(k)] : session.Picture());
+    return EncodeFrames(std::move(chosen), target, rule, choice.planes);
+}
+
+}  // namespace
 
 TargetGeneration GenerateForTarget(SpriteSession& session, bool reRead, const ResolvedOptions& options,
-                                   const TargetChoice& choice) {
+                                   const TargetChoice& choice, const std::vector<PixelSurface>* frames) {
     TargetGeneration generation;
     const ResolvedOptions target = EffectiveTarget(choice, options);
     generation.result.size = options.size;
     std::string refused = RefusedCombination(target);
-    // One encoder for every choice; a layout of its own is encoded anew each time.
-    if (refused.empty()) {
+    if (refused.empty() && (choice.planes != PlaneMode::None || choice.frames)) {
+        if (!session.HoldsPicture()) {
+            refused = "Paste a picture first: planes and frames are made from the picture's own colours.";
+        } else if (Result<EncodedSprite> encoded = EncodeFromPicture(session, target, choice, frames)) {
+            generation.result.listing = WriteText(*encoded, target, DataName(choice));
+            generation.result.caption = DataSizeCaption(encoded->Size());
+            generation.bytes = encoded->Bytes();
+            return generation;
+        } else {
+            refused = encoded.error().message;
+        }
+    } else if (refused.empty()) {
+        // The mask comes from the picture as imported, before it is made black and white.
+        if (target.layout.mask && session.HoldsPicture()) {
+            MaskRule rule;
+            if (choice.maskKey >= 0)
+                rule.key = static_cast<ColorRef>(((choice.maskKey >> 16) & 0xFF) | (choice.maskKey & 0xFF00) |
+                                                 ((choice.maskKey & 0xFF) << 16));
+            session.SetMask(MaskFromPicture(session.Picture(), options.size.width, options.size.height, rule));
+        }
+        // One encoder for every choice; a layout of its own is encoded anew each time.
         Result<GenerationResult> result =
             session.Generate(reRead || UsesLayoutStages(choice), target, UsesLayoutStages(choice) ? DataName(choice) : "");
         if (result) {

@@ -1,8 +1,10 @@
 #pragma once
 // One generation for the chosen target: the window's own generation when the
 // choice needs no layout stage, else the converter's stages on the composed
-// sprite, exactly as the converter runs them.
+// sprite (or, for planes and frames, on the picture as imported), exactly as
+// the converter runs them.
 #include <string>
+#include <vector>
 
 #include "sprite_session.h"
 #include "target_choice.h"
@@ -15,7 +17,10 @@ struct TargetGeneration {
     std::string error;        // why the choice does not fit the sprite, or empty
 };
 
+// frames: every frame of the animation last imported (composed as a viewer
+// shows them), read when the choice takes frames; nullptr or empty: the
+// picture is its own one frame.
 TargetGeneration GenerateForTarget(SpriteSession& session, bool reRead, const ResolvedOptions& options,
-                                   const TargetChoice& choice);
+                                   const TargetChoice& choice, const std::vector<PixelSurface>* frames = nullptr);
 
 }  // namespace bitloom

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "app_icon.h"
+#include "convert_options.h"
 #include "entry_commit.h"
 #include "frm_about.h"
 #include "frm_sprite.h"
@@ -39,6 +40,12 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int w
 }
 
 }  // namespace
+
+std::string ConverterRefusal(const TargetChoice& choice, const OutputOptions& main) {
+    std::vector<std::string> args = CommandLineArgs(choice, main);
+    args.erase(args.begin());  // the program's name
+    return ParseConvertOptions(args).error;
+}
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName("frmMain");
@@ -271,7 +278,15 @@ void frmMain::Generate(bool reRead, const ResolvedOptions& options) {
     lastRowPrefix_ = cboRowPrefix->currentText().toStdString();
     FollowMainWindow(targetChoice_, ReadOptions());
     if (settings_) settings_->Save(targetChoice_);
-    lastGeneration_ = GenerateForTarget(session_, reRead, options, targetChoice_);
+    lastGeneration_ = TargetGeneration{};
+    // A combination the converter refuses is refused here too, for the converter's own reason.
+    if (UsesLayoutStages(targetChoice_)) lastGeneration_.error = ConverterRefusal(targetChoice_, ReadOptions());
+    if (lastGeneration_.error.empty()) {
+        lastGeneration_ = GenerateForTarget(session_, reRead, options, targetChoice_, &frames_);
+    } else {
+        lastGeneration_.result.size = options.size;
+        lastGeneration_.result.caption = DataSizeCaption(0);
+    }
     ShowGeneration(lastGeneration_.result);
     if (target_) target_->Refresh();
 }

@@ -18,6 +18,9 @@
 
 namespace bitloom {
 
+// Why the converter refuses the command line of this choice, or empty.
+std::string ConverterRefusal(const TargetChoice& choice, const OutputOptions& main);
+
 class frmSprite;
 class frmTarget;
 class TargetSettings;
@@ -127,6 +130,7 @@ private:
     void RestoreTarget();
 
     SpriteSession session_;  // picture buffer, canvas and packing state
+    std::vector<PixelSurface> frames_;  // an animation's frames as pasted; empty for a still picture
     frmSprite* sprite_ = nullptr;
     frmTarget* target_ = nullptr;  // made when first opened
     TargetChoice targetChoice_;

@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPainter>
+#include <QScreen>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include "app_icon.h"
@@ -77,11 +79,27 @@ void TargetThumbnail::paintEvent(QPaintEvent*) {
         const double fit = std::min(double(boxW) / width_, double(boxH) / height_);
         const int outW = std::max(1, fit >= 1 ? width_ : int(width_ * fit));
         const int outH = std::max(1, fit >= 1 ? height_ : int(height_ * fit));
-        const BitImage bits = ReadUnderLayout(*data_, width_, height_, entry_, outW, outH);
-        image_ = QImage(outW, outH, QImage::Format_Grayscale8);
-        for (int y = 0; y < outH; ++y) {
-            uchar* line = image_.scanLine(y);
-            for (int x = 0; x < outW; ++x) line[x] = bits.At(x, y) ? 0 : 255;
+        if (entry_.planes == PlaneMode::None && !entry_.layout.mask) {
+            const BitImage bits = ReadUnderLayout(*data_, width_, height_, entry_, outW, outH);
+            image_ = QImage(outW, outH, QImage::Format_Grayscale8);
+            for (int y = 0; y < outH; ++y) {
+                uchar* line = image_.scanLine(y);
+                for (int x = 0; x < outW; ++x) line[x] = bits.At(x, y) ? 0 : 255;
+            }
+        } else {
+            // Levels and colours as the panel shows them; what the mask hides shows a checkerboard behind.
+            const std::vector<Shade> shades = ReadShadesUnderLayout(*data_, width_, height_, entry_, outW, outH);
+            image_ = QImage(outW, outH, QImage::Format_RGB32);
+            for (int y = 0; y < outH; ++y) {
+                auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+                for (int x = 0; x < outW; ++x) {
+                    static const QRgb kColours[] = {qRgb(255, 255, 255), qRgb(0, 0, 0),     qRgb(170, 170, 170),
+                                                    qRgb(85, 85, 85),    qRgb(200, 0, 0),   qRgb(230, 190, 0)};
+                    const Shade shade = shades[static_cast<size_t>(y) * outW + x];
+                    line[x] = shade == Shade::Clear ? ((x + y) % 2 ? qRgb(150, 200, 230) : qRgb(220, 240, 250))
+                                                    : kColours[static_cast<int>(shade)];
+                }
+            }
         }
         dirty_ = false;
         ++paints;
@@ -208,7 +226,14 @@ void frmTarget::BuildLayout() {
     left->addStretch(1);
     connect(cmdCustomise, &QPushButton::toggled, this, [this](bool on) {
         fraCustom->setVisible(on);
+        if (on) ShowAllowed(main_->Target());
         adjustSize();
+        // Grown by the custom controls, it stays on the screen it is on.
+        if (const QScreen* screen = this->screen()) {
+            const QRect room = screen->availableGeometry();
+            const QRect frame = frameGeometry();
+            if (frame.bottom() > room.bottom()) move(x(), std::max(room.top(), y() - (frame.bottom() - room.bottom())));
+        }
     });
 
     fraThumbnails = new QGroupBox("Will it dra&w right?", this);
@@ -319,14 +344,64 @@ QWidget* frmTarget::BuildCustom() {
     add("&Format:", cboFormat);
     add("C attrib&ute:", txtCAttribute);
     add("Line &ends:", cboLineEnd);
+
+    // The stages beside the layout: masks, shifted copies, comment art, planes and frames.
+    chkMask = new QCheckBox("&1 Mask beside the bits", panel);
+    chkMask->setToolTip("A mask plane from the picture's transparency (opaque where alpha is at least half)");
+    chkMaskColour = new QCheckBox("&2 Key colour:", panel);
+    chkMaskColour->setToolTip("Pixels of exactly this colour (RRGGBB) are transparent too");
+    txtMaskColour = new QLineEdit(panel);
+    txtMaskColour->setAccessibleName("Key colour RRGGBB");
+    txtMaskColour->setMaxLength(6);
+    txtMaskColour->setPlaceholderText("FF00FF");
+    cboMaskInterleave = MakeList(panel, {"After each byte", "After each row", "After each cell", "In an array of its own"});
+    cboMaskPolarity = MakeList(panel, {"Opaque", "Transparent"});
+    spnPreshift = new QSpinBox(panel);
+    spnPreshift->setRange(1, 8);
+    spnPreshift->setToolTip("Copies of each cell shifted right by 0 to N-1 pixels, each N-1 pixels wider");
+    chkCommentArt = new QCheckBox("&6 Rows drawn in comments", panel);
+    cboPlanes = MakeList(panel, {"None (black and white)", "Four greys", "Game Boy 2bpp (four greys)", "Black and red",
+                                 "Black and yellow"});
+    cboFrames = MakeList(panel, {"The first frame", "Every frame", "One frame", "Frames from ... to"});
+    cboFrames->setToolTip("An animated GIF's frames (or several PBM/PGM/PPM pictures) as cells");
+    spnFrameFirst = new QSpinBox(panel);
+    spnFrameLast = new QSpinBox(panel);
+    for (QSpinBox* spin : {spnFrameFirst, spnFrameLast}) spin->setRange(0, kMaxFrameIndex);
+    spnFrameFirst->setAccessibleName("First frame");
+    spnFrameLast->setAccessibleName("Last frame");
+    if (row % 2) ++row;  // the new stages start on a row of their own
+    form->addWidget(chkMask, row / 2, 0, 1, 2);
+    ++row;
+    form->addWidget(chkMaskColour, row / 2, 3);
+    form->addWidget(txtMaskColour, row / 2, 4);
+    txtMaskColour->setMaximumWidth(90);
+    ++row;
+    add("&3 Mask goes:", cboMaskInterleave);
+    add("&4 A 1 mask bit is:", cboMaskPolarity);
+    add("&5 Shifted copies:", spnPreshift);
+    form->addWidget(chkCommentArt, row / 2, (row % 2) * 3, 1, 2);
+    ++row;
+    add("&7 Planes:", cboPlanes);
+    {
+        auto* frames = new QHBoxLayout;
+        frames->addWidget(cboFrames);
+        frames->addWidget(spnFrameFirst);
+        frames->addWidget(new QLabel("to", panel));
+        frames->addWidget(spnFrameLast);
+        form->addWidget(Buddy("&8 Frames:", cboFrames, panel), row / 2, (row % 2) * 3);
+        form->addLayout(frames, row / 2, (row % 2) * 3 + 1);
+        ++row;
+    }
     form->setColumnMinimumWidth(2, 12);
 
-    for (QComboBox* list : {cboDither, cboPacking, cboBitOrder, cboRotate, cboFlip, cboFormat, cboLineEnd})
+    for (QComboBox* list : {cboDither, cboPacking, cboBitOrder, cboRotate, cboFlip, cboFormat, cboLineEnd,
+                            cboMaskInterleave, cboMaskPolarity, cboPlanes, cboFrames})
         connect(list, &QComboBox::currentIndexChanged, this, [this] { ReadCustom(); });
-    for (QSpinBox* spin : {spnThreshold, spnCellWidth, spnCellHeight, spnAlign})
+    for (QSpinBox* spin : {spnThreshold, spnCellWidth, spnCellHeight, spnAlign, spnPreshift, spnFrameFirst, spnFrameLast})
         connect(spin, &QSpinBox::editingFinished, this, [this] { ReadCustom(); });
-    for (QCheckBox* check : {chkCells, chkSizeHeader}) connect(check, &QCheckBox::toggled, this, [this] { ReadCustom(); });
-    for (QLineEdit* edit : {txtLabel, txtEquate, txtCAttribute})
+    for (QCheckBox* check : {chkCells, chkSizeHeader, chkMask, chkMaskColour, chkCommentArt})
+        connect(check, &QCheckBox::toggled, this, [this] { ReadCustom(); });
+    for (QLineEdit* edit : {txtLabel, txtEquate, txtCAttribute, txtMaskColour})
         connect(edit, &QLineEdit::editingFinished, this, [this] { ReadCustom(); });
     return panel;
 }
@@ -358,6 +433,73 @@ void frmTarget::ShowCustom(const TargetChoice& choice) {
     for (QWidget* w : std::initializer_list<QWidget*>{cboPacking, cboBitOrder, chkCells, spnAlign, chkSizeHeader})
         w->setEnabled(!xbm);
     txtCAttribute->setEnabled(l.format == TextFormat::C);
+    chkMask->setChecked(l.mask);
+    chkMask->setEnabled(true);  // the converter's rules close what they refuse (ShowAllowed)
+    chkCommentArt->setEnabled(true);
+    chkMaskColour->setChecked(choice.maskKey >= 0);
+    if (!txtMaskColour->hasFocus() && choice.maskKey >= 0) txtMaskColour->setText(ToQString(MaskColourText(choice.maskKey)));
+    cboMaskInterleave->setCurrentIndex(static_cast<int>(l.maskInterleave));
+    cboMaskPolarity->setCurrentIndex(l.maskOneTransparent ? 1 : 0);
+    for (QWidget* w : std::initializer_list<QWidget*>{chkMaskColour, cboMaskInterleave, cboMaskPolarity})
+        w->setEnabled(l.mask);
+    txtMaskColour->setEnabled(l.mask && choice.maskKey >= 0);
+    spnPreshift->setValue(l.preshift);
+    chkCommentArt->setChecked(l.commentArt);
+    cboPlanes->setCurrentIndex(static_cast<int>(choice.planes));
+    const int framesMode = !choice.frames ? 0 : choice.frameLast < 0 ? 1 : choice.frameLast == choice.frameFirst ? 2 : 3;
+    cboFrames->setCurrentIndex(framesMode);
+    spnFrameFirst->setValue(choice.frameFirst);
+    spnFrameLast->setValue(std::max(choice.frameFirst, choice.frameLast));
+    spnFrameFirst->setEnabled(framesMode >= 2);
+    spnFrameLast->setEnabled(framesMode == 3);
+    if (fraCustom->isVisible()) ShowAllowed(choice);
+}
+
+void frmTarget::ShowAllowed(const TargetChoice& choice) {
+    // The converter's own rules decide: a value is offered when the command line
+    // it would make is one the converter takes. Where the current choice is
+    // refused already (RLE from the main window, say), everything stays open.
+    auto allowed = [this](TargetChoice candidate) {
+        OutputOptions main = main_->ReadOptions();
+        ApplyToMainWindow(candidate, main);
+        return ConverterRefusal(candidate, main).empty();
+    };
+    const bool open = !allowed(choice);
+    auto offer = [&](QComboBox* list, auto&& edit) {
+        auto* model = qobject_cast<QStandardItemModel*>(list->model());
+        for (int i = 0; model && i < list->count(); ++i) {
+            TargetChoice candidate = choice;
+            edit(candidate, i);
+            model->item(i)->setEnabled(open || i == list->currentIndex() || allowed(candidate));
+        }
+    };
+    auto offerCheck = [&](QCheckBox* check, auto&& edit) {
+        TargetChoice candidate = choice;
+        edit(candidate, !check->isChecked());
+        check->setEnabled(check->isEnabled() && (open || allowed(candidate)));
+    };
+    offer(cboFormat, [](TargetChoice& c, int i) {
+        c.layout.format = i == 1 ? TextFormat::C : i == 2 ? TextFormat::Xbm : TextFormat::Listing;
+    });
+    offer(cboDither, [](TargetChoice& c, int i) { c.bits.dither = static_cast<Dither>(i); });
+    offer(cboMaskInterleave, [](TargetChoice& c, int i) { c.layout.maskInterleave = static_cast<MaskInterleave>(i); });
+    offer(cboPlanes, [](TargetChoice& c, int i) { c.planes = static_cast<PlaneMode>(i); });
+    offer(cboFrames, [](TargetChoice& c, int i) {
+        c.frames = i > 0;
+        if (i == 1) c.frameFirst = 0;
+        c.frameLast = i == 1 ? -1 : std::max(c.frameFirst, c.frameLast);
+        if (i == 2) c.frameLast = c.frameFirst;
+    });
+    offerCheck(chkMask, [](TargetChoice& c, bool on) { c.layout.mask = on; });
+    offerCheck(chkCommentArt, [](TargetChoice& c, bool on) { c.layout.commentArt = on; });
+    offerCheck(chkCells, [](TargetChoice& c, bool on) {
+        c.layout.cellWidth = on ? 8 : 0;
+        c.layout.cellHeight = on ? 8 : 0;
+    });
+    offerCheck(chkSizeHeader, [](TargetChoice& c, bool on) { c.layout.sizeHeader = on; });
+    TargetChoice shifted = choice;
+    shifted.layout.preshift = 2;
+    spnPreshift->setEnabled(choice.layout.preshift > 1 || open || allowed(shifted));
 }
 
 void frmTarget::ReadCustom() {
@@ -382,6 +524,20 @@ void frmTarget::ReadCustom() {
     if (const std::string attribute = txtCAttribute->text().toStdString(); IsUsableCAttribute(attribute))
         l.cAttribute = attribute;
     l.lineEnd = cboLineEnd->currentIndex() == 1 ? LineEnd::Lf : LineEnd::CrLf;
+    l.mask = chkMask->isChecked();
+    if (!chkMaskColour->isChecked()) choice.maskKey = -1;
+    else if (const auto key = ReadMaskColour(txtMaskColour->text().toStdString())) choice.maskKey = *key;
+    else if (choice.maskKey < 0) choice.maskKey = 0xFF00FF;  // a key is asked for: the usual one until another is typed
+    l.maskInterleave = static_cast<MaskInterleave>(cboMaskInterleave->currentIndex());
+    l.maskOneTransparent = cboMaskPolarity->currentIndex() == 1;
+    l.preshift = spnPreshift->value();
+    l.commentArt = chkCommentArt->isChecked();
+    choice.planes = static_cast<PlaneMode>(cboPlanes->currentIndex());
+    const int framesMode = cboFrames->currentIndex();
+    choice.frames = framesMode > 0;
+    choice.frameFirst = framesMode >= 2 ? spnFrameFirst->value() : 0;
+    choice.frameLast = framesMode == 1 || framesMode == 0 ? -1
+                       : framesMode == 2 ? choice.frameFirst : std::max(choice.frameFirst, spnFrameLast->value());
     if (choice == main_->Target()) {
         Refresh();  // an edit that changes nothing (or was refused) shows the values in effect again
         return;

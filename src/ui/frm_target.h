@@ -86,6 +86,17 @@ public:
     QComboBox* cboFormat = nullptr;
     QLineEdit* txtCAttribute = nullptr;
     QComboBox* cboLineEnd = nullptr;
+    QCheckBox* chkMask = nullptr;
+    QCheckBox* chkMaskColour = nullptr;
+    QLineEdit* txtMaskColour = nullptr;
+    QComboBox* cboMaskInterleave = nullptr;
+    QComboBox* cboMaskPolarity = nullptr;
+    QSpinBox* spnPreshift = nullptr;
+    QCheckBox* chkCommentArt = nullptr;
+    QComboBox* cboPlanes = nullptr;
+    QComboBox* cboFrames = nullptr;
+    QSpinBox* spnFrameFirst = nullptr;
+    QSpinBox* spnFrameLast = nullptr;
     QGroupBox* fraThumbnails = nullptr;
     std::vector<TargetThumbnail*> thumbnails;
     QPushButton* cmdPasteData = nullptr;
@@ -102,6 +113,8 @@ private:
     void BuildLayout();
     QWidget* BuildCustom();
     void ShowCustom(const TargetChoice& choice);
+    // Disables the values of the custom controls the converter refuses with the rest of the choice.
+    void ShowAllowed(const TargetChoice& choice);
     void ReadCustom();
     void ShowThumbnails();
 

@@ -69,6 +69,8 @@ std::optional<PixelSurface> ImageToSurface(const QImage& image) {
         for (int x = 0; x < width; ++x) {
             const QRgb p = line[x];
             surface.SetPixelV(x, y, CompositeOnWhite(qRed(p), qGreen(p), qBlue(p), qAlpha(p)));
+            // The alpha stays beside the colours, as the decoders keep it, for the mask.
+            if (qAlpha(p) < 255) surface.NoteAlpha(x, y, static_cast<uint8_t>(qAlpha(p)));
         }
     }
     return surface;

@@ -551,6 +551,8 @@ TEST(DecodePng, AlphaIsHandedThrough) {
         {"palette with alpha", Png(2, 1, 8, 3, Bytes({0, 0, 1}), {Chunk("PLTE", Bytes({0, 0, 0, 255, 0, 0})), Chunk("tRNS", Bytes({100}))}),
          {100, 255}},
         {"16-bit grey and alpha", Png(1, 1, 16, 4, Bytes({0, 0x00, 0xC0, 0x80, 0x00})), {128}},
+        {"16-bit colour and alpha", Png(2, 1, 16, 6, Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 0, 9, 0, 9, 0, 0xFF, 0xFF})),
+         {0, 255}},
         {"opaque", Png(2, 1, 8, 0, Bytes({0, 44, 45})), {}},
     };
     for (const Case& c : cases) {

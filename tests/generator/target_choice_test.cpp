@@ -29,7 +29,8 @@ TEST(TargetTable, FirstIsTheWindowsOwnAndPresetsNameTheConvertersTargets) {
     EXPECT_EQ(Targets()[0].key, "window");
     const TargetChoice firstStart;
     EXPECT_FALSE(UsesLayoutStages(firstStart));
-    for (const char* preset : {"ssd1306", "arduboy", "xbm-bits", "gb-1bpp", "gba-1bpp", "c64-sprite", "epaper"})
+    for (const char* preset : {"ssd1306", "arduboy", "xbm-bits", "gb-1bpp", "gba-1bpp", "c64-sprite", "epaper",
+                               "arduboy-mask", "gb-2bpp", "epaper-3c"})
         EXPECT_TRUE(Targets()[Index(preset)].preset) << preset;
     for (const TargetEntry& entry : Targets()) {
         EXPECT_FALSE(entry.name.empty());
@@ -48,6 +49,9 @@ TEST(TargetTable, SettingsInWords) {
         {"gb-1bpp", "cells of 8 x 8, rows of 8 pixels, bit 7 leftmost"},
         {"c64-sprite", "cells of 24 x 21, rows of 8 pixels, bit 7 leftmost, each padded to 64 bytes"},
         {"epaper", "rows of 8 pixels, bit 7 leftmost, inverted, black padding"},
+        {"arduboy-mask", "pages of 8 rows, bit 0 on top, size header, mask after each byte (1 opaque)"},
+        {"gb-2bpp", "four greys, a row of each plane in turn, cells of 8 x 8, rows of 8 pixels, bit 7 leftmost"},
+        {"epaper-3c", "a black plane, then a red plane, rows of 8 pixels, bit 7 leftmost, inverted, black padding"},
     };
     for (const Case& c : cases) {
         OutputOptions main = Main();
@@ -64,6 +68,9 @@ TEST(TargetTable, DrawingCallsFilledWithNameAndSize) {
         {"arduboy", "ship", "12x10", "Sprites::drawOverwrite(x, y, ship, 0);"},
         {"ssd1306", "", "12x10", "framebuf.FrameBuffer(bytearray(sprite), 12, 10, framebuf.MONO_VLSB)"},
         {"gb-1bpp", "font", "16x24", "set_bkg_1bpp_data(0, 6, font);"},
+        {"gb-2bpp", "font", "16x24", "set_bkg_data(0, 6, font);"},
+        {"arduboy-mask", "ship", "12x10", "Sprites::drawPlusMask(x, y, ship, 0);"},
+        {"epaper-3c", "logo", "12x10", "display.drawImage(logo, logo + 20, x, y, 16, 10, false, false, false);"},
         {"window", "", "12x10", ""},
     };
     for (const Case& c : cases) {
@@ -209,6 +216,22 @@ TEST(TargetSettings, EveryChoiceComesBackAsItWasStored) {
     custom.bits = {383, Dither::Bayer4};
     custom.layout.cellWidth = custom.layout.cellHeight = 0;
     choices.push_back(custom);
+    TargetChoice stages = MakeCustom(ChooseTarget(Index("arduboy-mask"), main));
+    stages.maskKey = 0xFF00FF;
+    stages.layout.maskInterleave = MaskInterleave::Row;
+    stages.layout.maskOneTransparent = true;
+    stages.layout.preshift = 8;
+    stages.layout.commentArt = true;
+    choices.push_back(stages);
+    stages.layout.mask = false;
+    stages.planes = PlaneMode::BlackYellow;
+    stages.frames = true;
+    stages.frameFirst = 2;
+    stages.frameLast = 7;
+    choices.push_back(stages);
+    stages.frameFirst = 0;
+    stages.frameLast = -1;
+    choices.push_back(stages);
     for (const TargetChoice& choice : choices)
         EXPECT_EQ(RestoreChoice(StoreChoice(choice)), choice) << ChoiceTitle(choice);
     EXPECT_EQ(RestoreChoice({}), TargetChoice{}) << "nothing stored: the window's own layout";
@@ -231,7 +254,10 @@ TEST(TargetSettings, StaleOrHostileValuesFallBackToTheDefaults) {
         {"sizeHeader", "1"},       {"label", "int"},        {"label", "9lives"},      {"label", "a b"},
         {"equate", "%d %s"},       {"equate", "%s %n %d"},  {"format", "binary"},     {"cAttribute", "PROG\nMEM"},
         {"cAttribute", "a\tb"},   {"lineEnd", "cr"},       {"threshold", "0"},       {"threshold", "766"},
-        {"threshold", "3e2"},      {"dither", "random"},
+        {"threshold", "3e2"},      {"dither", "random"},    {"planes", "grey"},       {"mask", "yes"},
+        {"maskColour", "F0F"},     {"maskColour", "GG00FF"}, {"maskInterleave", "word"}, {"maskPolarity", "1"},
+        {"preshift", "0"},         {"preshift", "9"},       {"commentArt", "on"},     {"frames", "3-1"},
+        {"frames", "-1"},          {"frames", "0-10000"},
     };
     const TargetChoice custom = MakeCustom(ssd);
     for (const Case& c : cases) {
@@ -255,14 +281,23 @@ TEST(TargetThumbnails, OnlyTheChosenLayoutGivesTheSpriteBack) {
         const LayoutOptions &x = a.layout, &y = b.layout;
         return x.byteOrder == y.byteOrder && x.bitOrder == y.bitOrder && x.cellWidth == y.cellWidth &&
                x.cellHeight == y.cellHeight && x.align == y.align && x.sizeHeader == y.sizeHeader &&
-               a.oneIsWhite == b.oneIsWhite;
+               a.oneIsWhite == b.oneIsWhite && x.mask == y.mask && x.maskInterleave == y.maskInterleave &&
+               PlanesByRow(a.planes) == PlanesByRow(b.planes) &&
+               // A second plane after the first moves nothing of it unless cells follow.
+               (PlaneCount(a.planes) == PlaneCount(b.planes) || !x.Cells());
     };
     for (const TargetEntry& chosen : Targets()) {
         OutputOptions main = Main("24", "168");
         const TargetChoice choice = ChooseTarget(TargetIndex(chosen.key), main);
         BitImage composed = sprite;
         if (main.invert) for (uint8_t& bit : composed.bits) bit ^= 1;
-        auto encoded = EncodeSprite(composed, EffectiveTarget(choice, ResolveOptions(main)));
+        // A planes target's first plane holds the sprite; the second is all paper (all ink, for grey levels).
+        BitImage second = chosen.planes == PlaneMode::Grey4 || chosen.planes == PlaneMode::Gb2bpp
+                              ? composed : BitImage(24, 168, main.invert ? 1 : 0);
+        auto encoded = chosen.planes == PlaneMode::None
+                           ? EncodeSprite(composed, EffectiveTarget(choice, ResolveOptions(main)))
+                           : EncodePlanes({composed, second}, PlanesByRow(chosen.planes),
+                                          EffectiveTarget(choice, ResolveOptions(main)));
         ASSERT_TRUE(encoded.has_value()) << chosen.key;
         const ByteString bytes = encoded->Bytes();
         for (const TargetEntry& reader : Targets()) {
@@ -272,6 +307,56 @@ TEST(TargetThumbnails, OnlyTheChosenLayoutGivesTheSpriteBack) {
         // A small picture of the sprite samples the same pixels.
         const BitImage small = ReadUnderLayout(bytes, 24, 168, chosen, 12, 42);
         EXPECT_EQ(small.At(5, 20), sprite.At(10, 80));
+    }
+}
+
+// Grey levels, a panel's colours and a mask read back where each target's
+// layout puts them: the encoder's bytes give back the shades they were made from.
+TEST(TargetThumbnails, PlanesAndMasksShowTheirShades) {
+    std::mt19937 random(21);
+    const int w = 16, h = 16;
+    std::vector<Shade> expected(w * h);
+    BitImage low(w, h), high(w, h), mask(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            low.Set(x, y, random() & 1);
+            high.Set(x, y, random() & 1);
+            mask.Set(x, y, random() & 1);
+        }
+    auto options = [&](const char* key) {
+        OutputOptions main = Main("16", "16");
+        return EffectiveTarget(ChooseTarget(Index(key), main), ResolveOptions(main));
+    };
+    {
+        auto encoded = EncodePlanes({low, high}, true, options("gb-2bpp"));
+        ASSERT_TRUE(encoded.has_value());
+        const Shade levels[] = {Shade::White, Shade::LightGrey, Shade::DarkGrey, Shade::Black};
+        for (int i = 0; i < w * h; ++i) expected[i] = levels[low.bits[i] | (high.bits[i] << 1)];
+        EXPECT_EQ(ReadShadesUnderLayout(encoded->Bytes(), w, h, Targets()[Index("gb-2bpp")]), expected);
+    }
+    {
+        // Black and red, written inverted (0 is ink) as the panels take them; no pixel is both.
+        BitImage black = low, red = high;
+        for (int i = 0; i < w * h; ++i) {
+            red.bits[i] &= static_cast<uint8_t>(!black.bits[i]);
+            expected[i] = black.bits[i] ? Shade::Black : red.bits[i] ? Shade::Red : Shade::White;
+            black.bits[i] ^= 1;
+            red.bits[i] ^= 1;
+        }
+        auto encoded = EncodePlanes({black, red}, false, options("epaper-3c"));
+        ASSERT_TRUE(encoded.has_value());
+        EXPECT_EQ(ReadShadesUnderLayout(encoded->Bytes(), w, h, Targets()[Index("epaper-3c")]), expected);
+    }
+    for (const MaskInterleave where : {MaskInterleave::Byte, MaskInterleave::Row, MaskInterleave::Cell, MaskInterleave::None}) {
+        TargetEntry entry = Targets()[Index("arduboy-mask")];
+        entry.layout.maskInterleave = where;
+        OutputOptions main = Main("16", "16");
+        ResolvedOptions resolved = EffectiveTarget(ChooseTarget(Index("arduboy-mask"), main), ResolveOptions(main));
+        resolved.layout.maskInterleave = where;
+        auto encoded = EncodeSprite(low, resolved, &mask);
+        ASSERT_TRUE(encoded.has_value());
+        for (int i = 0; i < w * h; ++i) expected[i] = !mask.bits[i] ? Shade::Clear : low.bits[i] ? Shade::Black : Shade::White;
+        EXPECT_EQ(ReadShadesUnderLayout(encoded->Bytes(), w, h, entry), expected) << static_cast<int>(where);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <random>
@@ -28,13 +29,21 @@ bool ShowAndActivate(QWidget& window) {
 
 // A picture with detail everywhere, larger than the import takes, in greys
 // that thresholds and dithering tell apart.
-QImage Picture() {
-    QImage picture(260, 200, QImage::Format_RGB32);
+// With transparent, some pixels are transparent or half so, and some of the
+// key colour FF00FF, red or yellow, for masks and planes.
+QImage Picture(bool transparent = false) {
+    QImage picture(260, 200, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) {
             const bool dark = ((x * 7 + y * 13) % 11 < 5) != ((x / 5 + y / 3) % 2 == 0);
             const int grey = dark ? 20 + (x + 3 * y) % 90 : 240 - (2 * x + y) % 110;
             picture.setPixel(x, y, qRgb(grey, grey, grey));
+            if (!transparent) continue;
+            const int kind = (x / 3 + y / 2 * 5) % 9;
+            if (kind == 1) picture.setPixel(x, y, qRgba(grey, grey, grey, (x * 31 + y * 17) % 256));
+            if (kind == 2) picture.setPixel(x, y, qRgb(255, 0, 255));
+            if (kind == 3) picture.setPixel(x, y, qRgb(230, 20 + y % 40, 10));
+            if (kind == 4) picture.setPixel(x, y, qRgb(250, 230, 10 + x % 30));
         }
     return picture;
 }
@@ -45,9 +54,9 @@ struct Harness {
     frmMain window;
     frmTarget* target = nullptr;
 
-    Harness() {
+    explicit Harness(bool transparent = false) {
         picture = dir.filePath("picture.png");
-        Picture().save(picture);
+        Picture(transparent).save(picture);
         window.ImportImage(QImage(picture));
         window.ShowTargetWindow();
         target = window.TargetWindow();
@@ -98,6 +107,7 @@ private slots:
     void customOptionSetsWriteWhatTheirCommandLineWrites_data();
     void customOptionSetsWriteWhatTheirCommandLineWrites();
     void randomOptionSetsWriteWhatTheirCommandLineWrites();
+    void controlsOfferOnlyWhatTheConverterTakes();
     void thumbnailsReadOnlyWhenVisibleAndChooseOnClick();
     void pastedDataOfEveryFormatIsShown();
     void everyControlHasAnAcceleratorOrAnAccessibleName();
@@ -229,6 +239,21 @@ void TargetWindowTest::customOptionSetsWriteWhatTheirCommandLineWrites_data() {
     QTest::newRow("Atkinson with a threshold, inverted") << "epaper" << "24x16" << QStringList{"dither=2", "threshold=450"};
     QTest::newRow("Bayer, then a smaller size") << "gb-1bpp" << "48x40" << QStringList{"dither=3", "size=24x16"};
     QTest::newRow("hex C with a typed prefix") << "adafruit-gfx" << "16x8" << QStringList{"format=c", "prefix=<t>", "wrap=3"};
+    QTest::newRow("plus mask with a key colour") << "arduboy-mask" << "24x16" << QStringList{"key=FF00FF"};
+    QTest::newRow("mask in an array of its own, 1 transparent, C")
+        << "ssd1306" << "24x16" << QStringList{"mask=1", "interleave=3", "polarity=1", "format=c", "label=ship"};
+    QTest::newRow("mask after each row, shifted copies") << "window" << "12x10" << QStringList{"mask=1", "interleave=1", "preshift=3"};
+    QTest::newRow("mask after each cell, cells turned") << "gb-1bpp" << "16x24" << QStringList{"mask=1", "interleave=2", "rotate=1"};
+    QTest::newRow("shifted copies of cells, LSB") << "gba-1bpp" << "16x16" << QStringList{"preshift=8"};
+    QTest::newRow("comment art in C pages") << "ssd1306" << "12x10" << QStringList{"art=1", "format=c"};
+    QTest::newRow("comment art in a listing with cells") << "gb-1bpp" << "16x8" << QStringList{"art=1", "label=tiles"};
+    QTest::newRow("four greys, dithered") << "window" << "24x16" << QStringList{"planes=1", "dither=1"};
+    QTest::newRow("black and yellow panel") << "epaper-3c" << "20x10" << QStringList{"planes=4"};
+    QTest::newRow("Game Boy 2bpp with a label, threshold") << "gb-2bpp" << "16x16" << QStringList{"label=tiles", "threshold=300"};
+    QTest::newRow("frames of a still picture") << "arduboy" << "16x16" << QStringList{"frames=all"};
+    QTest::newRow("one frame, in planes") << "window" << "16x8" << QStringList{"frames=0", "planes=2"};
+    QTest::newRow("mask with planes refused alike") << "arduboy-mask" << "16x16" << QStringList{"planes=1"};
+    QTest::newRow("comment art with RLE refused alike") << "window" << "16x8" << QStringList{"art=1", "rle=1"};
 }
 
 namespace {
@@ -268,6 +293,17 @@ void ApplyEdit(Harness& h, const QString& edit) {
     if (field == "dither") choice.bits.dither = static_cast<Dither>(value.toInt());
     if (field == "threshold") choice.bits.threshold = value.toInt();
     if (field == "header") l.sizeHeader = value == "1";
+    if (field == "mask") l.mask = value == "1";
+    if (field == "key") choice.maskKey = value.isEmpty() ? -1 : value.toInt(nullptr, 16);
+    if (field == "interleave") l.maskInterleave = static_cast<MaskInterleave>(value.toInt());
+    if (field == "polarity") l.maskOneTransparent = value == "1";
+    if (field == "preshift") l.preshift = value.toInt();
+    if (field == "art") l.commentArt = value == "1";
+    if (field == "planes") choice.planes = static_cast<PlaneMode>(value.toInt());
+    if (field == "frames") {
+        choice.frames = value != "none";
+        if (choice.frames) ReadFramesText(value.toStdString(), choice);
+    }
     if (field == "cells") {
         l.cellWidth = value.section('x', 0, 0).toInt();
         l.cellHeight = value.section('x', 1, 1).toInt();
@@ -281,11 +317,13 @@ void TargetWindowTest::customOptionSetsWriteWhatTheirCommandLineWrites() {
     QFETCH(QString, from);
     QFETCH(QString, size);
     QFETCH(QStringList, edits);
-    Harness h;
+    // Masks and planes read the picture's transparency and colours.
+    Harness h(edits.join(' ').contains("mask") || edits.join(' ').contains("key") || edits.join(' ').contains("planes") ||
+              from.contains("mask") || from.contains("2bpp"));
     h.Size(size);
     h.target->Choose(TargetIndex(from.toStdString()));
     for (const QString& edit : edits) ApplyEdit(h, edit);
-    QVERIFY(h.target->lblChoice->text().startsWith("Custom (from ") || edits == QStringList{"rle=1"});
+    QVERIFY(h.target->lblChoice->text().startsWith("Custom (from ") || edits.last() == "rle=1");
     QVERIFY(h.target->txtCommandLine->text().contains("--dither") == edits.join(' ').contains("dither="));
     QString why;
     QVERIFY2(h.Agrees(why), qPrintable(why));
@@ -293,7 +331,7 @@ void TargetWindowTest::customOptionSetsWriteWhatTheirCommandLineWrites() {
 
 // A seeded walk through both windows' options; every step must agree.
 void TargetWindowTest::randomOptionSetsWriteWhatTheirCommandLineWrites() {
-    Harness h;
+    Harness h(true);
     std::mt19937 random(1717);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     const QStringList sizes{"24x16", "12x10", "48x42", "24x21", "16x8", "8x24"};
@@ -303,7 +341,12 @@ void TargetWindowTest::randomOptionSetsWriteWhatTheirCommandLineWrites() {
                             "rotate=2", "rotate=3", "flip=0", "flip=1", "flip=3", "packing=0", "packing=1", "packing=2",
                             "bits=0", "bits=1", "lf=0", "lf=1", "align=1", "align=2", "align=64", "header=0",
                             "header=1", "cells=0x0", "cells=8x8", "cells=8x16", "cells=24x21", "dither=0",
-                            "dither=1", "dither=2", "dither=3", "threshold=383", "threshold=250", "threshold=500"};
+                            "dither=1", "dither=2", "dither=3", "threshold=383", "threshold=250", "threshold=500",
+                            "mask=0", "mask=1", "mask=1", "key=FF00FF", "key=", "interleave=0", "interleave=1",
+                            "interleave=2", "interleave=3", "polarity=0", "polarity=1", "preshift=1", "preshift=1",
+                            "preshift=2", "preshift=8", "art=0", "art=0", "art=1", "planes=0", "planes=0", "planes=1",
+                            "planes=2", "planes=3", "planes=4", "frames=none", "frames=none", "frames=all", "frames=0",
+                            "frames=0-3"};
     std::set<std::string> seen;
     const int steps = qEnvironmentVariableIntValue("BITLOOM_TARGET_STEPS") > 0
                           ? qEnvironmentVariableIntValue("BITLOOM_TARGET_STEPS") : 300;
@@ -335,6 +378,46 @@ void TargetWindowTest::randomOptionSetsWriteWhatTheirCommandLineWrites() {
         QVERIFY2(h.Agrees(why), qPrintable("step " + QString::number(step) + " (" + what + "): " + why));
     }
     QVERIFY(seen.size() > static_cast<size_t>(steps) / 3);  // the walk really varied the command line
+}
+
+// The custom controls never offer a value the converter refuses beside the
+// rest of the choice; picking one of those they do offer makes the choice custom.
+void TargetWindowTest::controlsOfferOnlyWhatTheConverterTakes() {
+    Harness h(true);
+    h.Size("16x16");
+    h.target->cmdCustomise->setChecked(true);
+    auto offered = [](QComboBox* list, int index) {
+        return qobject_cast<QStandardItemModel*>(list->model())->item(index)->isEnabled();
+    };
+    h.target->Choose(TargetIndex("arduboy-mask"));
+    QVERIFY(h.target->chkMask->isChecked() && h.target->cboMaskInterleave->isEnabled());
+    for (int i = 1; i < h.target->cboPlanes->count(); ++i) QVERIFY(!offered(h.target->cboPlanes, i));
+    QVERIFY(!offered(h.target->cboFrames, 1));
+    QVERIFY(!offered(h.target->cboFormat, 2));  // an X BitMap holds no mask
+    QVERIFY(offered(h.target->cboFormat, 1));
+    QVERIFY(h.target->chkCommentArt->isEnabled());
+    h.target->cboMaskInterleave->setCurrentIndex(1);
+    QCOMPARE(h.target->lblChoice->text(), QString("Custom (from Arduboy sprites with a mask)"));
+    QVERIFY(h.target->txtCommandLine->text().contains("--mask --mask-interleave row"));
+    h.target->chkMaskColour->setChecked(true);
+    QVERIFY(h.target->txtCommandLine->text().contains("--mask-colour FF00FF"));
+    QVERIFY(h.target->lblSettings->text().contains("mask after each row (1 opaque, #FF00FF transparent)"));
+
+    h.target->Choose(TargetIndex("gb-2bpp"));
+    QCOMPARE(h.target->cboPlanes->currentIndex(), static_cast<int>(PlaneMode::Gb2bpp));
+    QVERIFY(!h.target->chkMask->isEnabled());  // planes are encoded apart from a mask
+    QVERIFY(offered(h.target->cboFrames, 1));
+    h.target->chkCommentArt->setChecked(true);
+    QVERIFY(!offered(h.target->cboFormat, 2));
+    // RLE chosen in the main window: refused beside comment art, in both windows alike.
+    h.window.cboRle->setCurrentIndex(1);
+    QVERIFY(!h.window.LastGeneration().error.empty());
+    QVERIFY(h.target->lblError->isVisibleTo(h.target));
+    QVERIFY(h.target->chkCommentArt->isEnabled());  // everything open, to mend it from either window
+    h.target->chkCommentArt->setChecked(false);
+    QVERIFY(h.window.LastGeneration().error.empty());
+    QString why;
+    QVERIFY2(h.Agrees(why), qPrintable(why));
 }
 
 void TargetWindowTest::thumbnailsReadOnlyWhenVisibleAndChooseOnClick() {
