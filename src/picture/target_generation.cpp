@@ -1,5 +1,6 @@
 #include "target_generation.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "frame_encoding.h"
@@ -9,6 +10,13 @@
 namespace bitloom {
 namespace {
 
+// How many frames the choice takes from the animation (0 when it starts past its end).
+size_t FramesChosen(const TargetChoice& choice, const std::vector<PixelSurface>* frames) {
+    const int count = frames && !frames->empty() ? static_cast<int>(frames->size()) : 1;
+    const int last = choice.frameLast < 0 ? count - 1 : std::min(choice.frameLast, count - 1);
+    return last >= choice.frameFirst ? static_cast<size_t>(last - choice.frameFirst + 1) : 0;
+}
+
 // Planes and frames are encoded from the picture as imported, as the converter encodes them.
 Result<EncodedSprite> EncodeFromPicture(const SpriteSession& session, const ResolvedOptions& target,
                                         const TargetChoice& choice, const std::vector<PixelSurface>* frames) {
@@ -17,7 +25,7 @@ Result<EncodedSprite> EncodeFromPicture(const SpriteSession& session, const Reso
     if (!choice.frames) return EncodePicturePlanes(session.Picture(), target, choice.bits, choice.planes);
     std::vector<PixelSurface> chosen;
     const int count = frames && !frames->empty() ? static_cast<int>(frames->size()) : 1;
-    const int last = choice.frameLast < 0 ? count - 1 : std::min(choice.frameLast, count - 1);
+    const int last = choice.frameFirst + static_cast<int>(FramesChosen(choice, frames)) - 1;
     if (choice.frameFirst >= count)
         return Error{"frame " + std::to_string(choice.frameFirst) + " is past the last frame (" +
                      std::to_string(count - 1) + ")"};
@@ -41,6 +49,18 @@ TargetGeneration GenerateForTarget(SpriteSession& session, bool reRead, const Re
             generation.result.listing = WriteText(*encoded, target, DataName(choice));
             generation.result.caption = DataSizeCaption(encoded->Size());
             generation.bytes = encoded->Bytes();
+            if (choice.frames) {
+                // Every frame has the same number of cells: the first frame's shape holds for all.
+                const int count = static_cast<int>(FramesChosen(choice, frames));
+                const size_t perFrame = count > 0 ? encoded->cells.size() / static_cast<size_t>(count) : 0;
+                size_t at = encoded->header.size();
+                generation.headerSize = at;
+                for (size_t k = 0; k < encoded->cells.size(); ++k) {
+                    if (perFrame > 0 && k % perFrame == 0) generation.frameStarts.push_back(at);
+                    at += encoded->cells[k].size();
+                }
+                generation.frameStarts.push_back(at);
+            }
             return generation;
         } else {
             refused = encoded.error().message;

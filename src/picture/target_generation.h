@@ -15,6 +15,10 @@ struct TargetGeneration {
     GenerationResult result;  // listing and caption (empty listing on error)
     ByteString bytes;         // the data bytes the text holds
     std::string error;        // why the choice does not fit the sprite, or empty
+    // With frames: where each frame's bytes begin in bytes, and where the
+    // last ends; the size header (if any) comes before the first.
+    std::vector<size_t> frameStarts;
+    size_t headerSize = 0;
 };
 
 // frames: every frame of the animation last imported (composed as a viewer

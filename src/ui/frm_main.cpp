@@ -352,8 +352,9 @@ void frmMain::RefreshPicture() {
 
 bool frmMain::ImportImage(const QImage& image) { return ImportPicture(ImageToSurface(image)); }
 
-bool frmMain::ImportPicture(std::optional<PixelSurface> picture) {
+bool frmMain::ImportPicture(std::optional<PixelSurface> picture, std::vector<PixelSurface> frames) {
     if (!picture) return false;
+    frames_ = std::move(frames);
     const ImportSize size = session_.Import(std::move(*picture));
     txtClip[0]->setText(QString::number(size.width));
     txtClip[1]->setText(QString::number(size.height));
@@ -364,7 +365,10 @@ bool frmMain::ImportPicture(std::optional<PixelSurface> picture) {
 void frmMain::PasteImage() {
     // An image that is offered but cannot be read, or breaks the limits that
     // every input must keep, gets the same message.
-    if (!ImportPicture(PastedPicture(QGuiApplication::clipboard()->mimeData()))) {
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    std::optional<PixelSurface> picture = PastedPicture(mime);
+    std::vector<PixelSurface> frames = picture ? OfferedFrames(mime) : std::vector<PixelSurface>{};
+    if (!ImportPicture(std::move(picture), std::move(frames))) {
         QMessageBox box(QMessageBox::Warning, "Error", "Clipboard does not contain a bitmap.", QMessageBox::Ok, this);
         box.exec();
     }
@@ -384,7 +388,9 @@ void frmMain::dragEnterEvent(QDragEnterEvent* event) {
 
 void frmMain::dropEvent(QDropEvent* event) {
     // A drop that turns out unreadable changes nothing and says nothing.
-    if (ImportPicture(DroppedPicture(event->mimeData()))) event->acceptProposedAction();
+    std::optional<PixelSurface> picture = DroppedPicture(event->mimeData());
+    std::vector<PixelSurface> frames = picture ? OfferedFrames(event->mimeData()) : std::vector<PixelSurface>{};
+    if (ImportPicture(std::move(picture), std::move(frames))) event->acceptProposedAction();
 }
 
 void frmMain::CopyListing() {

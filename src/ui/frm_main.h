@@ -41,7 +41,10 @@ public:
     // Imports a picture as a paste does; false (and nothing changed) when it
     // cannot be read.
     bool ImportImage(const QImage& image);
-    bool ImportPicture(std::optional<PixelSurface> picture);
+    // frames: every frame when the picture is an animation's first, else empty.
+    bool ImportPicture(std::optional<PixelSurface> picture, std::vector<PixelSurface> frames = {});
+    // The frames of the animation last imported; empty for a still picture.
+    const std::vector<PixelSurface>& Frames() const { return frames_; }
     void CopyListing();
     // Drag and drop: a picture file or picture data imports as a paste would;
     // anything else is refused at the cursor.

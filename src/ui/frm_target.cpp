@@ -268,6 +268,36 @@ void frmTarget::BuildLayout() {
     right->addLayout(pasteRow);
     cmdShowCurrent = new QPushButton("Show Cu&rrent Bytes", fraThumbnails);
     right->addWidget(cmdShowCurrent, 0, Qt::AlignLeft);
+    auto* frameRow = new QHBoxLayout;
+    spnFrame = new QSpinBox(fraThumbnails);
+    spnFrame->setRange(0, 0);
+    cmdPlay = new QPushButton("&0 Play", fraThumbnails);
+    cmdPlay->setCheckable(true);
+    cmdPlay->setAccessibleName("Play the frames");
+    frameRow->addWidget(Buddy("&9 Frame:", spnFrame, fraThumbnails));
+    frameRow->addWidget(spnFrame);
+    frameRow->addWidget(cmdPlay);
+    frameRow->addStretch(1);
+    right->addLayout(frameRow);
+    lblFrames = new QLabel(fraThumbnails);
+    lblFrames->setWordWrap(true);
+    lblFrames->setAccessibleName("Frames");
+    right->addWidget(lblFrames);
+    tmrPlay = new QTimer(this);
+    tmrPlay->setInterval(100);  // ten frames a second
+    connect(tmrPlay, &QTimer::timeout, this, [this] {
+        spnFrame->setValue(spnFrame->value() >= spnFrame->maximum() ? 0 : spnFrame->value() + 1);
+    });
+    connect(cmdPlay, &QPushButton::toggled, this, [this](bool on) {
+        cmdPlay->setText(on ? "&0 Stop" : "&0 Play");
+        if (on) tmrPlay->start();
+        else tmrPlay->stop();
+    });
+    connect(spnFrame, &QSpinBox::valueChanged, this, [this] {
+        if (refreshing_) return;
+        ShowFrames();
+        ShowThumbnails();
+    });
     right->addStretch(1);
     columns->addWidget(fraThumbnails, 0, Qt::AlignTop);
     connect(cmdPasteData, &QPushButton::clicked, this, [this] { PasteData(); });
@@ -570,10 +600,24 @@ void frmTarget::PasteData() {
     ShowThumbnails();
 }
 
+const ByteString& frmTarget::BytesShown() const {
+    const TargetGeneration& generation = main_->LastGeneration();
+    return generation.frameStarts.size() > 2 ? frameBytes_ : generation.bytes;
+}
+
 void frmTarget::ShowThumbnails() {
     const TargetChoice& choice = main_->Target();
     const ResolvedOptions resolved = ResolveOptions(main_->ReadOptions());
-    const ByteString* data = showingPasted_ ? &pasted_ : &main_->LastGeneration().bytes;
+    const TargetGeneration& generation = main_->LastGeneration();
+    if (generation.frameStarts.size() > 2) {
+        // One frame at a time, read as a sprite of its own: the size header, then that frame's cells.
+        const size_t k = std::min(static_cast<size_t>(spnFrame->value()), generation.frameStarts.size() - 2);
+        const auto begin = generation.bytes.begin();
+        frameBytes_.assign(begin, begin + static_cast<std::ptrdiff_t>(generation.headerSize));
+        frameBytes_.insert(frameBytes_.end(), begin + static_cast<std::ptrdiff_t>(generation.frameStarts[k]),
+                           begin + static_cast<std::ptrdiff_t>(generation.frameStarts[k + 1]));
+    }
+    const ByteString* data = showingPasted_ ? &pasted_ : &BytesShown();
     int width = showingPasted_ ? spnDataWidth->value() : resolved.size.width;
     int height = showingPasted_ ? spnDataHeight->value() : resolved.size.height;
     const bool turned = choice.layout.rotation == Rotation::Quarter || choice.layout.rotation == Rotation::ThreeQuarters;
@@ -614,9 +658,27 @@ void frmTarget::Refresh() {
     txtCommandLine->setText(ToQString(CommandLineText(choice, main)));
     txtCommandLine->setCursorPosition(0);
     ShowCustom(choice);
+    ShowFrames();
     ShowThumbnails();
     if (font_ && font_->isVisible()) font_->Refresh();
     refreshing_ = false;
+}
+
+void frmTarget::ShowFrames() {
+    const TargetChoice& choice = main_->Target();
+    const size_t written = main_->LastGeneration().frameStarts.size() > 1 ? main_->LastGeneration().frameStarts.size() - 1 : 0;
+    const size_t inPicture = main_->Frames().size();
+    spnFrame->setMaximum(written > 1 ? static_cast<int>(written) - 1 : 0);
+    spnFrame->setEnabled(written > 1);
+    cmdPlay->setEnabled(written > 1);
+    if (written <= 1 && cmdPlay->isChecked()) cmdPlay->setChecked(false);
+    if (written > 1)
+        lblFrames->setText(QString("%1 frames written: frame %2 is the picture's frame %3")
+                               .arg(written).arg(spnFrame->value()).arg(choice.frameFirst + spnFrame->value()));
+    else if (inPicture > 1)
+        lblFrames->setText(QString("The picture has %1 frames; 8 Frames under Customise writes them").arg(inPicture));
+    else
+        lblFrames->setText("A still picture: one frame");
 }
 
 void frmTarget::ShowFontWindow() {

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QWidget>
 #include <vector>
@@ -105,6 +106,13 @@ public:
     QPushButton* cmdShowCurrent = nullptr;
     QLabel* lblShowing = nullptr;
     QPushButton* cmdFont = nullptr;
+    // Stepping through the frames the output holds (an animation's, with Frames chosen).
+    QSpinBox* spnFrame = nullptr;
+    QPushButton* cmdPlay = nullptr;
+    QLabel* lblFrames = nullptr;
+    QTimer* tmrPlay = nullptr;
+    // The bytes the thumbnails read: the output's, or with frames the shown frame's (after the size header).
+    const ByteString& BytesShown() const;
     // The Font window, made when first opened.
     void ShowFontWindow();
     frmFont* FontWindow() const { return font_; }
@@ -117,12 +125,14 @@ private:
     void ShowAllowed(const TargetChoice& choice);
     void ReadCustom();
     void ShowThumbnails();
+    void ShowFrames();
 
     frmMain* main_;
     QString drawCall_;  // as copied: one statement a line
     frmFont* font_ = nullptr;
     bool showingPasted_ = false;
     ByteString pasted_;
+    ByteString frameBytes_;  // the size header and the shown frame's bytes, with several frames
     bool refreshing_ = false;  // writing the controls is no edit
 };
 

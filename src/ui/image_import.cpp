@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "frames.h"
 #include "image_file.h"
 #include "picture_import.h"
 
@@ -54,7 +55,40 @@ std::string ReasonOf(const std::optional<Decoded>& decoded) {
     return {};
 }
 
+// The frames of picture bytes in a format that holds several; empty for one.
+std::vector<PixelSurface> FramesOf(std::string_view bytes) {
+    const PictureFormat* format = FormatOf(bytes.substr(0, 16));
+    if (!format || (format->name != "GIF" && format->name != "PBM/PGM/PPM")) return {};
+    DecodedFrames decoded = DecodeFrames(bytes, kWindowArea, FrameRange{});
+    auto* frames = std::get_if<std::vector<PixelSurface>>(&decoded);
+    if (!frames || frames->size() < 2) return {};
+    return std::move(*frames);
+}
+
 }  // namespace
+
+std::vector<PixelSurface> OfferedFrames(const QMimeData* mime) {
+    if (!mime) return {};
+    // The same offer the picture came from: the first format's bytes, else the first readable file.
+    if (mime->hasImage())
+        for (const PictureFormat& format : PictureFormats()) {
+            const QString type = QString::fromLatin1(format.mimeType.data(), qsizetype(format.mimeType.size()));
+            if (!mime->hasFormat(type)) continue;
+            const QByteArray bytes = mime->data(type);
+            if (static_cast<size_t>(bytes.size()) > kMaxInputBytes) return {};
+            return FramesOf(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+        }
+    for (const QUrl& url : mime->urls()) {
+        if (!url.isLocalFile()) continue;
+        QFile file(url.toLocalFile());
+        if (!file.open(QIODevice::ReadOnly) || static_cast<size_t>(file.size()) > kMaxInputBytes) continue;
+        const QByteArray bytes = file.readAll();
+        const std::string_view view(bytes.constData(), static_cast<size_t>(bytes.size()));
+        if (!LooksLikePicture(view.substr(0, 16))) continue;
+        return FramesOf(view);
+    }
+    return {};
+}
 
 std::optional<PixelSurface> ImageToSurface(const QImage& image) {
     if (image.isNull() || image.width() <= 0 || image.height() <= 0) return std::nullopt;

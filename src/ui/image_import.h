@@ -9,6 +9,7 @@
 #include <QString>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "pixel_surface.h"
 
@@ -26,6 +27,12 @@ std::optional<PixelSurface> PastedPicture(const QMimeData* mime);
 // A drop: the picture offered as a paste's, else the first local file
 // among the URLs that can be read; nullopt when none.
 std::optional<PixelSurface> DroppedPicture(const QMimeData* mime);
+
+// The frames of an animation that a paste (or a drop) offers: GIF or
+// PBM/PGM/PPM bytes of several pictures, or such a local file among a drop's
+// URLs, each frame composed as a viewer shows it, within the limits every
+// input keeps. Empty for a still picture, or when the frames cannot be read.
+std::vector<PixelSurface> OfferedFrames(const QMimeData* mime);
 
 // Why the picture file bytes that mime offers (or the file at path) are
 // refused (too large, corrupt, cut short), or empty when they are read or

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QProcess>
@@ -108,6 +109,7 @@ private slots:
     void customOptionSetsWriteWhatTheirCommandLineWrites();
     void randomOptionSetsWriteWhatTheirCommandLineWrites();
     void controlsOfferOnlyWhatTheConverterTakes();
+    void animationFramesArePreviewedAndWritten();
     void thumbnailsReadOnlyWhenVisibleAndChooseOnClick();
     void pastedDataOfEveryFormatIsShown();
     void everyControlHasAnAcceleratorOrAnAccessibleName();
@@ -418,6 +420,55 @@ void TargetWindowTest::controlsOfferOnlyWhatTheConverterTakes() {
     QVERIFY(h.window.LastGeneration().error.empty());
     QString why;
     QVERIFY2(h.Agrees(why), qPrintable(why));
+}
+
+// An animated GIF pasted as its file bytes: the output holds the frames
+// chosen, as the converter writes them from the file, and the preview steps
+// through them, each frame's bytes as that frame alone gives them.
+void TargetWindowTest::animationFramesArePreviewedAndWritten() {
+    Harness h;
+    h.picture = h.dir.filePath("walk.gif");
+    QProcess make;
+    make.start("convert", {"-delay", "10", "-size", "16x8", "xc:white", "-fill", "black", "-draw", "rectangle 0,0 3,3",
+                           "(", "-size", "16x8", "xc:white", "-fill", "black", "-draw", "rectangle 4,2 9,7", ")",
+                           "(", "-size", "16x8", "xc:white", "-fill", "black", "-draw", "rectangle 10,1 15,6", ")",
+                           "-dispose", "background", h.picture});
+    QVERIFY(make.waitForFinished(20000) && make.exitCode() == 0);
+    QFile file(h.picture);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    auto* mime = new QMimeData;
+    mime->setImageData(ImageFromRows({"#"}));
+    mime->setData("image/gif", file.readAll());
+    QGuiApplication::clipboard()->setMimeData(mime);
+    h.window.PasteImage();
+    QCOMPARE(h.window.Frames().size(), size_t(3));
+    QVERIFY(h.target->lblFrames->text().contains("3 frames"));
+    QVERIFY(!h.target->cmdPlay->isEnabled());
+    h.target->Choose(TargetIndex("arduboy"));
+    ApplyEdit(h, "frames=all");
+    QString why;
+    QVERIFY2(h.Agrees(why), qPrintable(why));
+    QCOMPARE(h.target->spnFrame->maximum(), 2);
+    std::vector<ByteString> shown;
+    for (int k = 0; k < 3; ++k) {
+        h.target->spnFrame->setValue(k);
+        shown.push_back(h.target->BytesShown());
+    }
+    QVERIFY(shown[0] != shown[1] && shown[1] != shown[2]);
+    QVERIFY(h.target->cmdPlay->isEnabled());
+    h.target->cmdPlay->click();
+    QTRY_COMPARE(h.target->spnFrame->value(), 0);  // on past the last, back to the first
+    h.target->cmdPlay->click();
+    QVERIFY(!h.target->tmrPlay->isActive());
+    for (const QString range : {"1-2", "2"}) {
+        ApplyEdit(h, "frames=" + range);
+        QVERIFY2(h.Agrees(why), qPrintable(range + ": " + why));
+    }
+    QCOMPARE(h.window.LastGeneration().bytes, shown[2]);  // frame 2 alone, size header first
+    // A still picture again: no frames to step through.
+    h.window.ImportImage(Picture());
+    QVERIFY(h.window.Frames().empty());
+    QVERIFY(!h.target->spnFrame->isEnabled());
 }
 
 void TargetWindowTest::thumbnailsReadOnlyWhenVisibleAndChooseOnClick() {
