@@ -469,9 +469,6 @@ std::string CheckRules(ParseState& state) {
     if (!layout.mask)
         for (const char* name : {"--mask-colour", "--mask-interleave", "--mask-polarity"})
             if (given(name)) return std::string(name) + ": needs --mask";
-    // Frames and planes are encoded apart from the single picture's mask.
-    if (layout.mask && (options.framesGiven || options.planes != PlaneMode::None))
-        return "--mask: not with --frames or --planes";
     if (layout.commentArt && rle) return "--comment-art: not with --rle (compressed bytes have no rows to draw)";
     if (layout.commentArt && (layout.format == TextFormat::Binary || layout.format == TextFormat::Xbm))
         return std::string("--comment-art: no comment fits in ") +
@@ -555,8 +552,6 @@ std::string CheckRules(ParseState& state) {
     }
     if (options.reverse && options.framesGiven && rle)
         return "--reverse: frames compressed with --rle have no fixed size to read them back by";
-    if (options.reverse && options.planes != PlaneMode::None)
-        return "--reverse: does not read planes back yet" + fromPreset("--planes");
     if (options.planes != PlaneMode::None && given("--dither") && options.bits.dither != Dither::None &&
         options.planes != PlaneMode::Grey4 && options.planes != PlaneMode::Gb2bpp)
         return "--dither: grey levels only; black-red and black-yellow take each pixel's nearest colour";

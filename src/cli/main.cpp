@@ -57,10 +57,11 @@ int ConvertFrames(const ConvertOptions& options, const std::string& path, InputB
     if (output.size() + pending + bound > kMaxOutputBytes)
         return Fail(kExitUsage, OutputTooLarge(resolved, bound, frames.size()));
     if (held) pending += bound;
+    const MaskRule* maskRule = options.Layout().mask ? &options.maskRule : nullptr;
     Result<EncodedSprite> encoded =
         options.framesGiven
-            ? EncodeFrames(std::move(frames), resolved, options.bitsGiven ? &options.bits : nullptr, options.planes)
-            : EncodePicturePlanes(frames.front(), resolved, options.bits, options.planes);
+            ? EncodeFrames(std::move(frames), resolved, options.bitsGiven ? &options.bits : nullptr, options.planes, maskRule)
+            : EncodePicturePlanes(frames.front(), resolved, options.bits, options.planes, maskRule);
     if (!encoded) return Fail(kExitUsage, encoded.error().message);
     if (held)
         sprites.push_back({name, std::move(*encoded)});

@@ -8,12 +8,15 @@
 namespace bitloom {
 namespace {
 
-constexpr ColorRef kScreenWhite = 0x00FFFFFF;  // what nothing has covered, and the background, read as white
+// What nothing has covered, and the background, read as white (and are kept
+// transparent in the alpha).
+constexpr ColorRef kScreenWhite = 0x00FFFFFF;
 
 // A copy of the part of the screen within x0..x1, y0..y1 (exclusive ends).
 struct SavedBox {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     std::vector<ColorRef> pixels;
+    std::vector<uint8_t> alpha;
 };
 
 }  // namespace
@@ -66,6 +69,9 @@ DecodedFrames DecodeGifFrames(std::string_view bytes, ReadArea area, FrameRange 
             if (std::string bad = CheckDimensions(screenWidth, screenHeight); !bad.empty()) return bad;
             screen = AreaSurface(screenWidth, screenHeight, area);
             screen.FillBox(0, 0, screen.Width() - 1, screen.Height() - 1, kScreenWhite);
+            // What no frame has covered yet is transparent.
+            for (int y = 0; y < screen.Height(); ++y)
+                for (int x = 0; x < screen.Width(); ++x) screen.NoteAlpha(x, y, 0);
         }
         pixelsRead += 1LL * desc.Width * desc.Height + screenWidth * screenHeight;
         if (pixelsRead > kMaxFramePixelsRead)
@@ -81,8 +87,10 @@ DecodedFrames DecodeGifFrames(std::string_view bytes, ReadArea area, FrameRange 
         box.x1 = static_cast<int>(std::min<long long>(0LL + desc.Left + desc.Width, screen.Width()));
         box.y1 = static_cast<int>(std::min<long long>(0LL + desc.Top + desc.Height, screen.Height()));
         if (disposal == DISPOSE_PREVIOUS)
-            for (int y = box.y0; y < box.y1; ++y)
+            for (int y = box.y0; y < box.y1; ++y) {
                 box.pixels.insert(box.pixels.end(), screen.Row(y) + box.x0, screen.Row(y) + box.x1);
+                for (int x = box.x0; x < box.x1; ++x) box.alpha.push_back(screen.Alpha(x, y));
+            }
 
         line.resize(static_cast<size_t>(desc.Width));
         auto put = [&](int row) -> bool {
@@ -96,6 +104,7 @@ DecodedFrames DecodeGifFrames(std::string_view bytes, ReadArea area, FrameRange 
                 if (y >= screen.Height() || x >= screen.Width()) continue;
                 const GifColorType& c = map->Colors[colour];
                 screen.Row(static_cast<int>(y))[x] = static_cast<ColorRef>(c.Red | (c.Green << 8) | (c.Blue << 16));
+                screen.NoteAlpha(static_cast<int>(x), static_cast<int>(y), 255);
             }
             return true;
         };
@@ -122,13 +131,19 @@ DecodedFrames DecodeGifFrames(std::string_view bytes, ReadArea area, FrameRange 
         ++index;
 
         // What the frame leaves for the next one.
-        if (disposal == DISPOSE_BACKGROUND && box.x1 > box.x0 && box.y1 > box.y0)
+        // The background viewers clear to is transparent.
+        if (disposal == DISPOSE_BACKGROUND && box.x1 > box.x0 && box.y1 > box.y0) {
             screen.FillBox(box.x0, box.y0, box.x1 - 1, box.y1 - 1, kScreenWhite);
+            for (int y = box.y0; y < box.y1; ++y)
+                for (int x = box.x0; x < box.x1; ++x) screen.NoteAlpha(x, y, 0);
+        }
         if (disposal == DISPOSE_PREVIOUS) {
             const size_t width = static_cast<size_t>(box.x1 - box.x0);
-            for (int y = box.y0; y < box.y1; ++y)
-                std::copy_n(box.pixels.begin() + static_cast<std::ptrdiff_t>((y - box.y0) * width), width,
-                            screen.Row(y) + box.x0);
+            for (int y = box.y0; y < box.y1; ++y) {
+                const size_t row = static_cast<size_t>(y - box.y0) * width;
+                std::copy_n(box.pixels.begin() + static_cast<std::ptrdiff_t>(row), width, screen.Row(y) + box.x0);
+                for (int x = box.x0; x < box.x1; ++x) screen.NoteAlpha(x, y, box.alpha[row + static_cast<size_t>(x - box.x0)]);
+            }
         }
         transparent = -1;
         disposal = 0;

@@ -49,5 +49,8 @@ Decoded DecodePicture(std::string_view bytes, ReadArea area);
 // (one per pixel, 1 opaque) the PNG has alpha: 0 where a pixel is transparent.
 Result<std::string> EncodeBitsAsPng(const std::vector<uint8_t>& bits, int width, int height,
                                     const std::vector<uint8_t>* opaque = nullptr);
+// The same in colour: pixels 0x00BBGGRR, row by row.
+Result<std::string> EncodeColoursAsPng(const std::vector<ColorRef>& pixels, int width, int height,
+                                       const std::vector<uint8_t>* opaque = nullptr);
 
 }  // namespace bitloom

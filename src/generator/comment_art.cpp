@@ -55,21 +55,22 @@ std::string_view CommentMarker(TextFormat format) {
     return {};
 }
 
-std::vector<std::string> RowArt(const uint8_t* bytes, size_t count, const LayoutOptions& layout, bool pairs) {
-    if (!pairs) return Draw(std::vector<uint8_t>(bytes, bytes + count), layout);
-    std::vector<uint8_t> sprite, mask;
-    for (size_t i = 0; i + 1 < count; i += 2) {
-        sprite.push_back(bytes[i]);
-        mask.push_back(bytes[i + 1]);
+std::vector<std::string> RowArt(const uint8_t* bytes, size_t count, const LayoutOptions& layout, int parts) {
+    if (parts <= 1) return Draw(std::vector<uint8_t>(bytes, bytes + count), layout);
+    const size_t n = static_cast<size_t>(parts);
+    std::vector<std::vector<uint8_t>> split(n);
+    for (size_t i = 0; i + n <= count; i += n)
+        for (size_t p = 0; p < n; ++p) split[p].push_back(bytes[i + p]);
+    std::vector<std::string> rows = Draw(split.front(), layout);
+    for (size_t p = 1; p < n; ++p) {
+        const std::vector<std::string> more = Draw(split[p], layout);
+        for (size_t i = 0; i < rows.size(); ++i) rows[i] += "  " + more[i];
     }
-    std::vector<std::string> rows = Draw(sprite, layout);
-    const std::vector<std::string> maskRows = Draw(mask, layout);
-    for (size_t i = 0; i < rows.size(); ++i) rows[i] += "  " + maskRows[i];
     return rows;
 }
 
 std::string LayoutLinesWithArt(const ByteString& data, int32_t rowLength, Notation notation, std::string_view prefix,
-                               double wrap, const LineStyle& style, const LayoutOptions& layout, bool pairs) {
+                               double wrap, const LineStyle& style, const LayoutOptions& layout, int parts) {
     const std::string marker(CommentMarker(layout.format));
     const size_t row = static_cast<size_t>(std::max<int32_t>(rowLength, 1));
     std::string text;
@@ -78,7 +79,7 @@ std::string LayoutLinesWithArt(const ByteString& data, int32_t rowLength, Notati
         const ByteString bytes(data.begin() + static_cast<std::ptrdiff_t>(at),
                                data.begin() + static_cast<std::ptrdiff_t>(at + n));
         std::string lines = LayoutLines(bytes, rowLength, notation, prefix, wrap, style);
-        const std::vector<std::string> art = RowArt(bytes.data(), n, layout, pairs);
+        const std::vector<std::string> art = RowArt(bytes.data(), n, layout, parts);
         if (art.size() == 1) {
             const size_t end = lines.find(style.lineEnd);
             lines.insert(end == std::string::npos ? lines.size() : end, " " + marker + art.front());

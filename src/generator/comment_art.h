@@ -19,13 +19,14 @@ std::string_view CommentMarker(TextFormat format);
 
 // The pixel rows that one packed row of count bytes holds: one for
 // horizontal packing, one per byte for vertical strips, eight for pages.
-// pairs: the bytes alternate sprite and mask, drawn side by side (two spaces apart).
-std::vector<std::string> RowArt(const uint8_t* bytes, size_t count, const LayoutOptions& layout, bool pairs);
+// parts above 1: the bytes take turns among that many parts (sprite and mask,
+// or each plane and the mask), drawn side by side (two spaces apart).
+std::vector<std::string> RowArt(const uint8_t* bytes, size_t count, const LayoutOptions& layout, int parts);
 
 // LayoutLines row by row with each row's art: after the row's first line
 // when the art is one line, else as comment lines before the row.
 std::string LayoutLinesWithArt(const ByteString& data, int32_t rowLength, Notation notation, std::string_view prefix,
-                               double wrap, const LineStyle& style, const LayoutOptions& layout, bool pairs);
+                               double wrap, const LineStyle& style, const LayoutOptions& layout, int parts);
 
 // The text without the art: comment lines that hold only art are dropped,
 // art after a line's data is cut off.

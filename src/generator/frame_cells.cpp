@@ -10,11 +10,14 @@ EncodedSprite JoinFrames(std::vector<EncodedSprite> frames) {
     joined.width = frames.front().width;
     joined.height = frames.front().height;
     joined.header = frames.front().header;
+    joined.planes = frames.front().planes;
     size_t cells = 0;
     for (const EncodedSprite& frame : frames) cells += frame.cells.size();
     joined.cells.reserve(cells);
-    for (EncodedSprite& frame : frames)
+    for (EncodedSprite& frame : frames) {
         for (ByteString& cell : frame.cells) joined.cells.push_back(std::move(cell));
+        for (ByteString& cell : frame.maskCells) joined.maskCells.push_back(std::move(cell));
+    }
     joined.cellCount = static_cast<int>(joined.cells.size());
     return joined;
 }

@@ -9,7 +9,8 @@ namespace bitloom {
 
 // The frames (each encoded with the same options, so of one shape) as one
 // sprite: the first frame's size header once, then every frame's cells in
-// order, each a cell of its own (cellCount counts them all).
+// order, each a cell of its own (cellCount counts them all); the masks' own
+// cells likewise, in the same order.
 EncodedSprite JoinFrames(std::vector<EncodedSprite> frames);
 
 }  // namespace bitloom

@@ -61,4 +61,34 @@ std::pair<ByteString, ByteString> SplitMask(const ByteString& combined, MaskInte
     return {std::move(sprite), std::move(mask)};
 }
 
+ByteString InterleaveParts(const std::vector<ByteString>& parts, size_t unit) {
+    ByteString out;
+    if (parts.empty()) return out;
+    const size_t size = parts.front().size();
+    unit = std::max<size_t>(unit, 1);
+    out.reserve(size * parts.size());
+    for (size_t i = 0; i < size; i += unit)
+        for (const ByteString& part : parts) {
+            const size_t end = std::min(size, i + unit);
+            out.insert(out.end(), part.begin() + static_cast<std::ptrdiff_t>(i), part.begin() + static_cast<std::ptrdiff_t>(end));
+        }
+    return out;
+}
+
+std::vector<ByteString> SplitParts(const ByteString& combined, size_t count, size_t unit) {
+    std::vector<ByteString> parts(count);
+    if (count == 0) return parts;
+    const size_t size = combined.size() / count;
+    unit = std::max<size_t>(unit, 1);
+    size_t at = 0;
+    for (size_t i = 0; i < size; i += unit)
+        for (ByteString& part : parts) {
+            const size_t n = std::min(unit, size - i);
+            part.insert(part.end(), combined.begin() + static_cast<std::ptrdiff_t>(at),
+                        combined.begin() + static_cast<std::ptrdiff_t>(at + n));
+            at += n;
+        }
+    return parts;
+}
+
 }  // namespace bitloom

@@ -3,6 +3,7 @@
 // put together as the consumer reads them, and taken apart again.
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "layout_options.h"
 #include "packing.h"
@@ -15,5 +16,11 @@ namespace bitloom {
 ByteString InterleaveMask(const ByteString& sprite, const ByteString& mask, MaskInterleave how, int32_t rowLength);
 // The inverse: combined holds an even count of bytes; gives sprite and mask.
 std::pair<ByteString, ByteString> SplitMask(const ByteString& combined, MaskInterleave how, int32_t rowLength);
+
+// Parts of one cell packed alike (planes, a mask; all the same size) taken in
+// turn by units of unit bytes: the first unit of each part, then the second.
+ByteString InterleaveParts(const std::vector<ByteString>& parts, size_t unit);
+// The inverse: combined holds count parts of equal size.
+std::vector<ByteString> SplitParts(const ByteString& combined, size_t count, size_t unit);
 
 }  // namespace bitloom

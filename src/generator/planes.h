@@ -20,7 +20,11 @@ inline bool PlanesByRow(PlaneMode mode) { return mode == PlaneMode::Gb2bpp; }
 
 // The planes (each width x height, 1 bits set; the layout's padding fills the
 // rest) as one sprite; the error is the encoder's (a layout the sprite does
-// not fit).
-Result<EncodedSprite> EncodePlanes(const std::vector<BitImage>& planes, bool byRow, const ResolvedOptions& options);
+// not fit). With the layout's mask (mask: 1 opaque; nullptr: opaque
+// everywhere) the mask is one more part beside the planes of each cell: byte
+// and row take a byte (packed row) of each plane in turn, then the mask's;
+// cell puts it after the planes; none, in an array of its own.
+Result<EncodedSprite> EncodePlanes(const std::vector<BitImage>& planes, bool byRow, const ResolvedOptions& options,
+                                   const BitImage* mask = nullptr);
 
 }  // namespace bitloom

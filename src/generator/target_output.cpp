@@ -56,7 +56,8 @@ void AppendDataLines(std::string& text, const EncodedSprite& sprite, const Resol
     LineStyle style = Style(options, commaAfterEach);
     style.endLastLine = !sprite.openEnd;
     const LayoutOptions& layout = options.layout;
-    const bool pairs = !maskArray && BytePairs(layout);
+    // Bytes in turn: each plane's (one without planes), then the mask's.
+    const int parts = !maskArray && BytePairs(layout) ? sprite.planes + 1 : 1;
     // The size header is two numbers, not pixels: it gets no art.
     if (!sprite.header.empty() && !maskArray)
         text += LayoutLines(sprite.header, 2, options.notation, options.rowPrefix, options.wrap, style);
@@ -66,10 +67,10 @@ void AppendDataLines(std::string& text, const EncodedSprite& sprite, const Resol
         const ByteString& cell = cells[k];
         const int32_t rowLength = options.compression == Compression::Rle
                                       ? static_cast<int32_t>(cell.size())
-                                      : CellRowLength(layout.byteOrder, sprite.width, sprite.height) * (pairs ? 2 : 1);
+                                      : CellRowLength(layout.byteOrder, sprite.width, sprite.height) * parts;
         if (layout.commentArt)
             text += LayoutLinesWithArt(cell, rowLength, options.notation, options.rowPrefix, options.wrap, style, layout,
-                                       pairs);
+                                       parts);
         else if (text.empty())
             text = LayoutLines(cell, rowLength, options.notation, options.rowPrefix, options.wrap, style);
         else
@@ -381,7 +382,7 @@ std::string WriteMicroPython(const EncodedSprite& sprite, const ResolvedOptions&
     for (size_t i = 0; i < bytes.size(); i += perLine) {
         std::vector<std::string> art;
         if (options.layout.commentArt && i % std::max<size_t>(1, row) == 0)
-            art = RowArt(bytes.data() + i, std::min(std::max<size_t>(1, row), bytes.size() - i), options.layout, false);
+            art = RowArt(bytes.data() + i, std::min(std::max<size_t>(1, row), bytes.size() - i), options.layout, 1);
         if (art.size() > 1)
             for (const std::string& line : art) text += "    # " + line + end;
         text += "    b'";
@@ -568,8 +569,10 @@ Result<ByteString> ReadDataBytes(std::string_view input, const ResolvedOptions& 
 namespace {
 
 // The bytes read back as frames of the sprite's cells (frames 0: as many
-// whole frames as the data holds), the frames stacked top to bottom.
-Result<DecodedSprite> DecodeBytes(const ByteString& bytes, const ResolvedOptions& options, int frames) {
+// whole frames as the data holds), the frames stacked top to bottom; each
+// cell holds planeCount planes (in turn by packed row when byRow).
+Result<DecodedSprite> DecodeBytes(const ByteString& bytes, const ResolvedOptions& options, int frames, int planeCount,
+                                  bool byRow) {
     const Result<CellShape> shaped = ShapeOf(options.size.width, options.size.height, options);
     if (!shaped) return shaped.error();
     const CellShape& shape = *shaped;
@@ -581,7 +584,8 @@ Result<DecodedSprite> DecodeBytes(const ByteString& bytes, const ResolvedOptions
     const int copyWidth = shape.width + copies - 1;
     const int frameCells = shape.count * copies;
     const size_t packed = PackedSize(copyWidth, shape.height, layout.byteOrder);
-    const size_t combined = interleaved ? 2 * packed : packed;
+    const size_t planeParts = static_cast<size_t>(std::max(planeCount, 1));
+    const size_t combined = (interleaved ? planeParts + 1 : planeParts) * packed;
     const size_t header = layout.sizeHeader ? 2 : 0;
     const size_t frameBytes =
         static_cast<size_t>(frameCells) * (combined + AlignmentPadding(combined, layout.align)) +
@@ -628,18 +632,28 @@ Result<DecodedSprite> DecodeBytes(const ByteString& bytes, const ResolvedOptions
         return std::nullopt;
     };
     const int32_t rowLength = CellRowLength(layout.byteOrder, copyWidth, shape.height);
-    std::vector<ByteString> spriteBytes(static_cast<size_t>(cellCount)), maskBytes;
+    const size_t row = static_cast<size_t>(std::max<int32_t>(rowLength, 1));
+    std::vector<std::vector<ByteString>> planeBytes(planeParts, std::vector<ByteString>(static_cast<size_t>(cellCount)));
+    std::vector<ByteString> maskBytes;
     if (layout.mask) maskBytes.resize(static_cast<size_t>(cellCount));
     for (int k = 0; k < cellCount; ++k) {
         ByteString cell;
         if (auto error = takeCell(k, combined, cell)) return *error;
-        if (interleaved) {
-            auto [sprite, mask] = SplitMask(cell, layout.maskInterleave, rowLength);
-            spriteBytes[static_cast<size_t>(k)] = std::move(sprite);
-            maskBytes[static_cast<size_t>(k)] = std::move(mask);
+        std::vector<ByteString> parts;
+        if (interleaved && layout.maskInterleave != MaskInterleave::Cell) {
+            // A byte (packed row) of each plane in turn, then the mask's.
+            parts = SplitParts(cell, planeParts + 1, layout.maskInterleave == MaskInterleave::Byte ? 1 : row);
+            maskBytes[static_cast<size_t>(k)] = std::move(parts.back());
+            parts.pop_back();
         } else {
-            spriteBytes[static_cast<size_t>(k)] = std::move(cell);
+            if (interleaved) {
+                const auto planesEnd = cell.begin() + static_cast<std::ptrdiff_t>(planeParts * packed);
+                maskBytes[static_cast<size_t>(k)].assign(planesEnd, cell.end());
+                cell.erase(planesEnd, cell.end());
+            }
+            parts = SplitParts(cell, planeParts, byRow ? row : packed);
         }
+        for (size_t p = 0; p < planeParts; ++p) planeBytes[p][static_cast<size_t>(k)] = std::move(parts[p]);
     }
     for (int k = 0; maskArray && k < cellCount; ++k)
         if (auto error = takeCell(k, packed, maskBytes[static_cast<size_t>(k)])) return *error;
@@ -684,9 +698,12 @@ Result<DecodedSprite> DecodeBytes(const ByteString& bytes, const ResolvedOptions
         return stacked;
     };
     DecodedSprite decoded;
-    Result<BitImage> bits = rebuild(spriteBytes, false);
-    if (!bits) return bits.error();
-    decoded.bits = std::move(*bits);
+    for (size_t p = 0; p < planeParts; ++p) {
+        Result<BitImage> plane = rebuild(planeBytes[p], false);
+        if (!plane) return plane.error();
+        if (planeCount > 1) decoded.planes.push_back(*plane);
+        if (p == 0) decoded.bits = std::move(*plane);
+    }
     if (layout.mask) {
         Result<BitImage> mask = rebuild(maskBytes, true);
         if (!mask) return mask.error();
@@ -701,14 +718,21 @@ Result<DecodedSprite> DecodeSpriteAndMask(std::string_view input, const Resolved
                                           const std::string& name) {
     Result<ByteString> bytes = ReadDataBytes(input, options, name);
     if (!bytes) return bytes.error();
-    return DecodeBytes(*bytes, options, 1);
+    return DecodeBytes(*bytes, options, 1, 1, false);
 }
 
 Result<DecodedSprite> DecodeFramesAndMasks(std::string_view input, const ResolvedOptions& options,
                                            const std::string& name) {
     Result<ByteString> bytes = ReadDataBytes(input, options, name);
     if (!bytes) return bytes.error();
-    return DecodeBytes(*bytes, options, 0);
+    return DecodeBytes(*bytes, options, 0, 1, false);
+}
+
+Result<DecodedSprite> DecodePlanesAndMask(std::string_view input, const ResolvedOptions& options,
+                                          const std::string& name, int planeCount, bool byRow, bool frames) {
+    Result<ByteString> bytes = ReadDataBytes(input, options, name);
+    if (!bytes) return bytes.error();
+    return DecodeBytes(*bytes, options, frames ? 0 : 1, planeCount, byRow);
 }
 
 }  // namespace bitloom

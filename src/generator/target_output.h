@@ -25,6 +25,7 @@ struct EncodedSprite {
     ByteString header;                  // the size header, or empty
     std::vector<ByteString> cells;      // each cell packed, compressed and aligned (with its mask when interleaved)
     std::vector<ByteString> maskCells;  // the mask's cells, when they go into an array of their own
+    int planes = 1;                     // the planes each cell holds (its mask aside)
     // Bytes laid out again at a size they were not packed at (the window's
     // relayout): a last row shorter than the others ends on "," with no line end.
     bool openEnd = false;
@@ -159,6 +160,7 @@ Result<BitImage> DecodeSprite(std::string_view input, const ResolvedOptions& opt
 struct DecodedSprite {
     BitImage bits;
     std::optional<BitImage> mask;
+    std::vector<BitImage> planes;  // read with several planes: each of them (bits is the first)
 };
 Result<DecodedSprite> DecodeSpriteAndMask(std::string_view input, const ResolvedOptions& options,
                                           const std::string& name);
@@ -167,5 +169,10 @@ Result<DecodedSprite> DecodeSpriteAndMask(std::string_view input, const Resolved
 // (and mask) with the frames top to bottom.
 Result<DecodedSprite> DecodeFramesAndMasks(std::string_view input, const ResolvedOptions& options,
                                            const std::string& name);
+// Data of planeCount planes a cell (in turn by packed row when byRow, else
+// whole), with the mask beside them as the planes' encoder puts it; frames:
+// as DecodeFramesAndMasks, else one picture.
+Result<DecodedSprite> DecodePlanesAndMask(std::string_view input, const ResolvedOptions& options,
+                                          const std::string& name, int planeCount, bool byRow, bool frames);
 
 }  // namespace bitloom

@@ -14,12 +14,13 @@ SpriteSize FrameSize(const PixelSurface& first, const std::string& widthText, co
 }
 
 Result<EncodedSprite> EncodeFrames(std::vector<PixelSurface> frames, const ResolvedOptions& options,
-                                   const PictureBitsRule* rule, PlaneMode planes) {
+                                   const PictureBitsRule* rule, PlaneMode planes, const MaskRule* maskRule) {
     std::vector<EncodedSprite> encoded;
     encoded.reserve(frames.size());
     for (PixelSurface& frame : frames) {
         if (planes != PlaneMode::None) {
-            Result<EncodedSprite> planar = EncodePicturePlanes(frame, options, rule ? *rule : PictureBitsRule{}, planes);
+            Result<EncodedSprite> planar =
+                EncodePicturePlanes(frame, options, rule ? *rule : PictureBitsRule{}, planes, maskRule);
             if (!planar) return planar.error();
             encoded.push_back(std::move(*planar));
             frame = PixelSurface();
@@ -27,7 +28,7 @@ Result<EncodedSprite> EncodeFrames(std::vector<PixelSurface> frames, const Resol
         }
         SpriteSession session(CanvasExtent::Sprite);
         const ResolvedOptions sized = PrepareSprite(session, std::move(frame), options, options.size.widthText,
-                                                    options.size.heightText, rule);
+                                                    options.size.heightText, rule, maskRule);
         Result<GenerationResult> generated = session.Generate(true, sized);
         if (!generated) return generated.error();
         encoded.push_back(session.Held());

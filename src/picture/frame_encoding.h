@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frame_cells.h"
+#include "picture_mask.h"
 #include "picture_bits.h"
 #include "picture_planes.h"
 #include "pixel_surface.h"
@@ -17,9 +18,11 @@ namespace bitloom {
 SpriteSize FrameSize(const PixelSurface& first, const std::string& widthText, const std::string& heightText);
 
 // Every frame at options.size (rule: the converter's threshold or dithering,
-// or none), in planes when planes is not None; the error is the encoder's (a
-// layout the sprite does not fit).
+// or none), in planes when planes is not None, each with its mask from its
+// transparency when maskRule is given; the error is the encoder's (a layout
+// the sprite does not fit).
 Result<EncodedSprite> EncodeFrames(std::vector<PixelSurface> frames, const ResolvedOptions& options,
-                                   const PictureBitsRule* rule, PlaneMode planes = PlaneMode::None);
+                                   const PictureBitsRule* rule, PlaneMode planes = PlaneMode::None,
+                                   const MaskRule* maskRule = nullptr);
 
 }  // namespace bitloom

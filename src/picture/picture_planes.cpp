@@ -1,6 +1,7 @@
 #include "picture_planes.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace bitloom {
 namespace {
@@ -82,9 +83,33 @@ std::vector<BitImage> PicturePlanes(const PixelSurface& picture, const ResolvedO
     return planes;
 }
 
+std::vector<ColorRef> PlanesToColours(const std::vector<BitImage>& planes, const PictureBitsRule& rule, PlaneMode mode) {
+    const BitImage& low = planes.at(0);
+    const BitImage& high = planes.at(1);
+    auto grey = [](int sum) {
+        const auto g = static_cast<ColorRef>(std::clamp((sum + 1) / 3, 0, 255));
+        return g | (g << 8) | (g << 16);
+    };
+    const int t = rule.threshold;
+    // Darkness 0 (white) to 3 (black): the middle of each level's span of R + G + B.
+    const ColorRef greys[4] = {0x00FFFFFF, grey(t + 127), grey(t - 128), 0};
+    const ColorRef ink = mode == PlaneMode::BlackYellow ? 0x0000FFFF : 0x000000FF;
+    std::vector<ColorRef> colours(low.bits.size());
+    for (size_t i = 0; i < colours.size(); ++i) {
+        if (mode == PlaneMode::Grey4 || mode == PlaneMode::Gb2bpp)
+            colours[i] = greys[low.bits[i] | (high.bits[i] << 1)];
+        else
+            colours[i] = low.bits[i] ? 0 : high.bits[i] ? ink : 0x00FFFFFF;
+    }
+    return colours;
+}
+
 Result<EncodedSprite> EncodePicturePlanes(const PixelSurface& picture, const ResolvedOptions& options,
-                                          const PictureBitsRule& rule, PlaneMode mode) {
-    return EncodePlanes(PicturePlanes(picture, options, rule, mode), PlanesByRow(mode), options);
+                                          const PictureBitsRule& rule, PlaneMode mode, const MaskRule* maskRule) {
+    std::optional<BitImage> mask;
+    if (options.layout.mask && maskRule)
+        mask = MaskFromPicture(picture, options.size.width, options.size.height, *maskRule);
+    return EncodePlanes(PicturePlanes(picture, options, rule, mode), PlanesByRow(mode), options, mask ? &*mask : nullptr);
 }
 
 }  // namespace bitloom

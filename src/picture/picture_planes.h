@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "picture_bits.h"
+#include "picture_mask.h"
 #include "pixel_surface.h"
 #include "planes.h"
 
@@ -17,8 +18,16 @@ namespace bitloom {
 std::vector<BitImage> PicturePlanes(const PixelSurface& picture, const ResolvedOptions& options,
                                     const PictureBitsRule& rule, PlaneMode mode);
 
-// PicturePlanes through EncodePlanes.
+// The inverse of PicturePlanes without inversion: a colour per pixel (row by
+// row) that PicturePlanes reads back as these planes. Grey levels: white and
+// black at the ends, the two greys midway between their bounds (85 and 170 at
+// the threshold 383); three colours: white, black, or pure red (yellow).
+std::vector<ColorRef> PlanesToColours(const std::vector<BitImage>& planes, const PictureBitsRule& rule, PlaneMode mode);
+
+// PicturePlanes through EncodePlanes, with the picture's mask (maskRule) when
+// the layout has one.
 Result<EncodedSprite> EncodePicturePlanes(const PixelSurface& picture, const ResolvedOptions& options,
-                                          const PictureBitsRule& rule, PlaneMode mode);
+                                          const PictureBitsRule& rule, PlaneMode mode,
+                                          const MaskRule* maskRule = nullptr);
 
 }  // namespace bitloom

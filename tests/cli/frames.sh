@@ -73,6 +73,40 @@ done
 "$bin" --reverse --frames all --size 16x12 --format binary cut.bin -o back.png 2> err.txt
 [ $? = 1 ] && grep -q 'not whole frames of 24 bytes' err.txt && pass "a frame cut short is refused" || fail "a frame cut short: $(cat err.txt)"
 
+# --mask with --frames: each frame's mask from its transparency after
+# composition (what no frame covered, and what a frame disposed to the
+# background, stays transparent), as ImageMagick's -coalesce keeps its alpha.
+rm -f frame_*.png
+convert anim.gif -coalesce frame_%d.png
+convert anim.gif -coalesce -alpha extract -append stacked-alpha.png
+for opts in "--mask-interleave none" "--mask-interleave byte --target arduboy" "--mask-interleave row --cell 8x4 --mask-polarity transparent"; do
+  read -ra extra <<< "$opts"
+  : > want.bin
+  for i in 0 1 2 3 4 5; do  # a size header once, before all frames
+    skip=1; [ "$i" -gt 0 ] && [[ $opts == *arduboy* ]] && skip=3
+    "$bin" --mask "${extra[@]}" --format binary --size 16x12 "frame_$i.png" | tail -c +$skip >> want.bin
+  done
+  if [[ $opts == *none* ]]; then  # the masks' own array follows all frames' cells
+    for i in 0 1 2 3 4 5; do "$bin" --format binary --size 16x12 "frame_$i.png"; done > want.bin
+    for i in 0 1 2 3 4 5; do "$bin" --mask "${extra[@]}" --format binary --size 16x12 "frame_$i.png" | tail -c 24; done >> want.bin
+  fi
+  "$bin" --frames all --mask "${extra[@]}" --format binary anim.gif > got.bin
+  cmp -s want.bin got.bin && pass "frames' masks equal -coalesce's alpha: $opts" || fail "frames' masks: $opts"
+  "$bin" --frames all --mask "${extra[@]}" anim.gif > framed.s
+  if "$bin" --reverse --frames all --mask "${extra[@]}" --size 16x12 framed.s -o back.png &&
+     convert back.png -alpha extract back-alpha.png &&
+     [ "$(compare -metric AE back-alpha.png stacked-alpha.png null: 2>&1)" = 0 ]; then
+    pass "frames' masks read back: $opts"
+  else
+    fail "frames' masks read back: $opts"
+  fi
+done
+# By hand: frame 2 sees through where frame 1's bar (6 x 4 at 3,3) was
+# disposed to the background, except where its own block (4 x 4 at 0,0) covers.
+"$bin" --frames 2 --mask --mask-interleave none --format binary anim.gif | tail -c 24 | od -An -tx1 | tr -s ' \n' ' ' > mask.txt
+[ "$(cat mask.txt)" = " ff ff ff ff ff ff f0 7f e0 7f e0 7f e0 7f ff ff ff ff ff ff ff ff ff ff " ] &&
+  pass "a frame's mask by hand" || fail "a frame's mask by hand: $(cat mask.txt)"
+
 # Several PBM/PGM pictures in one file: plain and raw.
 convert -size 16x12 xc:white -fill black -draw "circle 8,6 8,2" -compress none a.pgm
 convert -size 16x12 xc:white -fill black -draw "rectangle 2,2 9,9" b.pbm

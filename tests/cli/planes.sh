@@ -87,4 +87,79 @@ convert anim.gif -coalesce -background white -alpha remove frame_%d.png
 for f in frame_*.png; do "$bin" --target gb-2bpp --format binary "$f"; done > want.bin
 "$bin" --frames all --target gb-2bpp --format binary anim.gif | cmp -s - want.bin && pass "frames in planes" || fail "frames in planes"
 
+# A mask beside the planes, by hand: the grey picture with every fifth
+# diagonal transparent (read as white), each form from the documented bytes.
+convert grey.pgm -alpha set -channel A -fx '(i+j)%5==0?0:1' +channel masked.png
+python3 - <<'PY'
+import random
+random.seed(3)
+d = [[random.randrange(4) for x in range(16)] for y in range(8)]
+d[0][:4] = [0, 1, 2, 3]
+m = [[0 if (x + y) % 5 == 0 else 1 for x in range(16)] for y in range(8)]
+d = [[d[y][x] if m[y][x] else 0 for x in range(16)] for y in range(8)]
+def byte(bits):
+    return sum(b << (7 - i) for i, b in enumerate(bits))
+def plane(f, x0, y):  # one byte of a plane: the 8 pixels from x0 of row y
+    return byte([f(x, y) for x in range(x0, x0 + 8)])
+low, high, mask = (lambda x, y: d[y][x] & 1), (lambda x, y: d[y][x] >> 1), (lambda x, y: m[y][x])
+rows = [(x0, y) for y in range(8) for x0 in (0, 8)]
+forms = {
+    'byte': bytes(b for x0, y in rows for b in (plane(low, x0, y), plane(high, x0, y), plane(mask, x0, y))),
+    'row': bytes(b for y in range(8) for f in (low, high, mask) for x0 in (0, 8) for b in [plane(f, x0, y)]),
+    'cell': bytes(plane(f, x0, y) for f in (low, high, mask) for x0, y in rows),
+    # Game Boy tiles, per row the low byte, the high byte, then the mask byte.
+    'gb-row': bytes(plane(f, t * 8, y) for t in (0, 1) for y in range(8) for f in (low, high, mask)),
+}
+for name, data in forms.items():
+    open(name + '.want', 'wb').write(data)
+PY
+for form in "byte --planes grey4 --mask-interleave byte" "row --planes grey4 --mask-interleave row" \
+            "cell --planes grey4 --mask-interleave cell" "gb-row --target gb-2bpp --mask-interleave row"; do
+  read -r want opts <<< "$form"
+  read -ra extra <<< "$opts"
+  "$bin" "${extra[@]}" --mask --format binary masked.png | cmp -s - "$want.want" && pass "planes with a mask: $opts" || fail "planes with a mask: $opts"
+done
+"$bin" --planes grey4 --mask --mask-interleave none --format binary masked.png | cmp -s - cell.want &&
+  pass "planes with the mask's own array" || fail "planes with the mask's own array"
+
+# A row of each plane and the mask side by side: one line, three drawings.
+"$bin" --planes grey4 --mask --mask-interleave byte --comment-art --notation '$FF' masked.png | head -1 > art.txt
+python3 - <<'PY' && pass "comment art of planes and mask" || fail "comment art of planes and mask: $(cat art.txt)"
+want = open('byte.want', 'rb').read()[:6]
+draw = lambda bs: ''.join('#' if b >> (7 - i) & 1 else '.' for b in bs for i in range(8))
+line = open('art.txt').read().rstrip('\n')
+values = ','.join('$%02X' % b for b in want)
+assert line.endswith(values + ' ; ' + '  '.join(draw(want[p::3]) for p in range(3))), line
+PY
+
+# --reverse --planes: the levels back as a picture that converts to the same
+# bytes; four greys come back as the greys they were made from.
+"$bin" --planes grey4 grey.pgm > grey.s
+"$bin" --reverse --planes grey4 --size 16x8 grey.s -o back.png &&
+  [ "$(compare -metric AE back.png grey.pgm null: 2>&1)" = 0 ] && pass "four greys read back" || fail "four greys read back"
+for opts in "--target gb-2bpp" "--target gb-2bpp --mask --mask-interleave row" "--planes grey4 --rotate 90 --cell 8x4 --rle" \
+            "--planes grey4 --preshift 3 --mask --mask-interleave byte --format c --label tiles" \
+            "--planes gb-2bpp --mask --mask-interleave none --format c --label tiles" "--planes grey4 --dither atkinson --byte-order page"; do
+  read -ra extra <<< "$opts"
+  "$bin" "${extra[@]}" masked.png > made.txt
+  if "$bin" --reverse --size 16x8 "${extra[@]}" made.txt -o back.png && "$bin" "${extra[@]}" back.png > again.txt &&
+     cmp -s made.txt again.txt; then
+    pass "planes read back: $opts"
+  else
+    fail "planes read back: $opts"
+  fi
+done
+"$bin" --target epaper-3c three.ppm > three.s
+"$bin" --reverse --target epaper-3c --size 12x3 three.s -o back.png && "$bin" --target epaper-3c back.png | cmp -s - three.s &&
+  [ "$(convert back.png -format '%[pixel:p{2,0}] %[pixel:p{0,0}] %[pixel:p{4,0}]' info:)" = "srgb(255,0,0) srgb(0,0,0) srgb(255,255,255)" ] &&
+  pass "three colours read back" || fail "three colours read back"
+"$bin" --planes black-yellow --mask three.ppm > yellow.s
+"$bin" --reverse --planes black-yellow --mask --size 12x3 yellow.s -o back.png && "$bin" --planes black-yellow --mask back.png | cmp -s - yellow.s &&
+  pass "black and yellow read back" || fail "black and yellow read back"
+"$bin" --frames all --target gb-2bpp --mask --mask-interleave byte anim.gif > frames.s
+"$bin" --reverse --frames all --target gb-2bpp --mask --mask-interleave byte --size 16x8 frames.s -o back.png &&
+  convert anim.gif -coalesce -append stacked.png && convert back.png -alpha off back-grey.png && convert stacked.png -alpha off stacked-grey.png &&
+  [ "$(compare -metric AE back-grey.png stacked-grey.png null: 2>&1)" = 0 ] && [ "$(identify -format '%wx%h' back.png)" = 16x16 ] &&
+  pass "frames in planes read back" || fail "frames in planes read back"
+
 [ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }

@@ -128,11 +128,11 @@ TEST(CommentArt, DrawsEachRowAsTheLayoutPlacesItsPixels) {
     pages.byteOrder = ByteOrder::Page;
     pages.bitOrder = BitOrder::LsbFirst;
     const std::vector<uint8_t> two{0xA0, 0x05};
-    EXPECT_EQ(RowArt(two.data(), 2, rows, false), (std::vector<std::string>{"#.#..........#.#"}));
-    EXPECT_EQ(RowArt(two.data(), 2, rowsLsb, false), (std::vector<std::string>{".....#.##.#....."}));
-    EXPECT_EQ(RowArt(two.data(), 2, strips, false), (std::vector<std::string>{"#.#.....", ".....#.#"}));
-    EXPECT_EQ(RowArt(two.data(), 2, rows, true), (std::vector<std::string>{"#.#.....  .....#.#"}));
-    const auto band = RowArt(two.data(), 2, pages, false);
+    EXPECT_EQ(RowArt(two.data(), 2, rows, 1), (std::vector<std::string>{"#.#..........#.#"}));
+    EXPECT_EQ(RowArt(two.data(), 2, rowsLsb, 1), (std::vector<std::string>{".....#.##.#....."}));
+    EXPECT_EQ(RowArt(two.data(), 2, strips, 1), (std::vector<std::string>{"#.#.....", ".....#.#"}));
+    EXPECT_EQ(RowArt(two.data(), 2, rows, 2), (std::vector<std::string>{"#.#.....  .....#.#"}));
+    const auto band = RowArt(two.data(), 2, pages, 1);
     ASSERT_EQ(band.size(), 8u);
     EXPECT_EQ(band[0], ".#");
     EXPECT_EQ(band[2], ".#");
