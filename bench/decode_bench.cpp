@@ -1,6 +1,7 @@
 // The two PNG paths on the same photo-like file, for the rows a sprite reads
 // (128, the import's limit) and for the whole canvas (999): the fast path
-// inflates every row first, libpng stops at the last row it is asked for.
+// inflates the rows read at once, libpng stops at the last row it is asked
+// for; FastBits is the fast path giving bits, as the converter reads them.
 // Usage: decode_bench PHOTO.png (any PNG; a 1000 x 999 photo is the case
 // that matters).
 #include <benchmark/benchmark.h>
@@ -27,6 +28,15 @@ void FastPath(benchmark::State& state) {
         benchmark::DoNotOptimize(decoded);
     }
 }
+// The converter's way when only the bits are read: no surface of colours.
+void FastBits(benchmark::State& state) {
+    const ReadArea area{1000, static_cast<int>(state.range(0))};
+    for (auto _ : state) {
+        auto decoded = DecodePngFastBits(photo, area);
+        if (!decoded) state.SkipWithError("the fast path does not take this file");
+        benchmark::DoNotOptimize(decoded);
+    }
+}
 void Libpng(benchmark::State& state) {
     const ReadArea area{1000, static_cast<int>(state.range(0))};
     for (auto _ : state) benchmark::DoNotOptimize(DecodePngLibpng(photo, area));
@@ -36,6 +46,7 @@ void Chosen(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(DecodePng(photo, area));
 }
 BENCHMARK(FastPath)->Arg(128)->Arg(500)->Arg(700)->Arg(999)->Unit(benchmark::kMillisecond);
+BENCHMARK(FastBits)->Arg(128)->Arg(999)->Unit(benchmark::kMillisecond);
 BENCHMARK(Libpng)->Arg(128)->Arg(500)->Arg(700)->Arg(999)->Unit(benchmark::kMillisecond);
 BENCHMARK(Chosen)->Arg(128)->Arg(500)->Arg(700)->Arg(999)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -33,7 +33,9 @@ def picture(path, w, h, kind):
             cx, cy = w // 2, h // 2
             return 0 if ((x - cx) ** 2 + (y - cy) ** 2) < (min(w, h) // 3) ** 2 or x % 7 == 0 else 255
         return 255 if (x // 3 + y // 5) % 2 else 0  # checks
-    form = rng.choice(("P4", "P5", "P6"))
+    form = rng.choice(("P4", "P5", "P6", "PNG", "PNG"))
+    if form == "PNG":
+        return png(path, w, h, grey)
     rows = []
     for y in range(h):
         values = [grey(x, y) for x in range(w)]
@@ -51,6 +53,52 @@ def picture(path, w, h, kind):
     with open(path, "wb") as f:
         f.write(header.encode() + b"".join(rows))
 
+def png(path, w, h, grey):
+    """A PNG of w x h pixels: grey, colour, either with alpha, 8 or 16 bits
+    (16-bit colour with alpha gets no --mask: older builds lost its
+    alpha), each row under a random filter, the data in one IDAT or many."""
+    import struct, zlib
+    ctype, depth = rng.choice(((0, 8), (2, 8), (4, 8), (6, 8), (0, 16), (2, 16), (4, 16), (6, 16)))
+    if (ctype, depth) == (6, 16):
+        no_mask.add(path)
+    channels = {0: 1, 2: 3, 4: 2, 6: 4}[ctype]
+    def samples(x, y):
+        v = grey(x, y)
+        colour = [v] if ctype in (0, 4) else [v, (v * 3 + x) % 256, (255 - v + y) % 256]
+        if ctype in (4, 6):
+            colour.append(rng.choice((255, 255, 0, 100, 128, 127, v)))
+        out = []
+        for c in colour:
+            out += [c, rng.randint(0, 255)] if depth == 16 else [c]
+        return out
+    bpp = channels * depth // 8
+    raw, prior = b"", bytes(w * bpp)
+    for y in range(h):
+        row = bytes(b for x in range(w) for b in samples(x, y))
+        kind = rng.randint(0, 4)
+        out = bytearray([kind])
+        for i, c in enumerate(row):
+            a = row[i - bpp] if i >= bpp else 0
+            b, cc = prior[i], prior[i - bpp] if i >= bpp else 0
+            if kind == 1: c -= a
+            elif kind == 2: c -= b
+            elif kind == 3: c -= (a + b) // 2
+            elif kind == 4:
+                p = a + b - cc
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - cc)
+                c -= a if pa <= pb and pa <= pc else b if pb <= pc else cc
+            out.append(c & 0xFF)
+        raw += bytes(out)
+        prior = row
+    z = zlib.compress(raw, rng.choice((0, 1, 6, 9)))
+    chunk = lambda t, d: struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d))
+    split = rng.choice((len(z) + 1, 1000, 8192))
+    data = b"".join(chunk(b"IDAT", z[i:i + split]) for i in range(0, len(z), split))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, depth, ctype, 0, 0, 0)) + data +
+                chunk(b"IEND", b""))
+
+no_mask = set()
 pictures = []
 for i in range(count):
     if i < 4:
@@ -58,7 +106,7 @@ for i in range(count):
     else:
         w, h = rng.randint(1, 260), rng.randint(1, 140)
     kind = rng.choice(("noise", "grey", "shapes", "checks"))
-    path = os.path.join(work, f"p{i:03d}_{kind}.pnm")
+    path = os.path.join(work, f"p{i:03d}_{kind}.pic")
     picture(path, w, h, kind)
     pictures.append((path, w, h))
 
@@ -66,7 +114,7 @@ presets = ["ssd1306", "arduboy", "xbm-bits", "gb-1bpp", "gba-1bpp", "c64-sprite"
 formats = ["listing", "listing", "c", "xbm", "binary", "micropython"]
 notations = ["%01010101", "01010101b", "0b01010101", "$FF", "0FFh", "0xFF", "123"]
 
-def options(w, h):
+def options(w, h, path):
     """A random option set; the size is chosen so that cells divide it."""
     args = []
     sw, sh = min(w, 240), min(h, 128)
@@ -120,12 +168,13 @@ def options(w, h):
     if pick(0.1): args += ["--c-attribute", "PROGMEM"]
     if pick(0.1): args += ["--c-static"]
     if pick(0.3): args += ["--line-end", rng.choice(("crlf", "lf"))]
+    if path not in no_mask and pick(0.1): args += ["--mask"] + rng.choice(([], ["--mask-interleave", "byte"], ["--mask-colour", "000000"]))
     return args
 
 runs = []
 for path, w, h in pictures:
     for _ in range(3):
-        args = options(w, h)
+        args = options(w, h, path)
         inputs = [path]
         if rng.random() < 0.15:
             inputs += [p for p, _, _ in rng.sample(pictures[4:], rng.randint(1, 4))]

@@ -38,6 +38,9 @@ bool WriteFd(int fd, const std::string& bytes) {
 
 const char* const kChanged = "the file changed while it was being read";
 
+// Files up to this size are mapped and read in at once; larger ones a window at a time.
+constexpr size_t kMappedWindow = 16u << 20;
+
 // The one mapped input, for the bus error handler. Another program may cut
 // the file short while we read it: its pages past the new end then fault.
 char* gMapped = nullptr;
@@ -125,10 +128,14 @@ std::string InputBytes::OpenFile(const std::string& path, bool (*sniff)(std::str
     // Mapped and prefaulted in one call: much cheaper than copying a large
     // picture. The bus error handler guards the pages while they are ours.
     if (gMapped) return Fail("cannot read the file (another input is open)");
-    void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    // A large file is read in a window at a time (see Passed).
+    const bool whole = size <= kMappedWindow;
+    void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | (whole ? MAP_POPULATE : 0), fd, 0);
     if (map == MAP_FAILED) return Fail(Reason("cannot read the file"));
     map_ = map;
     size_ = size;
+    populated_ = whole ? size : 0;
+    dropped_ = 0;
     gMappedCut = 0;
     gPageSize = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     gMappedSpan = (size + gPageSize - 1) / gPageSize * gPageSize;
@@ -139,7 +146,25 @@ std::string InputBytes::OpenFile(const std::string& path, bool (*sniff)(std::str
     sigemptyset(&action.sa_mask);
     sigaction(SIGBUS, &action, &gPreviousBusHandler);
     view_ = std::string_view(static_cast<const char*>(map), size);
+    if (!whole) Passed(0);
     return {};
+}
+
+void InputBytes::Passed(size_t offset) {
+    if (fd_ < 0 || !map_ || offset > size_) return;
+    char* base = static_cast<char*>(map_);
+    // Ahead: the next window read in at once, much cheaper than a fault a page.
+    if (populated_ < size_ && offset + kMappedWindow / 2 >= populated_) {
+        const size_t end = std::min(size_, offset + kMappedWindow);
+        madvise(base + populated_, end - populated_, MADV_POPULATE_READ);  // on failure, pages fault in as read
+        populated_ = (end + gPageSize - 1) / gPageSize * gPageSize;
+    }
+    // Behind: the file's pages, never written, can be read again from it.
+    const size_t behind = offset / gPageSize * gPageSize;
+    if (behind >= dropped_ + kMappedWindow / 4) {
+        madvise(base + dropped_, behind - dropped_, MADV_DONTNEED);
+        dropped_ = behind;
+    }
 }
 
 std::string InputBytes::Fail(std::string reason) {
@@ -165,6 +190,7 @@ std::string InputBytes::Release() {
     }
     map_ = nullptr;
     size_ = 0;
+    populated_ = dropped_ = 0;
     fd_ = -1;
     view_ = {};
     return changed ? kChanged : "";
@@ -330,7 +356,9 @@ void PrepareLargeHeap(size_t inputBytes) {
     void* probe = std::malloc(1u << 20);  // served from the heap, which grows by the pad
     if (!probe) return;
     const uintptr_t pageSize = 2u << 20;
-    const uintptr_t start = (reinterpret_cast<uintptr_t>(probe) + pageSize - 1) & ~(pageSize - 1);
+    // Past the probe and the header that growing the heap wrote after it: a
+    // 2 MB region of which a page is already touched stays in small pages.
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(probe) + (1u << 20) + 4096 + pageSize - 1) & ~(pageSize - 1);
     const uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
     if (end <= start) {
         std::free(probe);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "decoder.h"
 #include "image_file.h"
 
 namespace bitloom {
@@ -14,7 +15,7 @@ namespace bitloom {
 // stop the program, and Release says so. Standard input ("-") is read, a
 // picture only to its end, so a stream that goes on after it converts at
 // once. Neither may pass kMaxInputBytes. One file is mapped at a time.
-class InputBytes {
+class InputBytes : public InputWindow {
 public:
     InputBytes() = default;
     InputBytes(const InputBytes&) = delete;
@@ -28,6 +29,10 @@ public:
     // Lets the bytes go. An empty text, or why what View gave cannot be
     // trusted: the file changed while it was being read.
     std::string Release();
+    // A large file is mapped a window at a time as a decoder passes through
+    // it: the pages ahead are read in, those behind dropped (read again from
+    // the file if a decoder goes back). Standard input's are all kept.
+    void Passed(size_t offset) override;
 
 private:
     std::string OpenFile(const std::string& path, bool (*sniff)(std::string_view head));
@@ -36,6 +41,8 @@ private:
     void* map_ = nullptr;     // the file, or the pages that standard input was read into
     size_t size_ = 0;
     std::string_view view_;
+    size_t populated_ = 0;    // a mapped file's pages before this offset are read in
+    size_t dropped_ = 0;      // and those before this one dropped again
     int fd_ = -1;             // the file, to see at the end whether it changed
     long long fileSize_ = 0;
     struct timespec fileTime_ {};

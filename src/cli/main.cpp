@@ -33,6 +33,14 @@ int Write(const ConvertOptions& options, const std::string& output) {
     return 0;
 }
 
+// A large text is moved, not copied, when it is the first.
+void Append(std::string& output, std::string text) {
+    if (output.empty())
+        output = std::move(text);
+    else
+        output += text;
+}
+
 // The frames of one input as cells, appended as Convert appends a picture.
 int ConvertFrames(const ConvertOptions& options, const std::string& path, InputBytes& input, ReadArea area,
                   std::string& output, std::vector<NamedSprite>& sprites, uint64_t& pending) {
@@ -66,7 +74,35 @@ int ConvertFrames(const ConvertOptions& options, const std::string& path, InputB
     if (held)
         sprites.push_back({name, std::move(*encoded)});
     else
-        output += WriteText(*encoded, resolved, name);
+        Append(output, WriteText(*encoded, resolved, name));
+    return 0;
+}
+
+// Convert's way for a picture of which nothing but its bits is read (no
+// rule of its own, no mask): decoded straight to bits, only the sprite's
+// rows and columns, the same output.
+int ConvertBits(const ConvertOptions& options, const std::string& path, InputBytes& input, std::string& output,
+                std::vector<NamedSprite>& sprites, uint64_t& pending) {
+    const bool importSize = options.widthText.empty() && options.heightText.empty();
+    const SpriteSize fixed = importSize ? SpriteSize{} : FixClipsTexts(options.widthText, options.heightText);
+    const ReadArea area = importSize ? ReadArea{kImportMaxWidth, kImportMaxHeight} : ReadArea{fixed.width, fixed.height};
+    DecodedBits decoded = DecodePictureBits(input.View(), area, &input);
+    if (const std::string changed = input.Release(); !changed.empty()) return Fail(kExitFailure, path + ": " + changed);
+    if (auto* reason = std::get_if<std::string>(&decoded)) return Fail(kExitFailure, path + ": " + *reason);
+    const BitImage& picture = std::get<BitImage>(decoded);
+    const ResolvedOptions resolved =
+        SizedOptions(picture.width, picture.height, options.resolved, options.widthText, options.heightText);
+    const std::string name = options.NameOf(path);
+    const bool held = options.Format() == OutputFormat::C || options.Format() == OutputFormat::MicroPython;
+    const uint64_t bound = OutputBytesBound(resolved, name.size()) * (held ? 2 : 1);
+    if (output.size() + pending + bound > kMaxOutputBytes) return Fail(kExitUsage, OutputTooLarge(resolved, bound));
+    if (held) pending += bound;
+    Result<EncodedSprite> encoded = EncodeBitPicture(picture, resolved);
+    if (!encoded) return Fail(kExitUsage, encoded.error().message);
+    if (held)
+        sprites.push_back({name, std::move(*encoded)});
+    else
+        Append(output, WriteText(*encoded, resolved, name));
     return 0;
 }
 
@@ -84,6 +120,7 @@ int Convert(const ConvertOptions& options, const std::string& path, std::string&
     const ReadArea area{kCanvasWidth, std::min(kCanvasHeight, std::max(rowsNeeded, kImportMaxHeight))};
     if (options.framesGiven || options.planes != PlaneMode::None)
         return ConvertFrames(options, path, input, area, output, sprites, pending);
+    if (!options.bitsGiven && !options.Layout().mask) return ConvertBits(options, path, input, output, sprites, pending);
     auto decoded = DecodePicture(input.View(), area);
     if (const std::string changed = input.Release(); !changed.empty()) return Fail(kExitFailure, path + ": " + changed);
     if (auto* reason = std::get_if<std::string>(&decoded)) return Fail(kExitFailure, path + ": " + *reason);
@@ -105,7 +142,7 @@ int Convert(const ConvertOptions& options, const std::string& path, std::string&
     if (held)
         sprites.push_back({name, session.Held()});
     else
-        output += generated->listing;
+        Append(output, std::move(generated->listing));
     return 0;
 }
 

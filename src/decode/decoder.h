@@ -3,6 +3,7 @@
 // limits any input must keep, and the one result type. A decoder reads
 // untrusted bytes and gives either the pixels of that part or a one-line
 // reason; it never allocates more than its limits allow.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -19,6 +20,17 @@ struct ReadArea {
 };
 
 using Decoded = std::variant<PixelSurface, std::string>;
+
+// The owner of a decoder's input, told how far a decoder that reads the
+// input front to back has passed, so that a large mapped file need not stay
+// in memory whole (a byte passed may still be read again, only more slowly).
+class InputWindow {
+public:
+    virtual void Passed(size_t offset) = 0;
+
+protected:
+    ~InputWindow() = default;
+};
 
 // The most bytes one input may hold: with a decoder's own buffers, what one
 // input can make the program take stays within 256 MB.

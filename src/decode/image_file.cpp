@@ -3,8 +3,11 @@
 #include <png.h>
 
 #include <array>
+#include <optional>
+#include <utility>
 
 #include "decoders.h"
+#include "png_fast.h"
 
 namespace bitloom {
 namespace {
@@ -53,6 +56,18 @@ Decoded DecodePicture(std::string_view bytes, ReadArea area) {
     if (bytes.empty()) return std::string("empty file");
     if (const PictureFormat* format = FormatOf(bytes)) return format->decode(bytes, area);
     return UnknownFormatMessage();
+}
+
+DecodedBits DecodePictureBits(std::string_view bytes, ReadArea area, InputWindow* window) {
+    if (IsPng(bytes))
+        if (std::optional<BitImage> bits = DecodePngFastBits(bytes, area, window)) return std::move(*bits);
+    Decoded decoded = IsPng(bytes) ? DecodePngLibpng(bytes, area) : DecodePicture(bytes, area);
+    if (auto* reason = std::get_if<std::string>(&decoded)) return std::move(*reason);
+    const PixelSurface& picture = std::get<PixelSurface>(decoded);
+    BitImage bits(picture.Width(), picture.Height());
+    for (int y = 0; y < bits.height; ++y)
+        for (int x = 0; x < bits.width; ++x) bits.Set(x, y, static_cast<uint8_t>(PixelToBit(picture.GetPixel(x, y))));
+    return bits;
 }
 
 }  // namespace bitloom

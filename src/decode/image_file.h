@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bit_image.h"
 #include "decoder.h"
 
 #include "result.h"
@@ -43,6 +44,12 @@ bool LooksLikePicture(std::string_view head);
 // Decodes a picture from its file bytes, only as far as area needs; the
 // error text says why it failed.
 Decoded DecodePicture(std::string_view bytes, ReadArea area);
+
+// DecodePicture's pixels as the colour rule reads them (1 dark, PixelToBit),
+// for a reader that needs nothing else of them (neither colour nor
+// transparency): the same bits, the same errors. window: see InputWindow.
+using DecodedBits = std::variant<BitImage, std::string>;
+DecodedBits DecodePictureBits(std::string_view bytes, ReadArea area, InputWindow* window = nullptr);
 
 // A black-and-white PNG of width x height from bits (1 dark), row by row; an
 // error when libpng refuses (a size it cannot write, no memory). With opaque

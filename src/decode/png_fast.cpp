@@ -73,49 +73,78 @@ void UnpaethPixels(unsigned char* row, const unsigned char* prior, size_t rowByt
 
 namespace {
 
-// Undoes the row filters in place on the first rowBytes of each line (a
-// filter byte, then the row; lines lineBytes apart); false for an unknown
-// filter type.
-bool Unfilter(unsigned char* raw, size_t lineBytes, size_t rowBytes, size_t rows, size_t bpp) {
-    const unsigned char* prior = nullptr;
-    for (size_t y = 0; y < rows; ++y) {
-        unsigned char* line = raw + y * lineBytes;
-        const int filter = line[0];
-        unsigned char* row = line + 1;
-        switch (filter) {
-            case 0: break;
-            case 1:
-                for (size_t i = bpp; i < rowBytes; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - bpp]);
-                break;
-            case 2:
-                if (prior)
-                    for (size_t i = 0; i < rowBytes; ++i) row[i] = static_cast<unsigned char>(row[i] + prior[i]);
-                break;
-            case 3:
-                for (size_t i = 0; i < std::min(bpp, rowBytes); ++i)
-                    row[i] = static_cast<unsigned char>(row[i] + ((prior ? prior[i] : 0) >> 1));
-                for (size_t i = bpp; i < rowBytes; ++i)
-                    row[i] = static_cast<unsigned char>(row[i] + ((row[i - bpp] + (prior ? prior[i] : 0)) >> 1));
-                break;
-            case 4:
-                if (!prior) {  // Paeth on the first row is Sub
-                    for (size_t i = bpp; i < rowBytes; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - bpp]);
-                    break;
-                }
-#if defined(__SSE2__)
-                if ((bpp == 3 || bpp == 4) && rowBytes % bpp == 0) {
-                    UnpaethPixels(row, prior, rowBytes, bpp);
-                    break;
-                }
-#endif
-                UnpaethBytes(row, prior, rowBytes, bpp);
-                break;
-            default:
-                return false;
+// Sub and Average carry the pixel to their left: held in registers (one
+// per byte of a pixel) rather than read back from the row just written,
+// which would wait for each store to reach the load.
+template <size_t Bpp, bool Average>
+void UnleftFixed(unsigned char* row, const unsigned char* prior, size_t rowBytes) {
+    unsigned left[Bpp] = {};
+    size_t i = 0;
+    for (; i + Bpp <= rowBytes; i += Bpp)
+        for (size_t k = 0; k < Bpp; ++k) {
+            left[k] = (row[i + k] + (Average ? (left[k] + prior[i + k]) >> 1 : left[k])) & 0xFFu;
+            row[i + k] = static_cast<unsigned char>(left[k]);
         }
-        prior = row;
+    for (size_t k = 0; i + k < rowBytes; ++k)
+        row[i + k] = static_cast<unsigned char>(row[i + k] + (Average ? (left[k] + prior[i + k]) >> 1 : left[k]));
+}
+
+// Sub (prior null) or Average on one row.
+void Unleft(unsigned char* row, const unsigned char* prior, size_t rowBytes, size_t bpp) {
+    switch (prior ? bpp : bpp + 16) {
+        case 1: return UnleftFixed<1, true>(row, prior, rowBytes);
+        case 2: return UnleftFixed<2, true>(row, prior, rowBytes);
+        case 3: return UnleftFixed<3, true>(row, prior, rowBytes);
+        case 4: return UnleftFixed<4, true>(row, prior, rowBytes);
+        case 6: return UnleftFixed<6, true>(row, prior, rowBytes);
+        case 8: return UnleftFixed<8, true>(row, prior, rowBytes);
+        case 17: return UnleftFixed<1, false>(row, prior, rowBytes);
+        case 18: return UnleftFixed<2, false>(row, prior, rowBytes);
+        case 19: return UnleftFixed<3, false>(row, prior, rowBytes);
+        case 20: return UnleftFixed<4, false>(row, prior, rowBytes);
+        case 22: return UnleftFixed<6, false>(row, prior, rowBytes);
+        case 24: return UnleftFixed<8, false>(row, prior, rowBytes);
+        default: break;
     }
-    return true;
+    for (size_t i = 0; i < rowBytes; ++i) {
+        const unsigned left = i >= bpp ? row[i - bpp] : 0;
+        row[i] = static_cast<unsigned char>(row[i] + (prior ? (left + prior[i]) >> 1 : left));
+    }
+}
+
+// Undoes one row's filter in place on its first rowBytes; prior: the row
+// above, unfiltered, or null for the first. False for an unknown filter type.
+bool UnfilterRow(int filter, unsigned char* row, const unsigned char* prior, size_t rowBytes, size_t bpp) {
+    switch (filter) {
+        case 0: return true;
+        case 1: Unleft(row, nullptr, rowBytes, bpp); return true;
+        case 2:
+            if (prior)
+                for (size_t i = 0; i < rowBytes; ++i) row[i] = static_cast<unsigned char>(row[i] + prior[i]);
+            return true;
+        case 3:
+            if (prior) {
+                Unleft(row, prior, rowBytes, bpp);
+                return true;
+            }
+            // Average on the first row: half the left pixel.
+            for (size_t i = bpp; i < rowBytes; ++i) row[i] = static_cast<unsigned char>(row[i] + (row[i - bpp] >> 1));
+            return true;
+        case 4:
+            if (!prior) {  // Paeth on the first row is Sub
+                Unleft(row, nullptr, rowBytes, bpp);
+                return true;
+            }
+#if defined(__SSE2__)
+            if ((bpp == 3 || bpp == 4) && rowBytes % bpp == 0) {
+                UnpaethPixels(row, prior, rowBytes, bpp);
+                return true;
+            }
+#endif
+            UnpaethBytes(row, prior, rowBytes, bpp);
+            return true;
+        default: return false;
+    }
 }
 
 }  // namespace
@@ -192,32 +221,63 @@ constexpr size_t kInflateMargin = 1u << 17;
 
 inline int Level16(const unsigned char* p) { return Round16To8((p[0] << 8) | p[1]); }
 
-}  // namespace
-
-std::optional<PixelSurface> DecodePngFast(std::string_view bytes, ReadArea area) {
-    // The header decides first, before anything is walked or gathered.
-    const std::optional<Header> header = ReadHeader(bytes);
-    if (!header) return std::nullopt;
-    const uint32_t width = header->width, height = header->height;
-    const int depth = header->depth, colourType = header->colourType, channels = header->channels;
-    const size_t rowBytes = header->rowBytes, lineBytes = rowBytes + 1;
-    const size_t rows = std::min<size_t>(height, static_cast<size_t>(std::max(area.height, 1)));
-    if (lineBytes > kMaxRawBytes / rows) return std::nullopt;  // larger rows stream through libpng
-
-    if (!CheckPngChunks(bytes).empty()) return std::nullopt;
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t size = bytes.size();
-    size_t pos = 8;
+// A picture this path takes, its rows read inflated (each a filter byte,
+// then the samples), to be unfiltered in order.
+struct InflatedPng {
+    Header header;
     std::array<uint32_t, 256> palette{};  // 0xAARRGGBB
     size_t paletteSize = 0;
     bool haveKey = false;
     uint16_t key[3] = {0, 0, 0};
-    size_t firstIdat = 0, idatBytes = 0, idatChunks = 0;
+    std::unique_ptr<unsigned char[]> raw;
+    size_t lineBytes = 0;
+    size_t usedBytes = 0;  // of each row: those of the columns read (filters look left and up only)
+    size_t bpp = 1;        // bytes a filter looks left, at least 1
+    int width = 0, height = 0;  // the part read
+
+    const unsigned char* Row(int y) const { return raw.get() + static_cast<size_t>(y) * lineBytes + 1; }
+    // Unfilters row y, the rows above it done first (so row by row, while
+    // each is in the cache); false for an unknown filter type.
+    bool Unfilter(int y) {
+        unsigned char* line = raw.get() + static_cast<size_t>(y) * lineBytes;
+        return UnfilterRow(line[0], line + 1, y > 0 ? line + 1 - lineBytes : nullptr, usedBytes, bpp);
+    }
+};
+
+// Walks the chunks once: each chunk's CRC and limits (as CheckPngChunks),
+// what this path takes of it, and the compressed data gathered as it passes
+// (while it is still in the cache), up to wanted bytes. window, when given,
+// is told of each chunk passed.
+std::optional<InflatedPng> Inflate(std::string_view bytes, ReadArea area, InputWindow* window) {
+    // The header decides first, before anything is walked or gathered.
+    const std::optional<Header> header = ReadHeader(bytes);
+    if (!header) return std::nullopt;
+    InflatedPng png;
+    png.header = *header;
+    const uint32_t height = header->height;
+    const int depth = header->depth, colourType = header->colourType, channels = header->channels;
+    const size_t rowBytes = header->rowBytes, lineBytes = rowBytes + 1;
+    const size_t rows = std::min<size_t>(height, static_cast<size_t>(std::max(area.height, 1)));
+    if (lineBytes > kMaxRawBytes / rows) return std::nullopt;  // larger rows stream through libpng
+    const bool whole = rows == height;
+
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
+    // The compressed bytes the rows read are likely to need (more are
+    // gathered later when that was too little): all for the whole picture.
+    const size_t wanted = whole ? size : std::min(size, size / height * rows * 5 / 4 + (64u << 10));
+    // Several IDATs are copied into one block (never more than the input
+    // holds; only what is copied is touched); one is read where it lies.
+    std::unique_ptr<unsigned char[]> gathered;
+    const unsigned char* firstIdatBody = nullptr;
+    size_t firstIdatLength = 0, gatheredBytes = 0, idatBytes = 0, idatChunks = 0, lastGathered = 0;
+    size_t ancillary = 0;
     bool ended = false;
     // Anything out of the ordinary is left to libpng, which decides: chunks
-    // out of order or repeated, unknown critical chunks, odd lengths.
+    // out of order or repeated, unknown critical chunks, odd lengths, a bad CRC.
     bool seenPalette = false, seenKey = false, inData = false, afterData = false;
-    while (!ended && pos + 8 <= size) {
+    size_t pos = 8;
+    for (; !ended && pos + 8 <= size; pos += 12 + static_cast<size_t>(Be32(data + pos))) {
         const uint32_t length = Be32(data + pos);
         const unsigned char* type = data + pos + 4;
         if (length > size - pos - 8 || size - pos - 8 - length < 4) return std::nullopt;
@@ -225,8 +285,15 @@ std::optional<PixelSurface> DecodePngFast(std::string_view bytes, ReadArea area)
         for (int i = 0; i < 4; ++i)
             if (!((type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z'))) return std::nullopt;
         const std::string_view name(reinterpret_cast<const char*>(type), 4);
+        const bool idat = name == "IDAT";
+        if (!idat && length > (8u << 20)) return std::nullopt;
+        if (type[0] & 0x20) {
+            ancillary += length;
+            if (ancillary > kMaxAncillaryBytes) return std::nullopt;
+        }
+        if (libdeflate_crc32(0, type, static_cast<size_t>(length) + 4) != Be32(type + 4 + length)) return std::nullopt;
         if ((pos == 8) != (name == "IHDR")) return std::nullopt;
-        if (inData && name != "IDAT") {
+        if (inData && !idat) {
             inData = false;
             afterData = true;
         }
@@ -237,173 +304,220 @@ std::optional<PixelSurface> DecodePngFast(std::string_view bytes, ReadArea area)
                 length == 0 || length % 3 != 0 || length > 768)
                 return std::nullopt;
             seenPalette = true;
-            paletteSize = length / 3;
-            for (size_t i = 0; i < paletteSize; ++i)
-                palette[i] = 0xFF000000u | (uint32_t{body[i * 3]} << 16) | (uint32_t{body[i * 3 + 1]} << 8) | body[i * 3 + 2];
+            png.paletteSize = length / 3;
+            for (size_t i = 0; i < png.paletteSize; ++i)
+                png.palette[i] = 0xFF000000u | (uint32_t{body[i * 3]} << 16) | (uint32_t{body[i * 3 + 1]} << 8) | body[i * 3 + 2];
         } else if (name == "tRNS") {
             if (seenKey || inData || afterData) return std::nullopt;
             seenKey = true;
             if (colourType == 3) {
-                if (!seenPalette || length > paletteSize) return std::nullopt;
+                if (!seenPalette || length > png.paletteSize) return std::nullopt;
                 for (size_t i = 0; i < length; ++i)
-                    palette[i] = (palette[i] & 0x00FFFFFFu) | (uint32_t{body[i]} << 24);
+                    png.palette[i] = (png.palette[i] & 0x00FFFFFFu) | (uint32_t{body[i]} << 24);
             } else if (colourType == 0 && length == 2) {
-                haveKey = true;
-                key[0] = static_cast<uint16_t>((body[0] << 8) | body[1]);
+                png.haveKey = true;
+                png.key[0] = static_cast<uint16_t>((body[0] << 8) | body[1]);
             } else if (colourType == 2 && length == 6) {
-                haveKey = true;
-                for (int c = 0; c < 3; ++c) key[c] = static_cast<uint16_t>((body[c * 2] << 8) | body[c * 2 + 1]);
+                png.haveKey = true;
+                for (int c = 0; c < 3; ++c) png.key[c] = static_cast<uint16_t>((body[c * 2] << 8) | body[c * 2 + 1]);
             } else {
                 return std::nullopt;
             }
-        } else if (name == "IDAT") {
+        } else if (idat) {
             if (afterData || (colourType == 3 && !seenPalette)) return std::nullopt;
-            if (!inData) firstIdat = pos;
             inData = true;
+            if (++idatChunks == 1) {
+                firstIdatBody = body;
+                firstIdatLength = length;
+            } else if ((gathered ? gatheredBytes : firstIdatLength) < wanted) {
+                if (!gathered) {
+                    gathered = std::make_unique_for_overwrite<unsigned char[]>(size);  // more than all IDATs
+                    std::memcpy(gathered.get(), firstIdatBody, firstIdatLength);
+                    gatheredBytes = firstIdatLength;
+                }
+                std::memcpy(gathered.get() + gatheredBytes, body, length);
+                gatheredBytes += length;
+                lastGathered = idatChunks;
+            }
             idatBytes += length;
-            ++idatChunks;
         } else if (name == "IEND") {
             ended = true;
         } else if (type[0] >= 'A' && type[0] <= 'Z') {
             return std::nullopt;  // an unknown critical chunk
         }
-        pos += 12 + static_cast<size_t>(length);
+        if (window) window->Passed(pos + 12 + static_cast<size_t>(length));
     }
     if (!ended || idatBytes == 0) return std::nullopt;
     // libpng compares a key below 16 bits masked to the depth: so does this.
     if (depth < 16)
-        for (uint16_t& k : key) k = static_cast<uint16_t>(k & ((1 << depth) - 1));
+        for (uint16_t& k : png.key) k = static_cast<uint16_t>(k & ((1 << depth) - 1));
 
-    // The compressed data: one IDAT is read where it lies; several are copied
-    // into one block of their declared size (within the input's), only as far
-    // as the inflating needs.
-    const unsigned char* compressed = data + firstIdat + 8;
-    std::unique_ptr<unsigned char[]> gathered;
-    size_t gatheredBytes = 0, gatherPos = firstIdat;
+    // More of the compressed data, when the rows read need it: the chunks
+    // after the last one copied (the first, when none was), copied on.
+    size_t copyPos = 0;
     auto gatherTo = [&](size_t upTo) {
+        if (!gathered) {
+            gathered = std::make_unique_for_overwrite<unsigned char[]>(idatBytes);
+            std::memcpy(gathered.get(), firstIdatBody, firstIdatLength);
+            gatheredBytes = firstIdatLength;
+            lastGathered = 1;
+        }
+        if (copyPos == 0) {
+            copyPos = static_cast<size_t>(firstIdatBody - data) - 8;
+            for (size_t skipped = 0; skipped < lastGathered; ++skipped) copyPos += 12 + static_cast<size_t>(Be32(data + copyPos));
+        }
+        // The IDATs follow each other: past the bytes copied, there is another.
         while (gatheredBytes < upTo) {
-            const uint32_t length = Be32(data + gatherPos);
-            std::memcpy(gathered.get() + gatheredBytes, data + gatherPos + 8, length);
+            const uint32_t length = Be32(data + copyPos);
+            std::memcpy(gathered.get() + gatheredBytes, data + copyPos + 8, length);
             gatheredBytes += length;
-            gatherPos += 12 + static_cast<size_t>(length);
+            copyPos += 12 + static_cast<size_t>(length);
         }
     };
-    if (idatChunks > 1) {
-        gathered = std::make_unique_for_overwrite<unsigned char[]>(idatBytes);
-        compressed = gathered.get();
-    }
 
     // Only the rows read are inflated: all of them (the zlib checksum then
     // checked too), or those rows and the margin, from as much compressed
     // data as they are likely to need (more when that was too little).
-    const bool whole = rows == height;
     const size_t needed = lineBytes * rows;
     const size_t room = whole ? needed : needed + kInflateMargin;
-    auto raw = std::make_unique_for_overwrite<unsigned char[]>(room);
+    png.raw = std::make_unique_for_overwrite<unsigned char[]>(room);
     std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
         libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
     if (!inflater) return std::nullopt;
-    size_t input = whole ? idatBytes : std::min(idatBytes, idatBytes / height * rows * 5 / 4 + (64u << 10));
-    for (;;) {
-        if (gathered) gatherTo(input);
+    for (size_t input = gathered ? gatheredBytes : firstIdatLength;;) {
         size_t produced = 0;
-        const libdeflate_result result =
-            libdeflate_zlib_decompress(inflater.get(), compressed, input, raw.get(), room, &produced);
+        const libdeflate_result result = libdeflate_zlib_decompress(
+            inflater.get(), gathered ? gathered.get() : firstIdatBody, input, png.raw.get(), room, &produced);
         if (whole ? result == LIBDEFLATE_SUCCESS && produced == needed
                   : result == LIBDEFLATE_INSUFFICIENT_SPACE || (result == LIBDEFLATE_SUCCESS && produced >= needed))
             break;
         if (input == idatBytes) return std::nullopt;
-        input = std::min(idatBytes, input * 2);
+        gatherTo(std::min(idatBytes, input * 2));
+        input = gatheredBytes;
     }
 
-    PixelSurface surface = AreaSurface(width, height, area);
-    const int w = surface.Width(), h = surface.Height();
-    const size_t bpp = std::max<size_t>(1, static_cast<size_t>(channels) * depth / 8);
-    // Filters look left and up only: the columns right of the area are never needed.
-    const size_t usedBytes = std::min(rowBytes, (static_cast<size_t>(w) * channels * depth + 7) / 8);
-    if (!Unfilter(raw.get(), lineBytes, usedBytes, static_cast<size_t>(h), bpp)) return std::nullopt;
+    png.width = static_cast<int>(std::min<long long>(header->width, std::max(area.width, 1)));
+    png.height = static_cast<int>(rows);
+    png.lineBytes = lineBytes;
+    png.bpp = std::max<size_t>(1, static_cast<size_t>(channels) * depth / 8);
+    png.usedBytes = std::min(rowBytes, (static_cast<size_t>(png.width) * channels * depth + 7) / 8);
+    return png;
+}
 
-    const int maxSample = (1 << depth) - 1;
-    for (int y = 0; y < h; ++y) {
-        const unsigned char* row = raw.get() + static_cast<size_t>(y) * lineBytes + 1;
-        ColorRef* out = surface.Row(y);
-        // The common forms get loops of their own.
-        if (depth == 8 && colourType == 2 && !haveKey) {
-            for (int x = 0; x < w; ++x, row += 3) out[x] = row[0] | (row[1] << 8) | (row[2] << 16);
-            continue;
-        }
-        if (depth == 8 && colourType == 6) {
-            for (int x = 0; x < w; ++x, row += 4) {
-                if (row[3] == 255) {
-                    out[x] = static_cast<ColorRef>(row[0] | (row[1] << 8) | (row[2] << 16));
-                    continue;
-                }
-                out[x] = CompositeOnWhite(row[0], row[1], row[2], row[3]);
-                surface.NoteAlpha(x, y, row[3]);
+// Row y's first png.width pixels as colours (transparency composited onto
+// white); noteAlpha(x, alpha) for each pixel that is not opaque. False for a
+// palette index past the palette.
+template <class NoteAlpha>
+bool ConvertRow(const InflatedPng& png, int y, ColorRef* out, NoteAlpha&& noteAlpha) {
+    const int w = png.width, depth = png.header.depth, colourType = png.header.colourType;
+    const int channels = png.header.channels;
+    const unsigned char* row = png.Row(y);
+    // The common forms get loops of their own.
+    if (depth == 8 && colourType == 2 && !png.haveKey) {
+        for (int x = 0; x < w; ++x, row += 3) out[x] = row[0] | (row[1] << 8) | (row[2] << 16);
+        return true;
+    }
+    if (depth == 8 && colourType == 6) {
+        for (int x = 0; x < w; ++x, row += 4) {
+            if (row[3] == 255) {
+                out[x] = static_cast<ColorRef>(row[0] | (row[1] << 8) | (row[2] << 16));
+                continue;
             }
-            continue;
+            out[x] = CompositeOnWhite(row[0], row[1], row[2], row[3]);
+            noteAlpha(x, row[3]);
         }
-        if (depth == 16 && colourType == 2 && !haveKey) {
-            for (int x = 0; x < w; ++x, row += 6)
-                out[x] = static_cast<ColorRef>(Level16(row) | (Level16(row + 2) << 8) | (Level16(row + 4) << 16));
-            continue;
-        }
-        if (depth == 16 && colourType == 6) {
-            for (int x = 0; x < w; ++x, row += 8) {
-                const int r = Level16(row), g = Level16(row + 2), b = Level16(row + 4), a = Level16(row + 6);
-                if (a == 255) {
-                    out[x] = static_cast<ColorRef>(r | (g << 8) | (b << 16));
-                    continue;
-                }
-                out[x] = CompositeOnWhite(r, g, b, a);
-                surface.NoteAlpha(x, y, static_cast<uint8_t>(a));
-            }
-            continue;
-        }
-        for (int x = 0; x < w; ++x) {
-            int r, g, b, a = 255;
-            if (depth == 8 && colourType == 2) {
-                const unsigned char* p = row + x * 3;
-                r = p[0], g = p[1], b = p[2];
-                if (haveKey && r == key[0] && g == key[1] && b == key[2]) a = 0;
-            } else if (depth == 16) {
-                const unsigned char* p = row + static_cast<size_t>(x) * channels * 2;
-                auto sample16 = [p](int c) { return (p[c * 2] << 8) | p[c * 2 + 1]; };
-                if (colourType == 0 || colourType == 4) {
-                    r = g = b = Level16(p);
-                    if (colourType == 4) a = Level16(p + 2);
-                    if (haveKey && colourType == 0 && sample16(0) == key[0]) a = 0;
-                } else {
-                    r = Level16(p), g = Level16(p + 2), b = Level16(p + 4);
-                    if (colourType == 6) a = Level16(p + 6);
-                    if (haveKey && colourType == 2 && sample16(0) == key[0] && sample16(1) == key[1] && sample16(2) == key[2])
-                        a = 0;
-                }
-            } else if (colourType == 4) {
-                r = g = b = row[x * 2];
-                a = row[x * 2 + 1];
-            } else {
-                // Grey or palette at 1, 2, 4 or 8 bits.
-                const size_t bit = static_cast<size_t>(x) * depth;
-                const int sample = (row[bit / 8] >> (8 - depth - bit % 8)) & maxSample;
-                if (colourType == 3) {
-                    if (static_cast<size_t>(sample) >= paletteSize) return std::nullopt;
-                    const uint32_t c = palette[sample];
-                    r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF, a = c >> 24;
-                } else {
-                    r = g = b = sample * 255 / maxSample;
-                    if (haveKey && sample == key[0]) a = 0;
-                }
-            }
+        return true;
+    }
+    if (depth == 16 && colourType == 2 && !png.haveKey) {
+        for (int x = 0; x < w; ++x, row += 6)
+            out[x] = static_cast<ColorRef>(Level16(row) | (Level16(row + 2) << 8) | (Level16(row + 4) << 16));
+        return true;
+    }
+    if (depth == 16 && colourType == 6) {
+        for (int x = 0; x < w; ++x, row += 8) {
+            const int r = Level16(row), g = Level16(row + 2), b = Level16(row + 4), a = Level16(row + 6);
             if (a == 255) {
                 out[x] = static_cast<ColorRef>(r | (g << 8) | (b << 16));
+                continue;
+            }
+            out[x] = CompositeOnWhite(r, g, b, a);
+            noteAlpha(x, static_cast<uint8_t>(a));
+        }
+        return true;
+    }
+    const int maxSample = (1 << depth) - 1;
+    const bool haveKey = png.haveKey;
+    const uint16_t* key = png.key;
+    for (int x = 0; x < w; ++x) {
+        int r, g, b, a = 255;
+        if (depth == 8 && colourType == 2) {
+            const unsigned char* p = row + x * 3;
+            r = p[0], g = p[1], b = p[2];
+            if (haveKey && r == key[0] && g == key[1] && b == key[2]) a = 0;
+        } else if (depth == 16) {
+            const unsigned char* p = row + static_cast<size_t>(x) * channels * 2;
+            auto sample16 = [p](int c) { return (p[c * 2] << 8) | p[c * 2 + 1]; };
+            if (colourType == 0 || colourType == 4) {
+                r = g = b = Level16(p);
+                if (colourType == 4) a = Level16(p + 2);
+                if (haveKey && colourType == 0 && sample16(0) == key[0]) a = 0;
             } else {
-                out[x] = CompositeOnWhite(r, g, b, a);
-                surface.NoteAlpha(x, y, static_cast<uint8_t>(a));
+                r = Level16(p), g = Level16(p + 2), b = Level16(p + 4);
+                if (colourType == 6) a = Level16(p + 6);
+                if (haveKey && colourType == 2 && sample16(0) == key[0] && sample16(1) == key[1] && sample16(2) == key[2])
+                    a = 0;
+            }
+        } else if (colourType == 4) {
+            r = g = b = row[x * 2];
+            a = row[x * 2 + 1];
+        } else {
+            // Grey or palette at 1, 2, 4 or 8 bits.
+            const size_t bit = static_cast<size_t>(x) * depth;
+            const int sample = (row[bit / 8] >> (8 - depth - bit % 8)) & maxSample;
+            if (colourType == 3) {
+                if (static_cast<size_t>(sample) >= png.paletteSize) return false;
+                const uint32_t c = png.palette[sample];
+                r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF, a = c >> 24;
+            } else {
+                r = g = b = sample * 255 / maxSample;
+                if (haveKey && sample == key[0]) a = 0;
             }
         }
+        if (a == 255) {
+            out[x] = static_cast<ColorRef>(r | (g << 8) | (b << 16));
+        } else {
+            out[x] = CompositeOnWhite(r, g, b, a);
+            noteAlpha(x, static_cast<uint8_t>(a));
+        }
     }
+    return true;
+}
+
+}  // namespace
+
+std::optional<PixelSurface> DecodePngFast(std::string_view bytes, ReadArea area, InputWindow* window) {
+    std::optional<InflatedPng> png = Inflate(bytes, area, window);
+    if (!png) return std::nullopt;
+    PixelSurface surface = AreaSurface(png->header.width, png->header.height, area);
+    for (int y = 0; y < png->height; ++y)
+        if (!png->Unfilter(y) ||
+            !ConvertRow(*png, y, surface.Row(y), [&surface, y](int x, uint8_t alpha) { surface.NoteAlpha(x, y, alpha); }))
+            return std::nullopt;
     return surface;
+}
+
+std::optional<BitImage> DecodePngFastBits(std::string_view bytes, ReadArea area, InputWindow* window) {
+    std::optional<InflatedPng> png = Inflate(bytes, area, window);
+    if (!png) return std::nullopt;
+    BitImage bits(png->width, png->height);
+    // Each row's colours in a row of scratch (it stays in the cache), then the colour rule.
+    std::vector<ColorRef> colours(static_cast<size_t>(png->width));
+    for (int y = 0; y < png->height; ++y) {
+        if (!png->Unfilter(y) || !ConvertRow(*png, y, colours.data(), [](int, uint8_t) {})) return std::nullopt;
+        uint8_t* out = bits.bits.data() + static_cast<size_t>(y) * png->width;
+        for (int x = 0; x < png->width; ++x) out[x] = static_cast<uint8_t>(PixelToBit(colours[static_cast<size_t>(x)]));
+    }
+    return bits;
 }
 
 }  // namespace bitloom

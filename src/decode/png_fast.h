@@ -8,13 +8,18 @@
 #include <string>
 #include <string_view>
 
+#include "bit_image.h"
 #include "decoder.h"
 
 namespace bitloom {
 
 // Reads the rows and columns of area only (for a picture taller than the
 // area, inflating stops after its last row); every chunk's CRC is checked.
-std::optional<PixelSurface> DecodePngFast(std::string_view bytes, ReadArea area);
+// window, when given, is told of the chunks walked past.
+std::optional<PixelSurface> DecodePngFast(std::string_view bytes, ReadArea area, InputWindow* window = nullptr);
+// The same pixels as the colour rule reads them (1 dark, PixelToBit), for a
+// reader that needs nothing else of them: no surface of colours is made.
+std::optional<BitImage> DecodePngFastBits(std::string_view bytes, ReadArea area, InputWindow* window = nullptr);
 
 // The walk over a PNG's chunks that both paths make first: every declared
 // length within the bytes that are there, no chunk but IDAT over 8 MB, at

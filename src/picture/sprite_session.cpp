@@ -1,5 +1,6 @@
 #include "sprite_session.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -54,20 +55,45 @@ Result<GenerationResult> SpriteSession::Generate(bool reRead, const ResolvedOpti
     return result;
 }
 
-ResolvedOptions PrepareSprite(SpriteSession& session, PixelSurface picture, ResolvedOptions options,
-                              std::string widthText, std::string heightText, const PictureBitsRule* rule,
-                              const MaskRule* maskRule) {
+ResolvedOptions SizedOptions(int pictureWidth, int pictureHeight, ResolvedOptions options, std::string widthText,
+                             std::string heightText) {
     if (widthText.empty() && heightText.empty()) {
-        const ImportSize size = ImportLimits(picture.Width(), picture.Height());
+        const ImportSize size = ImportLimits(pictureWidth, pictureHeight);
         widthText = std::to_string(size.width);
         heightText = std::to_string(size.height);
     }
     options.size = FixClipsTexts(widthText, heightText);
+    return options;
+}
+
+ResolvedOptions PrepareSprite(SpriteSession& session, PixelSurface picture, ResolvedOptions options,
+                              std::string widthText, std::string heightText, const PictureBitsRule* rule,
+                              const MaskRule* maskRule) {
+    options = SizedOptions(picture.Width(), picture.Height(), std::move(options), std::move(widthText),
+                           std::move(heightText));
     if (maskRule) session.SetMask(MaskFromPicture(picture, options.size.width, options.size.height, *maskRule));
     if (rule) ApplyPictureBits(picture, options.size.width, options.size.height, *rule);
     session.Import(std::move(picture));
     session.Compose(options);
     return options;
+}
+
+Result<EncodedSprite> EncodeBitPicture(const BitImage& picture, const ResolvedOptions& options) {
+    const SpriteSize& size = options.size;
+    // As the canvas is composed: the picture's part within the sprite, its
+    // dark and light swapped by the inversion (the colour rule's sum becomes
+    // 765 minus the sum: exactly the other bit); padding everywhere else.
+    const int width = std::min<int>(size.width, picture.width), height = std::min<int>(size.height, picture.height);
+    const uint8_t paddingBit = static_cast<uint8_t>(PixelToBit(PaddingColour(options.padding)));
+    const uint8_t flip = options.inversion == Inversion::None ? 0 : 1;
+    const uint8_t* bits = picture.bits.data();
+    const size_t stride = static_cast<size_t>(picture.width);
+    return EncodeBits(
+        size.width, size.height, size.paddedWidth,
+        [&](int x, int y) -> uint8_t {
+            return x < width && y < height ? bits[static_cast<size_t>(y) * stride + x] ^ flip : paddingBit;
+        },
+        options);
 }
 
 }  // namespace bitloom

@@ -88,4 +88,14 @@ ResolvedOptions PrepareSprite(SpriteSession& session, PixelSurface picture, Reso
                               std::string widthText, std::string heightText, const PictureBitsRule* rule = nullptr,
                               const MaskRule* maskRule = nullptr);
 
+// The options at the size the texts give for a picture of pictureWidth x
+// pictureHeight, as PrepareSprite takes it (both empty: the import's size).
+ResolvedOptions SizedOptions(int pictureWidth, int pictureHeight, ResolvedOptions options, std::string widthText,
+                             std::string heightText);
+
+// PrepareSprite and a generation in one, for a picture that needs no rule and
+// no mask: from its bits as the colour rule reads them (1 dark), the sprite
+// composed (padding, inversion) and encoded as a session would, byte for byte.
+Result<EncodedSprite> EncodeBitPicture(const BitImage& picture, const ResolvedOptions& options);
+
 }  // namespace bitloom

@@ -117,6 +117,12 @@ TEST(DecodePng, FastPathAndLibpngAgree) {
         ASSERT_TRUE(fast.has_value()) << c.name;
         EXPECT_EQ(fast->Pixels(), c.pixels) << c.name;
         EXPECT_EQ(PixelsOf(DecodePngLibpng(c.png, kCanvas)), c.pixels) << c.name << " (libpng)";
+        // Straight to bits: the colour rule on the same pixels.
+        const DecodedBits bits = DecodePictureBits(c.png, kCanvas);
+        ASSERT_TRUE(std::holds_alternative<BitImage>(bits)) << c.name;
+        std::vector<uint8_t> expected;
+        for (ColorRef pixel : c.pixels) expected.push_back(static_cast<uint8_t>(PixelToBit(pixel)));
+        EXPECT_EQ(std::get<BitImage>(bits).bits, expected) << c.name;
     }
 }
 
@@ -210,6 +216,36 @@ TEST(DecodePng, PaethPathsAgreeOnRandomRows) {
 }
 #endif
 
+// Random rows under random filters (the first row too), for every pixel
+// size the filters step by: the fast path's pixels, alpha and bits are libpng's.
+TEST(DecodePng, EveryFilterAtEveryPixelSizeAgreesWithLibpng) {
+    std::mt19937 rng(11);
+    struct Form { int depth, colourType, bytesPerPixel; };
+    for (const Form f : {Form{8, 0, 1}, Form{8, 4, 2}, Form{8, 2, 3}, Form{8, 6, 4}, Form{16, 0, 2}, Form{16, 4, 4},
+                         Form{16, 2, 6}, Form{16, 6, 8}})
+        for (int trial = 0; trial < 20; ++trial) {
+            const int width = 1 + static_cast<int>(rng() % 17), height = 1 + static_cast<int>(rng() % 9);
+            std::string rows;
+            for (int y = 0; y < height; ++y) {
+                rows += static_cast<char>(rng() % 5);
+                for (int i = 0; i < width * f.bytesPerPixel; ++i) rows += static_cast<char>(rng());
+            }
+            const std::string png = Png(static_cast<uint32_t>(width), static_cast<uint32_t>(height), f.depth, f.colourType, rows);
+            const auto fast = DecodePngFast(png, kCanvas);
+            ASSERT_TRUE(fast.has_value()) << f.depth << "-bit type " << f.colourType;
+            const Decoded slow = DecodePngLibpng(png, kCanvas);
+            ASSERT_TRUE(std::holds_alternative<PixelSurface>(slow));
+            const PixelSurface& expected = std::get<PixelSurface>(slow);
+            ASSERT_EQ(fast->Pixels(), expected.Pixels()) << f.depth << "-bit type " << f.colourType << " trial " << trial;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) ASSERT_EQ(fast->Alpha(x, y), expected.Alpha(x, y));
+            const std::optional<BitImage> bits = DecodePngFastBits(png, kCanvas);
+            ASSERT_TRUE(bits.has_value());
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) ASSERT_EQ(bits->At(x, y), PixelToBit(expected.GetPixel(x, y)));
+        }
+}
+
 // The multiply-and-shift rounding of 16-bit samples gives the division's
 // level for every one of the 65,536 values.
 TEST(DecodePng, SixteenBitRoundingIsExactForEveryValue) {
@@ -259,6 +295,7 @@ TEST(DecodePng, FastPathReadsOnlyTheAreaAsLibpngDoes) {
         {"stored blocks, small IDATs", 700, 400, 400, 0, 1000},
         {"compressed, 32 KB IDATs", 300, 900, 900, 6, 32768},
         {"noisy top, flat rest", 2000, 3000, 200, 9, 8192},
+        {"a first IDAT of more than the rows' share", 1000, 1000, 1000, 1, 100000},
     };
     for (const Form& f : forms) {
         const std::string png = SplitPng(f.width, f.height, MixedGreyRows(f.width, f.height, f.noisy, 5), f.level, f.split);
@@ -269,6 +306,11 @@ TEST(DecodePng, FastPathReadsOnlyTheAreaAsLibpngDoes) {
             ASSERT_TRUE(std::holds_alternative<PixelSurface>(slow)) << f.name;
             EXPECT_EQ(fast->Width(), std::get<PixelSurface>(slow).Width()) << f.name;
             EXPECT_EQ(fast->Pixels(), std::get<PixelSurface>(slow).Pixels()) << f.name << " " << area.width << " x " << area.height;
+            const std::optional<BitImage> bits = DecodePngFastBits(png, area);
+            ASSERT_TRUE(bits.has_value()) << f.name;
+            ASSERT_EQ(bits->width * bits->height, static_cast<int>(fast->Pixels().size())) << f.name;
+            for (size_t i = 0; i < bits->bits.size(); ++i)
+                ASSERT_EQ(bits->bits[i], PixelToBit(fast->Pixels()[i])) << f.name << " pixel " << i;
         }
     }
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every PNG form (palette, grey at 1 to 16 bits, 16-bit colour, interlaced,
-# transparency by key) gives the same listing as the same picture in PPM.
+# transparency by key) gives the same listing as the same picture in PPM;
+# 16-bit transparency the mask of 8-bit; a file larger than 16 MB alike.
 set -euo pipefail
 bin=$1
 work=$(mktemp -d)
@@ -29,5 +30,20 @@ convert "$work/reference.ppm" -interlace PNG "$work/interlaced.png";            
 convert "$work/reference.ppm" -threshold 50% -define png:bit-depth=1 -define png:color-type=0 "$work/bits.png"
 convert "$work/bits.png" -type TrueColor "$work/bits.ppm"
 if cmp -s <("$bin" "$work/bits.ppm") <("$bin" "$work/bits.png"); then echo "PASS: grey 1-bit"; else echo "FAIL: grey 1-bit"; failures=$((failures + 1)); fi
+# Transparency in 16 bits makes the mask that it makes in 8.
+convert -size 16x8 xc:none -fill black -draw "rectangle 0,0 7,5" -fill '#0008' -draw "point 12,2" "$work/alpha.png"
+convert "$work/alpha.png" -depth 16 PNG64:"$work/alpha16.png"
+convert "$work/alpha.png" -depth 8 PNG32:"$work/alpha8.png"
+if cmp -s <("$bin" --mask "$work/alpha8.png") <("$bin" --mask "$work/alpha16.png"); then echo "PASS: RGBA 16-bit mask"; else echo "FAIL: RGBA 16-bit mask"; failures=$((failures + 1)); fi
+# A file larger than the part the converter maps at a time (16 MB) is read
+# in pieces: the same listing as from the same picture in PPM.
+convert -size 2500x2500 gradient:white-black -fill black -draw "circle 500,400 500,100" -depth 8 "$work/big.ppm"
+convert "$work/big.ppm" -define png:compression-level=0 -define png:color-type=2 "$work/big.png"
+if cmp -s <("$bin" --size 999x999 "$work/big.ppm") <("$bin" --size 999x999 "$work/big.png") &&
+   [ "$(stat -c %s "$work/big.png")" -gt $((16 << 20)) ]; then
+  echo "PASS: a file read in pieces"
+else
+  echo "FAIL: a file read in pieces"; failures=$((failures + 1))
+fi
 echo "png forms: $failures failed"
 [ $failures -eq 0 ]

@@ -1,6 +1,7 @@
 // The two PNG paths on the same bytes: whatever the fast path takes, libpng
 // takes too, with the same pixels; whatever libpng refuses, the fast path
-// refuses (and leaves to libpng). Read as the window does (1000 x 999) and
+// refuses (and leaves to libpng); its bits are the colour rule's on those
+// pixels. Read as the window does (1000 x 999) and
 // through a small area, where the fast path stops inflating early.
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto slow = DecodePngLibpng(bytes, area);
         const auto* surface = std::get_if<PixelSurface>(&slow);
         if (!surface || surface->Pixels() != fast->Pixels() || surface->Width() != fast->Width()) std::abort();
+        // The alpha beside the colours, and the bits straight from the rows.
+        const auto bits = DecodePngFastBits(bytes, area);
+        if (!bits || bits->width != surface->Width() || bits->height != surface->Height()) std::abort();
+        for (int y = 0; y < surface->Height(); ++y)
+            for (int x = 0; x < surface->Width(); ++x)
+                if (surface->Alpha(x, y) != fast->Alpha(x, y) || bits->At(x, y) != PixelToBit(surface->GetPixel(x, y)))
+                    std::abort();
     }
     return 0;
 }
