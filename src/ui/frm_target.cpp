@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -37,10 +38,17 @@ QComboBox* MakeList(QWidget* parent, const QStringList& entries) {
     return list;
 }
 
+// The name a screen reader says: the text without its access key, colon, or
+// the number that stands for a key of its own ("&3 Mask goes:" is "Mask goes").
+QString SpokenName(const QString& text) {
+    static const QRegularExpression number("^[0-9] ");
+    return QString(text).remove('&').remove(':').remove(number);
+}
+
 QLabel* Buddy(const QString& text, QWidget* control, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setBuddy(control);
-    control->setAccessibleName(QString(text).remove('&').remove(':'));
+    control->setAccessibleName(SpokenName(text));
     return label;
 }
 
@@ -290,6 +298,7 @@ void frmTarget::BuildLayout() {
     });
     connect(cmdPlay, &QPushButton::toggled, this, [this](bool on) {
         cmdPlay->setText(on ? "&0 Stop" : "&0 Play");
+        cmdPlay->setAccessibleName(on ? "Stop the frames" : "Play the frames");
         if (on) tmrPlay->start();
         else tmrPlay->stop();
     });
@@ -390,6 +399,8 @@ QWidget* frmTarget::BuildCustom() {
     spnPreshift->setRange(1, 8);
     spnPreshift->setToolTip("Copies of each cell shifted right by 0 to N-1 pixels, each N-1 pixels wider");
     chkCommentArt = new QCheckBox("&6 Rows drawn in comments", panel);
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{chkMask, chkMaskColour, chkCommentArt})
+        button->setAccessibleName(SpokenName(button->text()));
     cboPlanes = MakeList(panel, {"None (black and white)", "Four greys", "Game Boy 2bpp (four greys)", "Black and red",
                                  "Black and yellow"});
     cboFrames = MakeList(panel, {"The first frame", "Every frame", "One frame", "Frames from ... to"});
