@@ -10,6 +10,15 @@
 namespace bitloom {
 namespace {
 
+// The key colour as the mask reads it (0x00BBGGRR), when the choice has one.
+MaskRule MaskRuleOf(const TargetChoice& choice) {
+    MaskRule rule;
+    if (choice.maskKey >= 0)
+        rule.key = static_cast<ColorRef>(((choice.maskKey >> 16) & 0xFF) | (choice.maskKey & 0xFF00) |
+                                         ((choice.maskKey & 0xFF) << 16));
+    return rule;
+}
+
 // How many frames the choice takes from the animation (0 when it starts past its end).
 size_t FramesChosen(const TargetChoice& choice, const std::vector<PixelSurface>* frames) {
     const int count = frames && !frames->empty() ? static_cast<int>(frames->size()) : 1;
@@ -22,7 +31,9 @@ Result<EncodedSprite> EncodeFromPicture(const SpriteSession& session, const Reso
                                         const TargetChoice& choice, const std::vector<PixelSurface>* frames) {
     const PictureBitsRule windowRule;
     const PictureBitsRule* rule = choice.bits == windowRule ? nullptr : &choice.bits;
-    if (!choice.frames) return EncodePicturePlanes(session.Picture(), target, choice.bits, choice.planes);
+    const MaskRule maskRule = MaskRuleOf(choice);
+    const MaskRule* mask = target.layout.mask ? &maskRule : nullptr;
+    if (!choice.frames) return EncodePicturePlanes(session.Picture(), target, choice.bits, choice.planes, mask);
     std::vector<PixelSurface> chosen;
     const int count = frames && !frames->empty() ? static_cast<int>(frames->size()) : 1;
     const int last = choice.frameFirst + static_cast<int>(FramesChosen(choice, frames)) - 1;
@@ -31,7 +42,7 @@ Result<EncodedSprite> EncodeFromPicture(const SpriteSession& session, const Reso
                      std::to_string(count - 1) + ")"};
     for (int k = choice.frameFirst; k <= last; ++k)
         chosen.push_back(frames && !frames->empty() ? (*frames)[static_cast<size_t>(k)] : session.Picture());
-    return EncodeFrames(std::move(chosen), target, rule, choice.planes);
+    return EncodeFrames(std::move(chosen), target, rule, choice.planes, mask);
 }
 
 }  // namespace
@@ -67,13 +78,8 @@ TargetGeneration GenerateForTarget(SpriteSession& session, bool reRead, const Re
         }
     } else if (refused.empty()) {
         // The mask comes from the picture as imported, before it is made black and white.
-        if (target.layout.mask && session.HoldsPicture()) {
-            MaskRule rule;
-            if (choice.maskKey >= 0)
-                rule.key = static_cast<ColorRef>(((choice.maskKey >> 16) & 0xFF) | (choice.maskKey & 0xFF00) |
-                                                 ((choice.maskKey & 0xFF) << 16));
-            session.SetMask(MaskFromPicture(session.Picture(), options.size.width, options.size.height, rule));
-        }
+        if (target.layout.mask && session.HoldsPicture())
+            session.SetMask(MaskFromPicture(session.Picture(), options.size.width, options.size.height, MaskRuleOf(choice)));
         // One encoder for every choice; a layout of its own is encoded anew each time.
         Result<GenerationResult> result =
             session.Generate(reRead || UsesLayoutStages(choice), target, UsesLayoutStages(choice) ? DataName(choice) : "");

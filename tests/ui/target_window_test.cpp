@@ -254,7 +254,9 @@ void TargetWindowTest::customOptionSetsWriteWhatTheirCommandLineWrites_data() {
     QTest::newRow("Game Boy 2bpp with a label, threshold") << "gb-2bpp" << "16x16" << QStringList{"label=tiles", "threshold=300"};
     QTest::newRow("frames of a still picture") << "arduboy" << "16x16" << QStringList{"frames=all"};
     QTest::newRow("one frame, in planes") << "window" << "16x8" << QStringList{"frames=0", "planes=2"};
-    QTest::newRow("mask with planes refused alike") << "arduboy-mask" << "16x16" << QStringList{"planes=1"};
+    QTest::newRow("mask beside four greys") << "arduboy-mask" << "16x16" << QStringList{"planes=1"};
+    QTest::newRow("mask beside Game Boy tiles, per row") << "gb-2bpp" << "16x16" << QStringList{"mask=1", "interleave=1"};
+    QTest::newRow("masked frames of a still picture") << "arduboy-mask" << "16x16" << QStringList{"frames=all", "key=FF00FF"};
     QTest::newRow("comment art with RLE refused alike") << "window" << "16x8" << QStringList{"art=1", "rle=1"};
 }
 
@@ -393,8 +395,6 @@ void TargetWindowTest::controlsOfferOnlyWhatTheConverterTakes() {
     };
     h.target->Choose(TargetIndex("arduboy-mask"));
     QVERIFY(h.target->chkMask->isChecked() && h.target->cboMaskInterleave->isEnabled());
-    for (int i = 1; i < h.target->cboPlanes->count(); ++i) QVERIFY(!offered(h.target->cboPlanes, i));
-    QVERIFY(!offered(h.target->cboFrames, 1));
     QVERIFY(!offered(h.target->cboFormat, 2));  // an X BitMap holds no mask
     QVERIFY(offered(h.target->cboFormat, 1));
     QVERIFY(h.target->chkCommentArt->isEnabled());
@@ -407,8 +407,11 @@ void TargetWindowTest::controlsOfferOnlyWhatTheConverterTakes() {
 
     h.target->Choose(TargetIndex("gb-2bpp"));
     QCOMPARE(h.target->cboPlanes->currentIndex(), static_cast<int>(PlaneMode::Gb2bpp));
-    QVERIFY(!h.target->chkMask->isEnabled());  // planes are encoded apart from a mask
     QVERIFY(offered(h.target->cboFrames, 1));
+    QVERIFY(offered(h.target->cboDither, 1));  // grey levels take dithering
+    h.target->Choose(TargetIndex("epaper-3c"));
+    QVERIFY(!offered(h.target->cboDither, 1));  // each pixel the nearest of three colours: no dithering
+    h.target->Choose(TargetIndex("gb-2bpp"));
     h.target->chkCommentArt->setChecked(true);
     QVERIFY(!offered(h.target->cboFormat, 2));
     // RLE chosen in the main window: refused beside comment art, in both windows alike.
