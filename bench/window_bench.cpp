@@ -8,12 +8,14 @@
 // Target window open beside it at 999 x 999, wrap 1, every thumbnail shown:
 // an option change and a target chosen, to the last thumbnail painted, in
 // wall time and in the GUI thread's CPU time, beside the generation alone.
+// "window_bench --target [RUNS]" times the Target window alone.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <tuple>
@@ -27,7 +29,7 @@ using namespace bitloom;
 
 namespace {
 
-constexpr int kRuns = 15;
+int kRuns = 15;
 
 double ThreadCpuMs() {
     timespec t{};
@@ -131,6 +133,12 @@ int main(int argc, char** argv) {
     QTemporaryDir settings;
     qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
     QApplication app(argc, argv);
+    // "--target [RUNS]": the Target window's figures alone (quicker, and a clean profile).
+    if (argc > 1 && QByteArray(argv[1]) == "--target") {
+        if (argc > 2) kRuns = std::max(1, std::atoi(argv[2]));
+        TargetWindowFigures();
+        return 0;
+    }
     struct Case { const char* name; int width, height; const char* wrap; };
     const Case cases[] = {{"240 x 128, wrap 12", 240, 128, "12"},
                           {"999 x 999, wrap 12", 999, 999, "12"},

@@ -287,7 +287,8 @@ void frmMain::Generate(bool reRead, const ResolvedOptions& options) {
         lastGeneration_.result.size = options.size;
         lastGeneration_.result.caption = DataSizeCaption(0);
     }
-    ShowGeneration(lastGeneration_.result);
+    // The listing moves to the listing box: a listing of megabytes is not copied.
+    ShowGeneration(lastGeneration_.result.size, std::move(lastGeneration_.result.listing), lastGeneration_.result.caption);
     if (target_) target_->Refresh();
 }
 
@@ -332,10 +333,10 @@ void frmMain::ShowTargetWindow() {
     target_->activateWindow();
 }
 
-void frmMain::ShowGeneration(GenerationResult result) {
-    WriteSizeTexts(result.size);
-    txtPreview->SetListing(std::move(result.listing));
-    lblDataSize->setText(ToQString(result.caption));
+void frmMain::ShowGeneration(const SpriteSize& size, std::string listing, const std::string& caption) {
+    WriteSizeTexts(size);
+    txtPreview->SetListing(std::move(listing));
+    lblDataSize->setText(ToQString(caption));
 }
 
 void frmMain::DumpPictureData(bool blnReRead) { Generate(blnReRead, ResolveOptions(ReadOptions())); }
@@ -409,6 +410,7 @@ void frmMain::EndProgram() {
     ended_ = true;
     sprite_->hide();
     if (target_) target_->hide();
+    if (settings_) settings_->Flush();
     hide();
     if (onEndProgram) onEndProgram();
 }

@@ -63,6 +63,7 @@ public:
     // notation, row prefix, RLE) and makes the listing again.
     const TargetChoice& Target() const { return targetChoice_; }
     void SetTarget(const TargetChoice& choice, const OutputOptions& main);
+    // The last generation's bytes, error, size and caption (its listing is the listing box's).
     const TargetGeneration& LastGeneration() const { return lastGeneration_; }
     void ShowTargetWindow();
     frmTarget* TargetWindow() const { return target_; }
@@ -124,7 +125,7 @@ private:
     void ConnectLists();
     void Form_Load();
     // Shows a generation's result: size texts, listing and caption.
-    void ShowGeneration(GenerationResult result);
+    void ShowGeneration(const SpriteSize& size, std::string listing, const std::string& caption);
     void Generate(bool reRead, const ResolvedOptions& options);
     void RefillNotationList();
     void ApplyWrapField();

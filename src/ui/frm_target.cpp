@@ -64,6 +64,14 @@ TargetThumbnail::TargetThumbnail(int target, QWidget* parent) : QAbstractButton(
     setToolTip(ToQString(entry.name + "\n" + entry.legend));
 }
 
+bool TargetThumbnail::event(QEvent* event) {
+    const bool handled = QAbstractButton::event(event);
+    // It paints every pixel of its own, so nothing beneath is painted again
+    // when it changes (set after the style's polish, which clears it).
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange) setAttribute(Qt::WA_OpaquePaintEvent);
+    return handled;
+}
+
 QSize TargetThumbnail::sizeHint() const { return {kThumbWidth + 8, kThumbHeight + kCaptionHeight + 8}; }
 
 void TargetThumbnail::Show(const ByteString* data, int width, int height, const TargetEntry& entry) {

@@ -36,6 +36,7 @@ public:
     int paints = 0;  // pictures read so far (for tests and the benchmark)
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -2,6 +2,7 @@
 // The Target window's choice remembered between runs in the user's settings
 // (Qt's settings of organisation and application "Bitloom", group "Target").
 #include <QSettings>
+#include <QTimer>
 
 #include "target_choice.h"
 
@@ -10,14 +11,23 @@ namespace bitloom {
 class TargetSettings {
 public:
     TargetSettings();
+    // Writes a choice still waiting.
+    ~TargetSettings();
     // What the last run left; the window's own layout when nothing (or nothing usable) is stored.
     TargetChoice Load();
-    // Remembers the choice; writes only what changed since the last Load or Save.
+    // Remembers the choice. It is written once the choices have rested a
+    // moment (or at Flush, or when this goes): a run of changes writes the
+    // file once, not once each. Only a choice that differs is written.
     void Save(const TargetChoice& choice);
+    // Writes a choice still waiting, now.
+    void Flush();
 
 private:
     QSettings settings_;
-    TargetChoice saved_;
+    TargetChoice saved_;    // what the settings hold
+    TargetChoice pending_;  // the latest choice, while it waits
+    bool waiting_ = false;
+    QTimer quiet_;
 };
 
 }  // namespace bitloom

@@ -102,6 +102,7 @@ class TargetWindowTest : public QObject {
 private slots:
     void init() { ForgetSettings(); }
     void choiceAndCustomOptionsAreRememberedBetweenRuns();
+    void aRunOfChoicesIsWrittenOnceTheChoicesRest();
     void storedValuesThatMakeNoSenseGiveTodaysWindow();
     void menuEntryOpensANonModalWindowThatClosesWithTheMain();
     void everyPresetWritesWhatItsCommandLineWrites();
@@ -149,6 +150,19 @@ void TargetWindowTest::choiceAndCustomOptionsAreRememberedBetweenRuns() {
     // Back to the window's own layout: the next start is today's window again.
     again.ShowTargetWindow();
     again.TargetWindow()->Choose(0);
+}
+
+void TargetWindowTest::aRunOfChoicesIsWrittenOnceTheChoicesRest() {
+    frmMain window;
+    window.onEndProgram = [] {};
+    window.ShowTargetWindow();
+    const auto stored = [] { return QSettings("Bitloom", "Bitloom").value("Target/target").toString(); };
+    for (const char* key : {"ssd1306", "adafruit-gfx", "gb-1bpp"}) window.TargetWindow()->Choose(TargetIndex(key));
+    // Written while the window is still open (a program killed later keeps it), with the last choice.
+    QTRY_COMPARE(stored(), QString("gb-1bpp"));
+    window.TargetWindow()->Choose(TargetIndex("ssd1306"));
+    window.EndProgram();  // Exit writes what is waiting at once
+    QCOMPARE(stored(), QString("ssd1306"));
 }
 
 void TargetWindowTest::storedValuesThatMakeNoSenseGiveTodaysWindow() {
