@@ -6,10 +6,14 @@
 #include <QDesktopServices>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QStyleFactory>
 #include <QStyleOptionComboBox>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
+#include <memory>
 
+#include "app_style.h"
 #include "frm_about.h"
 #include "frm_sprite.h"
 #include "ui_test_support.h"
@@ -70,6 +74,7 @@ private slots:
     void controlsAreNamedByTheirLabels();
     void longestTextsFitTheirControls();
     void aboutIsModalCentredAndClosedByEnterOnly();
+    void theProgramsStyleDrawsAsTheStyleItWraps();
 };
 
 void MainWindowTest::startUpState() {
@@ -370,4 +375,27 @@ void MainWindowTest::longestTextsFitTheirControls() {
 }
 
 QTEST_MAIN(MainWindowTest)
+void MainWindowTest::theProgramsStyleDrawsAsTheStyleItWraps() {
+    const QString key = QApplication::style()->name();
+    std::unique_ptr<QStyle> plain(QStyleFactory::create(key));
+    QApplication::setStyle(new AppStyle);
+    const auto same = [&](const QIcon& icon, QStyle::StandardPixmap which) {
+        const QIcon expected = plain->standardIcon(which);
+        for (int size : {8, 16, 32})
+            for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled})
+                if (icon.pixmap(size, mode).toImage() != expected.pixmap(size, mode).toImage()) return false;
+        return !icon.isNull() && icon.availableSizes() == expected.availableSizes();
+    };
+    // The icon made on first use is the style's own, in the menu bar's overflow button too.
+    for (QStyle::StandardPixmap which : {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_DialogOkButton})
+        QVERIFY(same(QApplication::style()->standardIcon(which), which));
+    {
+        frmMain window;
+        QToolButton* overflow = window.menuBar()->findChild<QToolButton*>();
+        QVERIFY(overflow);
+        QVERIFY(same(overflow->icon(), QStyle::SP_ToolBarHorizontalExtensionButton));
+    }
+    QApplication::setStyle(key);
+}
+
 #include "main_window_test.moc"
