@@ -1,5 +1,9 @@
 #include "element_text.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 namespace bitloom {
 
 std::string ByteToText(int16_t intByte, Notation notation) {
@@ -23,6 +27,22 @@ std::string ByteToText(int16_t intByte, Notation notation) {
         case Notation::None: break;
     }
     return {};
+}
+
+const ByteTexts& ByteTextsOf(Notation notation) {
+    static const auto tables = [] {
+        std::array<ByteTexts, static_cast<size_t>(Notation::None) + 1> all{};
+        for (size_t n = 0; n < all.size(); ++n)
+            for (int v = 0; v < 256; ++v) {
+                const std::string text = ByteToText(static_cast<int16_t>(v), static_cast<Notation>(n));
+                ByteTexts::Text& entry = all[n].texts[v];
+                std::memcpy(entry.chars, text.data(), text.size());
+                entry.size = static_cast<uint8_t>(text.size());
+                all[n].longest = std::max(all[n].longest, text.size());
+            }
+        return all;
+    }();
+    return tables[static_cast<size_t>(notation)];
 }
 
 }  // namespace bitloom

@@ -1,49 +1,71 @@
 #include "listing_layout.h"
 
-#include <array>
+#include <cstring>
 
-#include "element_text.h"
 #include "target_output.h"
 
 namespace bitloom {
 
-std::string LayoutLines(const ByteString& data, int32_t rowLength, Notation notation, std::string_view prefix,
-                        double wrap, const LineStyle& style) {
-    // Options cannot change during one layout, so each byte's text is made once.
-    std::array<std::string, 256> texts;
-    std::size_t longest = 0;
-    for (int v = 0; v < 256; ++v) {
-        texts[v] = ByteToText(static_cast<int16_t>(v), notation);
-        if (texts[v].size() > longest) longest = texts[v].size();
-    }
+size_t LinesBound(size_t size, const ByteTexts& texts, std::string_view prefix, const LineStyle& style) {
+    // Each element may start a line and end one, with a comma before the end.
+    return size * (texts.longest + prefix.size() + style.lineEnd.size() + 1) + style.lineEnd.size() + 1;
+}
 
-    std::string listing;
-    listing.reserve(data.size() * (longest + 1) + (data.size() + 1) * (prefix.size() + style.lineEnd.size() + 1));
+void AppendLines(std::string& out, const uint8_t* data, size_t size, int32_t rowLength, const ByteTexts& texts,
+                 std::string_view prefix, double wrap, const LineStyle& style) {
+    if (size == 0) return;
+    // A line ends after wrapAt elements only when the wrap value is a whole
+    // number of 1 or more; a count never reaches any other value.
+    int64_t wrapAt = -1;
+    if (wrap >= 1 && wrap < 9.0e15 && wrap == static_cast<double>(static_cast<int64_t>(wrap)))
+        wrapAt = static_cast<int64_t>(wrap);
+    const size_t start = out.size();
+    // Written through a pointer into room made once; 16 characters of slack
+    // let every element be copied whole.
+    out.resize(start + LinesBound(size, texts, prefix, style) + 16);
+    char* const begin = out.data();
+    char* p = begin + start;
+    const char* const lineEnd = style.lineEnd.data();
+    const size_t lineEndSize = style.lineEnd.size();
     int32_t rowCount = 0;
     // Wider than a 16-bit count: a compressed listing with a wrap value that
     // never matches can put more than 32,767 elements on one line.
     int64_t lineCount = 0;
-    for (uint8_t byte : data) {
-        if (lineCount == 0) listing += prefix;
-        listing += texts[byte];
-        AddTo(rowCount, 1);
-        AddTo(lineCount, 1);
+    for (size_t i = 0; i < size; ++i) {
+        if (lineCount == 0 && !prefix.empty()) {
+            std::memcpy(p, prefix.data(), prefix.size());
+            p += prefix.size();
+        }
+        const ByteTexts::Text& text = texts.texts[data[i]];
+        std::memcpy(p, text.chars, 16);
+        p += text.size;
+        ++rowCount;
+        ++lineCount;
         if (rowCount == rowLength) {
             rowCount = 0;
             lineCount = 0;
         }
-        if (wrap == static_cast<double>(lineCount)) lineCount = 0;
+        if (lineCount == wrapAt) lineCount = 0;
         if (lineCount > 0) {
-            listing += ',';
+            *p++ = ',';
         } else {
-            if (style.commaAfterEach) listing += ',';
-            listing += style.lineEnd;
+            if (style.commaAfterEach) *p++ = ',';
+            std::memcpy(p, lineEnd, lineEndSize);
+            p += lineEndSize;
         }
     }
-    if (style.endLastLine && !listing.empty() && listing.back() == ',') {
-        if (!style.commaAfterEach) listing.pop_back();
-        listing += style.lineEnd;
+    if (style.endLastLine && p[-1] == ',') {
+        if (!style.commaAfterEach) --p;
+        std::memcpy(p, lineEnd, lineEndSize);
+        p += lineEndSize;
     }
+    out.resize(static_cast<size_t>(p - begin));
+}
+
+std::string LayoutLines(const ByteString& data, int32_t rowLength, Notation notation, std::string_view prefix,
+                        double wrap, const LineStyle& style) {
+    std::string listing;
+    AppendLines(listing, data.data(), data.size(), rowLength, ByteTextsOf(notation), prefix, wrap, style);
     return listing;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "element_text.h"
 #include "packing.h"
 #include "resolved_options.h"
 
@@ -24,6 +25,11 @@ struct LineStyle {
 // rowLength ends on "," with no line end.
 std::string LayoutLines(const ByteString& data, int32_t rowLength, Notation notation, std::string_view prefix,
                         double wrap, const LineStyle& style = {});
+// The same appended to out, for size bytes at data, with the notation's table.
+void AppendLines(std::string& out, const uint8_t* data, size_t size, int32_t rowLength, const ByteTexts& texts,
+                 std::string_view prefix, double wrap, const LineStyle& style = {});
+// The most characters AppendLines may add for size bytes.
+size_t LinesBound(size_t size, const ByteTexts& texts, std::string_view prefix, const LineStyle& style);
 
 // Lays out data with the options as they are now, as the window's generation
 // does (the encoder's relayout step). Works on bytes read at another size

@@ -2,6 +2,7 @@
 // The converter's layout stages for today's displays and consoles, after the
 // composition: transform, cells, packing (three byte orders, two bit orders),
 // and their inverses for reading data back.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -41,64 +42,89 @@ BitImage UnpackCell(const ByteString& data, int width, int height, ByteOrder byt
 // row, strip or band.
 int32_t CellRowLength(ByteOrder byteOrder, int width, int height);
 
-namespace detail {
-// Every byte with its bits in the other order.
-inline constexpr auto kReversedBits = [] {
-    struct Table {
-        uint8_t bytes[256];
-    } table{};
-    for (int v = 0; v < 256; ++v) {
-        int r = 0;
-        for (int i = 0; i < 8; ++i) r |= ((v >> i) & 1) << (7 - i);
-        table.bytes[v] = static_cast<uint8_t>(r);
+// Eight bits into a byte, the first in the top bit (MSB first) or the bottom one.
+template <BitOrder order>
+struct ByteBuilder {
+    uint32_t byte = 0;
+    int shift = order == BitOrder::MsbFirst ? 7 : 0;
+    void Add(uint32_t bit) {
+        byte |= bit << shift;
+        shift += order == BitOrder::MsbFirst ? -1 : 1;
     }
-    return table;
-}();
-}  // namespace detail
+};
+
+// PackBits for one bit order: whole bytes inside the source are read without
+// a test per pixel, the bytes that reach into padding after them.
+template <BitOrder order, class ReadBit>
+void PackBitsIn(uint8_t* out, ReadBit& readBit, int width, int height, int sourceWidth, ByteOrder byteOrder,
+                uint8_t paddingBit) {
+    const int paddedWidth = (width + 7) / 8 * 8;
+    auto pixel = [&](int x, int y) -> uint32_t {
+        return x < sourceWidth && y < height ? static_cast<uint32_t>(readBit(x, y)) : paddingBit;
+    };
+    auto wholeByte = [&](int x0, int y) {
+        ByteBuilder<order> b;
+        for (int i = 0; i < 8; ++i) b.Add(static_cast<uint32_t>(readBit(x0 + i, y)));
+        return static_cast<uint8_t>(b.byte);
+    };
+    auto edgeByte = [&](int x0, int y) {
+        ByteBuilder<order> b;
+        for (int i = 0; i < 8; ++i) b.Add(pixel(x0 + i, y));
+        return static_cast<uint8_t>(b.byte);
+    };
+    // Bytes of a row that lie wholly inside the source.
+    const int inside = std::max(0, std::min(paddedWidth, sourceWidth / 8 * 8));
+    switch (byteOrder) {
+        case ByteOrder::Horizontal:
+            for (int y = 0; y < height; ++y) {
+                int x0 = 0;
+                for (; x0 < inside; x0 += 8) *out++ = wholeByte(x0, y);
+                for (; x0 < paddedWidth; x0 += 8) *out++ = edgeByte(x0, y);
+            }
+            break;
+        case ByteOrder::Vertical:
+            for (int x0 = 0; x0 < paddedWidth; x0 += 8) {
+                if (x0 < inside)
+                    for (int y = 0; y < height; ++y) *out++ = wholeByte(x0, y);
+                else
+                    for (int y = 0; y < height; ++y) *out++ = edgeByte(x0, y);
+            }
+            break;
+        case ByteOrder::Page: {
+            const int columns = std::max(0, std::min(width, sourceWidth));
+            ByteBuilder<order> padding;
+            for (int i = 0; i < 8; ++i) padding.Add(paddingBit);
+            for (int y0 = 0; y0 < height; y0 += 8) {
+                int x = 0;
+                if (y0 + 8 <= height) {
+                    for (; x < columns; ++x) {
+                        ByteBuilder<order> b;
+                        for (int i = 0; i < 8; ++i) b.Add(static_cast<uint32_t>(readBit(x, y0 + i)));
+                        *out++ = static_cast<uint8_t>(b.byte);
+                    }
+                    for (; x < width; ++x) *out++ = static_cast<uint8_t>(padding.byte);
+                } else {
+                    for (; x < width; ++x) {
+                        ByteBuilder<order> b;
+                        for (int i = 0; i < 8; ++i) b.Add(pixel(x, y0 + i));
+                        *out++ = static_cast<uint8_t>(b.byte);
+                    }
+                }
+            }
+            break;
+        }
+    }
+}
 
 template <class ReadBit>
 void PackBits(ByteString& out, ReadBit&& readBit, int width, int height, int sourceWidth, ByteOrder byteOrder,
               BitOrder bitOrder, uint8_t paddingBit) {
-    const int paddedWidth = (width + 7) / 8 * 8;
-    const int paddedHeight = (height + 7) / 8 * 8;
-    auto pixel = [&](int x, int y) -> uint32_t {
-        return x < sourceWidth && y < height ? static_cast<uint32_t>(readBit(x, y)) : paddingBit;
-    };
-    // Bytes are built first pixel in the top bit, then turned round for LSB first.
-    auto put = [&](uint32_t msbFirst) {
-        out.push_back(bitOrder == BitOrder::MsbFirst ? static_cast<uint8_t>(msbFirst)
-                                                     : detail::kReversedBits.bytes[msbFirst & 0xFF]);
-    };
-    // Eight pixels of a row; inside the source without a check per pixel.
-    auto rowByte = [&](int x0, int y) {
-        uint32_t byte = 0;
-        if (x0 + 8 <= sourceWidth)
-            for (int i = 0; i < 8; ++i) byte = (byte << 1) | static_cast<uint32_t>(readBit(x0 + i, y));
-        else
-            for (int i = 0; i < 8; ++i) byte = (byte << 1) | pixel(x0 + i, y);
-        put(byte);
-    };
-    switch (byteOrder) {
-        case ByteOrder::Horizontal:
-            out.reserve(out.size() + static_cast<size_t>(paddedWidth / 8) * height);
-            for (int y = 0; y < height; ++y)
-                for (int x0 = 0; x0 < paddedWidth; x0 += 8) rowByte(x0, y);
-            break;
-        case ByteOrder::Vertical:
-            out.reserve(out.size() + static_cast<size_t>(paddedWidth / 8) * height);
-            for (int x0 = 0; x0 < paddedWidth; x0 += 8)
-                for (int y = 0; y < height; ++y) rowByte(x0, y);
-            break;
-        case ByteOrder::Page:
-            out.reserve(out.size() + static_cast<size_t>(width) * (paddedHeight / 8));
-            for (int y0 = 0; y0 < paddedHeight; y0 += 8)
-                for (int x = 0; x < width; ++x) {
-                    uint32_t byte = 0;
-                    for (int i = 0; i < 8; ++i) byte = (byte << 1) | pixel(x, y0 + i);
-                    put(byte);
-                }
-            break;
-    }
+    const size_t start = out.size();
+    out.resize(start + PackedSize(width, height, byteOrder));
+    if (bitOrder == BitOrder::MsbFirst)
+        PackBitsIn<BitOrder::MsbFirst>(out.data() + start, readBit, width, height, sourceWidth, byteOrder, paddingBit);
+    else
+        PackBitsIn<BitOrder::LsbFirst>(out.data() + start, readBit, width, height, sourceWidth, byteOrder, paddingBit);
 }
 
 }  // namespace bitloom

@@ -58,23 +58,22 @@ void AppendDataLines(std::string& text, const EncodedSprite& sprite, const Resol
     const LayoutOptions& layout = options.layout;
     // Bytes in turn: each plane's (one without planes), then the mask's.
     const int parts = !maskArray && BytePairs(layout) ? sprite.planes + 1 : 1;
+    const ByteTexts& texts = ByteTextsOf(options.notation);
+    text.reserve(text.size() + LinesBound(sprite.Size(), texts, options.rowPrefix, style) + 16);
     // The size header is two numbers, not pixels: it gets no art.
     if (!sprite.header.empty() && !maskArray)
-        text += LayoutLines(sprite.header, 2, options.notation, options.rowPrefix, options.wrap, style);
+        AppendLines(text, sprite.header.data(), sprite.header.size(), 2, texts, options.rowPrefix, options.wrap, style);
     const std::vector<ByteString>& cells = maskArray ? sprite.maskCells : sprite.cells;
+    const int32_t packedRow = CellRowLength(layout.byteOrder, sprite.width, sprite.height) * parts;
     for (size_t k = 0; k < cells.size(); ++k) {
         before(k);
         const ByteString& cell = cells[k];
-        const int32_t rowLength = options.compression == Compression::Rle
-                                      ? static_cast<int32_t>(cell.size())
-                                      : CellRowLength(layout.byteOrder, sprite.width, sprite.height) * parts;
+        const int32_t rowLength = options.compression == Compression::Rle ? static_cast<int32_t>(cell.size()) : packedRow;
         if (layout.commentArt)
             text += LayoutLinesWithArt(cell, rowLength, options.notation, options.rowPrefix, options.wrap, style, layout,
                                        parts);
-        else if (text.empty())
-            text = LayoutLines(cell, rowLength, options.notation, options.rowPrefix, options.wrap, style);
         else
-            text += LayoutLines(cell, rowLength, options.notation, options.rowPrefix, options.wrap, style);
+            AppendLines(text, cell.data(), cell.size(), rowLength, texts, options.rowPrefix, options.wrap, style);
     }
 }
 
@@ -358,9 +357,11 @@ std::string WriteXbm(const EncodedSprite& sprite, const ResolvedOptions& options
         text += "static unsigned char " + name + "_bits[] = {" + end;
     else
         text += "static const unsigned char " + name + "_bits[] " + options.layout.cAttribute + " = {" + end;
+    const ByteTexts& hex = ByteTextsOf(Notation::PrefixHex);
+    text.reserve(text.size() + bytes.size() * (6 + end.size()) + 8);
     for (size_t i = 0; i < bytes.size(); ++i) {
         if (i % 12 == 0) text += "   ";
-        text += ByteToText(bytes[i], Notation::PrefixHex);
+        text.append(hex.texts[bytes[i]].chars, hex.texts[bytes[i]].size);
         if (i + 1 < bytes.size()) text += i % 12 == 11 ? "," + end : ", ";
     }
     text += "};" + end;
@@ -421,35 +422,62 @@ std::string CFileBase(std::string_view outputPath, std::string_view firstName) {
     return std::string(base);
 }
 
-std::string WriteCFile(const std::vector<NamedSprite>& sprites, const ResolvedOptions& options, const std::string& base) {
+std::string CFileHead(const ResolvedOptions& options, const std::string& base) {
     const std::string end(options.layout.LineEndText());
     const std::string guard = IncludeGuard(base);
     std::string text = "#ifndef " + guard + end + "#define " + guard + end;
     if (!options.layout.cInclude.empty()) text += "#include <" + options.layout.cInclude + ">" + end;
-    for (const NamedSprite& s : sprites) text += WriteCArray(s.sprite, options, s.name);
-    if (sprites.size() > 1) {
+    return text;
+}
+
+std::string CFileTail(const std::vector<std::string>& names, const ResolvedOptions& options, const std::string& base) {
+    const std::string end(options.layout.LineEndText());
+    std::string text;
+    if (names.size() > 1) {
         const CTableNames table = TableNames(base);
         const std::string storage = options.layout.cStatic ? "static const unsigned char " : "const unsigned char ";
         const std::string attribute = options.layout.cAttribute.empty() ? "" : " " + options.layout.cAttribute;
-        text += "#define " + table.count + " " + std::to_string(sprites.size()) + end;
-        text += storage + "*const " + table.sprites + "[" + std::to_string(sprites.size()) + "]" + attribute + " = {" + end;
-        for (const NamedSprite& s : sprites) text += "    " + s.name + "," + end;
+        text += "#define " + table.count + " " + std::to_string(names.size()) + end;
+        text += storage + "*const " + table.sprites + "[" + std::to_string(names.size()) + "]" + attribute + " = {" + end;
+        for (const std::string& name : names) text += "    " + name + "," + end;
         text += "};" + end;
     }
     text += "#endif" + end;
     return text;
 }
 
-std::string WriteMicroPythonFile(const std::vector<NamedSprite>& sprites, const ResolvedOptions& options) {
-    const std::string end(options.layout.LineEndText());
-    std::string text = "import framebuf" + end;
-    for (const NamedSprite& s : sprites) text += WriteMicroPython(s.sprite, options, s.name);
-    if (sprites.size() > 1) {
+std::string WriteCFile(const std::vector<NamedSprite>& sprites, const ResolvedOptions& options, const std::string& base) {
+    std::string text = CFileHead(options, base);
+    std::vector<std::string> names;
+    for (const NamedSprite& s : sprites) {
+        text += WriteCArray(s.sprite, options, s.name);
+        names.push_back(s.name);
+    }
+    return text + CFileTail(names, options, base);
+}
+
+std::string MicroPythonFileHead(const ResolvedOptions& options) {
+    return "import framebuf" + std::string(options.layout.LineEndText());
+}
+
+std::string MicroPythonFileTail(const std::vector<std::string>& names, const ResolvedOptions& options) {
+    std::string text;
+    if (names.size() > 1) {
         text += "bitloom_sprites = (";
-        for (const NamedSprite& s : sprites) text += s.name + ", ";
-        text += ")" + end;
+        for (const std::string& name : names) text += name + ", ";
+        text += ")" + std::string(options.layout.LineEndText());
     }
     return text;
+}
+
+std::string WriteMicroPythonFile(const std::vector<NamedSprite>& sprites, const ResolvedOptions& options) {
+    std::string text = MicroPythonFileHead(options);
+    std::vector<std::string> names;
+    for (const NamedSprite& s : sprites) {
+        text += WriteMicroPython(s.sprite, options, s.name);
+        names.push_back(s.name);
+    }
+    return text + MicroPythonFileTail(names, options);
 }
 
 std::string WriteText(const EncodedSprite& sprite, const ResolvedOptions& options, const std::string& name) {

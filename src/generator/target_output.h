@@ -87,6 +87,22 @@ Result<EncodedSprite> EncodeBits(int width, int height, int sourceWidth, ReadBit
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             sprite.Set(x, y, static_cast<uint8_t>(x < sourceWidth ? readBit(x, y) : paddingBit));
+    if (!layout.mask && layout.preshift <= 1) {
+        // Each cell packed where it lies in the transformed sprite, without a copy.
+        const BitImage transformed = layout.rotation == Rotation::None && layout.flip == Flip::None
+                                         ? std::move(sprite)
+                                         : TransformBits(sprite, layout.rotation, layout.flip);
+        const size_t cellBytes = PackedSize(shape->width, shape->height, layout.byteOrder);
+        for (int top = 0; top + shape->height <= transformed.height; top += shape->height)
+            for (int left = 0; left + shape->width <= transformed.width; left += shape->width) {
+                ByteString packed;
+                packed.reserve(cellBytes);
+                PackBits(packed, [&transformed, left, top](int x, int y) { return transformed.At(left + x, top + y); },
+                         shape->width, shape->height, shape->width, layout.byteOrder, layout.bitOrder, paddingBit);
+                AddCell(encoded, std::move(packed), options);
+            }
+        return encoded;
+    }
     AddShapedCells(encoded, sprite, mask, *shape, options);
     return encoded;
 }
@@ -121,6 +137,13 @@ std::string WriteMicroPythonFile(const std::vector<NamedSprite>& sprites, const 
 // What a C file's own names are made from: the output file's name up to its
 // first dot, else (standard output) the first sprite's name.
 std::string CFileBase(std::string_view outputPath, std::string_view firstName);
+// The same in pieces, for writing each sprite as soon as it is made: the
+// head, each sprite's WriteCArray or WriteMicroPython, then the tail with the
+// names of all sprites in order (base as CFileBase gives it).
+std::string CFileHead(const ResolvedOptions& options, const std::string& base);
+std::string CFileTail(const std::vector<std::string>& names, const ResolvedOptions& options, const std::string& base);
+std::string MicroPythonFileHead(const ResolvedOptions& options);
+std::string MicroPythonFileTail(const std::vector<std::string>& names, const ResolvedOptions& options);
 // An include guard from a file name or label: upper case, "_H" after; never
 // "__" nor a leading "_" (both reserved in C and C++).
 std::string IncludeGuard(std::string_view name);
