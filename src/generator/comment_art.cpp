@@ -69,7 +69,7 @@ std::vector<std::string> RowArt(const uint8_t* bytes, size_t count, const Layout
     return rows;
 }
 
-std::string LayoutLinesWithArt(const ByteString& data, int32_t rowLength, Notation notation, std::string_view prefix,
+std::string LayoutLinesWithArt(std::span<const uint8_t> data, int32_t rowLength, Notation notation, std::string_view prefix,
                                double wrap, const LineStyle& style, const LayoutOptions& layout, int parts) {
     const std::string marker(CommentMarker(layout.format));
     const size_t row = static_cast<size_t>(std::max<int32_t>(rowLength, 1));

@@ -4,6 +4,7 @@
 // a 1 bit and '.' for a 0; and the way back (the comments dropped).
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,7 @@ std::vector<std::string> RowArt(const uint8_t* bytes, size_t count, const Layout
 
 // LayoutLines row by row with each row's art: after the row's first line
 // when the art is one line, else as comment lines before the row.
-std::string LayoutLinesWithArt(const ByteString& data, int32_t rowLength, Notation notation, std::string_view prefix,
+std::string LayoutLinesWithArt(std::span<const uint8_t> data, int32_t rowLength, Notation notation, std::string_view prefix,
                                double wrap, const LineStyle& style, const LayoutOptions& layout, int parts);
 
 // The text without the art: comment lines that hold only art are dropped,

@@ -13,10 +13,10 @@ EncodedSprite JoinFrames(std::vector<EncodedSprite> frames) {
     joined.planes = frames.front().planes;
     size_t cells = 0;
     for (const EncodedSprite& frame : frames) cells += frame.cells.size();
-    joined.cells.reserve(cells);
+    joined.cells.Reserve(cells);
     for (EncodedSprite& frame : frames) {
-        for (ByteString& cell : frame.cells) joined.cells.push_back(std::move(cell));
-        for (ByteString& cell : frame.maskCells) joined.maskCells.push_back(std::move(cell));
+        for (const CellBytes cell : frame.cells) joined.cells.Add(ByteString(cell.begin(), cell.end()));
+        for (const CellBytes cell : frame.maskCells) joined.maskCells.Add(ByteString(cell.begin(), cell.end()));
     }
     joined.cellCount = static_cast<int>(joined.cells.size());
     return joined;

@@ -34,7 +34,7 @@ struct GenerationResult {
 // (and so will replace them): a generation then allocates nothing.
 inline ByteString ReusableBuffer(EncodedSprite& held, const ResolvedOptions& options) {
     if (held.cells.size() != 1 || !options.layout.KeepsShape() || options.layout.sizeHeader) return {};
-    return std::move(held.cells.front());
+    return held.cells.Take();
 }
 
 template <class GetPixel>

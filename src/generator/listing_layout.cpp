@@ -71,7 +71,7 @@ std::string LayoutLines(const ByteString& data, int32_t rowLength, Notation nota
 
 std::string LayoutListing(const ByteString& data, const ResolvedOptions& options) {
     EncodedSprite held;
-    held.cells = {data};
+    held.cells.Add(data);
     RelayoutHeld(held, options);
     return WriteText(held, options, {});
 }

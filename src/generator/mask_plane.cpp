@@ -6,7 +6,13 @@ namespace bitloom {
 
 ByteString InterleaveMask(const ByteString& sprite, const ByteString& mask, MaskInterleave how, int32_t rowLength) {
     ByteString out;
-    out.reserve(sprite.size() + mask.size());
+    AppendInterleavedMask(out, sprite, mask, how, rowLength);
+    return out;
+}
+
+void AppendInterleavedMask(ByteString& out, const ByteString& sprite, const ByteString& mask, MaskInterleave how,
+                           int32_t rowLength) {
+    out.reserve(out.size() + sprite.size() + mask.size());
     const size_t row = static_cast<size_t>(std::max<int32_t>(rowLength, 1));
     switch (how) {
         case MaskInterleave::Byte:
@@ -24,11 +30,10 @@ ByteString InterleaveMask(const ByteString& sprite, const ByteString& mask, Mask
             break;
         case MaskInterleave::Cell:
         case MaskInterleave::None:
-            out = sprite;
+            out.insert(out.end(), sprite.begin(), sprite.end());
             out.insert(out.end(), mask.begin(), mask.end());
             break;
     }
-    return out;
 }
 
 std::pair<ByteString, ByteString> SplitMask(const ByteString& combined, MaskInterleave how, int32_t rowLength) {

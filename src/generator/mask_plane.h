@@ -14,6 +14,9 @@ namespace bitloom {
 // the bytes of one packed row. Byte: sprite byte, then mask byte; Row: a
 // sprite row, then its mask row; Cell (and None): the sprite, then the mask.
 ByteString InterleaveMask(const ByteString& sprite, const ByteString& mask, MaskInterleave how, int32_t rowLength);
+// The same appended to out.
+void AppendInterleavedMask(ByteString& out, const ByteString& sprite, const ByteString& mask, MaskInterleave how,
+                           int32_t rowLength);
 // The inverse: combined holds an even count of bytes; gives sprite and mask.
 std::pair<ByteString, ByteString> SplitMask(const ByteString& combined, MaskInterleave how, int32_t rowLength);
 

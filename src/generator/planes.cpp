@@ -33,8 +33,7 @@ Result<EncodedSprite> EncodePlanes(const std::vector<BitImage>& planes, bool byR
         Result<EncodedSprite> encoded = EncodeSprite(mask ? *mask : opaque, maskPacking);
         if (!encoded) return encoded.error();
         if (layout.maskOneTransparent)
-            for (ByteString& cell : encoded->cells)
-                for (uint8_t& b : cell) b = static_cast<uint8_t>(~b);
+            for (uint8_t& b : encoded->cells.Block()) b = static_cast<uint8_t>(~b);
         maskPacked = std::move(*encoded);
     }
     const Result<CellShape> shape = ShapeOf(planes.front().width, planes.front().height, options);
@@ -45,13 +44,13 @@ Result<EncodedSprite> EncodePlanes(const std::vector<BitImage>& planes, bool byR
     const size_t row = static_cast<size_t>(std::max(1, CellRowLength(layout.byteOrder, copyWidth, shape->height)));
     for (size_t k = 0; k < packed.front().cells.size(); ++k) {
         std::vector<ByteString> parts;
-        for (EncodedSprite& plane : packed) parts.push_back(std::move(plane.cells[k]));
+        for (const EncodedSprite& plane : packed) parts.emplace_back(plane.cells[k].begin(), plane.cells[k].end());
         const size_t size = parts.front().size();
         if (!maskPacked) {
             AddCell(sprite, InterleaveParts(parts, byRow ? row : size), options);
             continue;
         }
-        ByteString& maskCell = maskPacked->cells[k];
+        ByteString maskCell(maskPacked->cells[k].begin(), maskPacked->cells[k].end());
         if (layout.maskInterleave == MaskInterleave::Byte || layout.maskInterleave == MaskInterleave::Row) {
             parts.push_back(std::move(maskCell));
             AddCell(sprite, InterleaveParts(parts, layout.maskInterleave == MaskInterleave::Byte ? 1 : row), options);
@@ -63,7 +62,7 @@ Result<EncodedSprite> EncodePlanes(const std::vector<BitImage>& planes, bool byR
         } else {
             EncodedSprite maskPart;
             AddCell(maskPart, std::move(maskCell), options);
-            sprite.maskCells.push_back(std::move(maskPart.cells.front()));
+            sprite.maskCells.Add(maskPart.cells.Take());
         }
         AddCell(sprite, std::move(cell), options);
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <initializer_list>
 #include <optional>
 
 #include "comment_art.h"
@@ -29,6 +31,26 @@ std::string CleanName(std::string_view name) {
     }
     if (!clean.empty() && clean.back() == '_') clean.pop_back();
     return clean;
+}
+
+// A number's digits without an allocation.
+struct Decimal {
+    explicit Decimal(size_t value) { size = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits); }
+    std::string_view View() const { return {digits, size}; }
+    char digits[24];
+    size_t size;
+};
+
+// Appends the pieces without the temporaries that + makes; a line per cell
+// of a sprite of many tiny cells is mostly this.
+void AppendPieces(std::string& text, std::initializer_list<std::string_view> pieces) {
+    for (std::string_view piece : pieces) text.append(piece);
+}
+
+// Room for the lines of a sprite's text other than its data: a few before
+// it, and per cell a label or size line and a table line.
+size_t TextAroundCells(const EncodedSprite& sprite, const std::string& name) {
+    return 8 * (name.size() + 48) + sprite.cells.size() * (name.size() + 48);
 }
 
 std::string Dimensions(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
@@ -59,15 +81,17 @@ void AppendDataLines(std::string& text, const EncodedSprite& sprite, const Resol
     // Bytes in turn: each plane's (one without planes), then the mask's.
     const int parts = !maskArray && BytePairs(layout) ? sprite.planes + 1 : 1;
     const ByteTexts& texts = ByteTextsOf(options.notation);
+    // The text around the data lines per cell (labels, sizes, table lines)
+    // is reserved by the caller, so a sprite of many cells grows the text once.
     text.reserve(text.size() + LinesBound(sprite.Size(), texts, options.rowPrefix, style) + 16);
     // The size header is two numbers, not pixels: it gets no art.
     if (!sprite.header.empty() && !maskArray)
         AppendLines(text, sprite.header.data(), sprite.header.size(), 2, texts, options.rowPrefix, options.wrap, style);
-    const std::vector<ByteString>& cells = maskArray ? sprite.maskCells : sprite.cells;
+    const CellList& cells = maskArray ? sprite.maskCells : sprite.cells;
     const int32_t packedRow = CellRowLength(layout.byteOrder, sprite.width, sprite.height) * parts;
     for (size_t k = 0; k < cells.size(); ++k) {
         before(k);
-        const ByteString& cell = cells[k];
+        const CellBytes cell = cells[k];
         const int32_t rowLength = options.compression == Compression::Rle ? static_cast<int32_t>(cell.size()) : packedRow;
         if (layout.commentArt)
             text += LayoutLinesWithArt(cell, rowLength, options.notation, options.rowPrefix, options.wrap, style, layout,
@@ -163,25 +187,18 @@ std::vector<std::string> CArrayNames(std::string_view text) {
 
 }  // namespace
 
-size_t EncodedSprite::MainSize() const {
-    size_t size = header.size();
-    for (const ByteString& cell : cells) size += cell.size();
-    return size;
-}
+size_t EncodedSprite::MainSize() const { return header.size() + cells.Bytes().size(); }
 
-size_t EncodedSprite::MaskSize() const {
-    size_t size = 0;
-    for (const ByteString& cell : maskCells) size += cell.size();
-    return size;
-}
+size_t EncodedSprite::MaskSize() const { return maskCells.Bytes().size(); }
 
 size_t EncodedSprite::Size() const { return MainSize() + MaskSize(); }
 
 ByteString EncodedSprite::Bytes() const {
-    ByteString bytes = header;
+    ByteString bytes;
     bytes.reserve(Size());
-    for (const ByteString& cell : cells) bytes.insert(bytes.end(), cell.begin(), cell.end());
-    for (const ByteString& cell : maskCells) bytes.insert(bytes.end(), cell.begin(), cell.end());
+    bytes.insert(bytes.end(), header.begin(), header.end());
+    bytes.insert(bytes.end(), cells.Bytes().begin(), cells.Bytes().end());
+    bytes.insert(bytes.end(), maskCells.Bytes().begin(), maskCells.Bytes().end());
     return bytes;
 }
 
@@ -211,62 +228,28 @@ EncodedSprite StartSprite(const CellShape& shape, const ResolvedOptions& options
     encoded.cellCount = options.layout.Cells() || copies > 1 ? shape.count * copies : 0;
     if (options.layout.sizeHeader)
         encoded.header = {static_cast<uint8_t>(encoded.width), static_cast<uint8_t>(shape.height)};
-    encoded.cells.reserve(static_cast<size_t>(shape.count) * copies);
+    encoded.cells.Reserve(static_cast<size_t>(shape.count) * copies);
+    if (options.layout.mask && options.layout.maskInterleave == MaskInterleave::None)
+        encoded.maskCells.Reserve(static_cast<size_t>(shape.count) * copies);
     return encoded;
 }
 
 void AddCell(EncodedSprite& sprite, ByteString packed, const ResolvedOptions& options) {
     if (options.compression == Compression::Rle) packed = RleCompress(packed);
     packed.resize(packed.size() + AlignmentPadding(packed.size(), options.layout.align), 0);
-    sprite.cells.push_back(std::move(packed));
+    sprite.cells.Add(std::move(packed));
 }
 
-std::vector<BitImage> ShapeCells(const BitImage& sprite, const CellShape& shape, const LayoutOptions& layout) {
-    BitImage transformed = TransformBits(sprite, layout.rotation, layout.flip);
-    if (!layout.Cells()) return {std::move(transformed)};
-    return CutCells(transformed, shape.width, shape.height);
-}
-
-void AddShapedCells(EncodedSprite& encoded, const BitImage& sprite, const BitImage* mask, const CellShape& shape,
-                    const ResolvedOptions& options) {
-    const LayoutOptions& layout = options.layout;
-    const uint8_t paddingBit = options.padding == Padding::Black ? 1 : 0;
-    const int copies = std::max(layout.preshift, 1);
-    const std::vector<BitImage> cells = ShapeCells(sprite, shape, layout);
-    auto pack = [&](const BitImage& cell, uint8_t blank) { return PackCell(cell, layout.byteOrder, layout.bitOrder, blank); };
-    if (!layout.mask) {
-        for (const BitImage& cell : cells) {
-            if (copies == 1) {
-                AddCell(encoded, pack(cell, paddingBit), options);
-                continue;
-            }
-            for (const BitImage& copy : ShiftedCopies(cell, copies, paddingBit)) AddCell(encoded, pack(copy, paddingBit), options);
-        }
-        return;
+void EndCell(CellList& cells, size_t start, const ResolvedOptions& options) {
+    ByteString& block = cells.Block();
+    if (options.compression == Compression::Rle) {
+        const ByteString compressed = RleCompress(ByteString(block.begin() + static_cast<std::ptrdiff_t>(start), block.end()));
+        block.resize(start);
+        block.insert(block.end(), compressed.begin(), compressed.end());
     }
-    // The mask is shaped alike; what it does not cover (padding, the columns
-    // a shift adds) is transparent.
-    const BitImage opaque(sprite.width, sprite.height, 1);
-    const std::vector<BitImage> maskCells = ShapeCells(mask ? *mask : opaque, shape, layout);
-    const int32_t rowLength = CellRowLength(layout.byteOrder, encoded.width, encoded.height);
-    for (size_t k = 0; k < cells.size(); ++k) {
-        const std::vector<BitImage> spriteCopies = ShiftedCopies(cells[k], copies, paddingBit);
-        const std::vector<BitImage> maskCopies = ShiftedCopies(maskCells[k], copies, 0);
-        for (int c = 0; c < copies; ++c) {
-            ByteString packed = pack(spriteCopies[static_cast<size_t>(c)], paddingBit);
-            ByteString packedMask = pack(maskCopies[static_cast<size_t>(c)], 0);
-            if (layout.maskOneTransparent)
-                for (uint8_t& b : packedMask) b = static_cast<uint8_t>(~b);
-            if (layout.maskInterleave == MaskInterleave::None) {
-                AddCell(encoded, std::move(packed), options);
-                EncodedSprite maskPart;
-                AddCell(maskPart, std::move(packedMask), options);
-                encoded.maskCells.push_back(std::move(maskPart.cells.front()));
-            } else {
-                AddCell(encoded, InterleaveMask(packed, packedMask, layout.maskInterleave, rowLength), options);
-            }
-        }
-    }
+    const size_t size = block.size() - start;
+    block.resize(block.size() + AlignmentPadding(size, options.layout.align), 0);
+    cells.End();
 }
 
 void RelayoutHeld(EncodedSprite& held, const ResolvedOptions& options) {
@@ -284,6 +267,8 @@ Result<EncodedSprite> EncodeSprite(const BitImage& sprite, const ResolvedOptions
 std::string WriteListing(const EncodedSprite& sprite, const ResolvedOptions& options, const std::string& name) {
     const std::string end(options.layout.LineEndText());
     std::string text;
+    text.reserve(TextAroundCells(sprite, name) + LinesBound(sprite.Size(), ByteTextsOf(options.notation), options.rowPrefix,
+                                                            Style(options, false)));
     if (!name.empty()) {
         text += FormatEquate(options.layout.equate, name + "_WIDTH", sprite.width) + end;
         text += FormatEquate(options.layout.equate, name + "_HEIGHT", sprite.height) + end;
@@ -294,14 +279,14 @@ std::string WriteListing(const EncodedSprite& sprite, const ResolvedOptions& opt
         text += name + ":" + end;
     }
     AppendDataLines(text, sprite, options, false, [&](size_t k) {
-        if (!name.empty() && sprite.cellCount > 0) text += name + "_" + std::to_string(k) + ":" + end;
+        if (!name.empty() && sprite.cellCount > 0) AppendPieces(text, {name, "_", Decimal(k).View(), ":", end});
     });
     if (!sprite.maskCells.empty()) {
         if (!name.empty()) text += name + "_mask:" + end;
         AppendDataLines(
             text, sprite, options, false,
             [&](size_t k) {
-                if (!name.empty() && sprite.cellCount > 0) text += name + "_mask_" + std::to_string(k) + ":" + end;
+                if (!name.empty() && sprite.cellCount > 0) AppendPieces(text, {name, "_mask_", Decimal(k).View(), ":", end});
             },
             true);
     }
@@ -309,17 +294,24 @@ std::string WriteListing(const EncodedSprite& sprite, const ResolvedOptions& opt
 }
 
 std::string WriteCArray(const EncodedSprite& sprite, const ResolvedOptions& options, const std::string& name) {
+    std::string text;
+    AppendCArray(text, sprite, options, name);
+    return text;
+}
+
+void AppendCArray(std::string& text, const EncodedSprite& sprite, const ResolvedOptions& options, const std::string& name) {
     const std::string end(options.layout.LineEndText());
     const std::string size = std::to_string(sprite.MainSize());
     const std::string storage = options.layout.cStatic ? "static const unsigned char " : "const unsigned char ";
     const std::string attribute = options.layout.cAttribute.empty() ? "" : " " + options.layout.cAttribute;
-    std::string text;
+    text.reserve(text.size() + 2 * TextAroundCells(sprite, name) + attribute.size() +
+                 LinesBound(sprite.Size(), ByteTextsOf(options.notation), options.rowPrefix, Style(options, true)));
     text += "#define " + name + "_WIDTH " + std::to_string(sprite.width) + end;
     text += "#define " + name + "_HEIGHT " + std::to_string(sprite.height) + end;
     if (sprite.cellCount > 0) {
         text += "#define " + name + "_CELLS " + std::to_string(sprite.cellCount) + end;
         for (size_t k = 0; k < sprite.cells.size(); ++k)
-            text += "#define " + name + "_" + std::to_string(k) + "_SIZE " + std::to_string(sprite.cells[k].size()) + end;
+            AppendPieces(text, {"#define ", name, "_", Decimal(k).View(), "_SIZE ", Decimal(sprite.cells[k].size()).View(), end});
     }
     text += "#define " + name + "_SIZE " + size + end;
     if (!sprite.maskCells.empty()) text += "#define " + name + "_mask_SIZE " + std::to_string(sprite.MaskSize()) + end;
@@ -336,13 +328,12 @@ std::string WriteCArray(const EncodedSprite& sprite, const ResolvedOptions& opti
         // Where each cell starts in the array (after the size header).
         text += storage + "*const " + name + "_cells[" + std::to_string(sprite.cells.size()) + "]" + attribute + " = {" + end;
         size_t offset = sprite.header.size();
-        for (const ByteString& cell : sprite.cells) {
-            text += "    " + name + " + " + std::to_string(offset) + "," + end;
+        for (const CellBytes cell : sprite.cells) {
+            AppendPieces(text, {"    ", name, " + ", Decimal(offset).View(), ",", end});
             offset += cell.size();
         }
         text += "};" + end;
     }
-    return text;
 }
 
 std::string WriteXbm(const EncodedSprite& sprite, const ResolvedOptions& options, const std::string& name) {
@@ -450,10 +441,11 @@ std::string WriteCFile(const std::vector<NamedSprite>& sprites, const ResolvedOp
     std::string text = CFileHead(options, base);
     std::vector<std::string> names;
     for (const NamedSprite& s : sprites) {
-        text += WriteCArray(s.sprite, options, s.name);
+        AppendCArray(text, s.sprite, options, s.name);
         names.push_back(s.name);
     }
-    return text + CFileTail(names, options, base);
+    text += CFileTail(names, options, base);
+    return text;
 }
 
 std::string MicroPythonFileHead(const ResolvedOptions& options) {
@@ -477,7 +469,8 @@ std::string WriteMicroPythonFile(const std::vector<NamedSprite>& sprites, const 
         text += WriteMicroPython(s.sprite, options, s.name);
         names.push_back(s.name);
     }
-    return text + MicroPythonFileTail(names, options);
+    text += MicroPythonFileTail(names, options);
+    return text;
 }
 
 std::string WriteText(const EncodedSprite& sprite, const ResolvedOptions& options, const std::string& name) {

@@ -3,14 +3,17 @@
 // bits encoded cell by cell (packing, compression, alignment, size header)
 // and written as a labelled listing, a C array or an X BitMap; and the way
 // back from that output to the bits.
+#include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bit_image.h"
 #include "listing_read.h"
+#include "mask_plane.h"
 #include "resolved_options.h"
 #include "result.h"
 #include "rle.h"
@@ -18,13 +21,77 @@
 
 namespace bitloom {
 
+// One cell's bytes inside a CellList.
+struct CellBytes : std::span<const uint8_t> {
+    using std::span<const uint8_t>::span;
+    bool operator==(const ByteString& other) const { return std::equal(begin(), end(), other.begin(), other.end()); }
+};
+
+// The cells' bytes one after another in one block, and where each ends: a
+// sprite of many tiny cells costs no allocation per cell.
+class CellList {
+public:
+    size_t size() const { return ends_.size(); }
+    bool empty() const { return ends_.empty(); }
+    CellBytes operator[](size_t k) const {
+        const size_t start = k == 0 ? 0 : ends_[k - 1];
+        return {bytes_.data() + start, ends_[k] - start};
+    }
+    CellBytes front() const { return (*this)[0]; }
+    // Every cell's bytes in order.
+    const ByteString& Bytes() const { return bytes_; }
+    // The block to append the next cell's bytes to; End closes the cell.
+    ByteString& Block() { return bytes_; }
+    void End() { ends_.push_back(bytes_.size()); }
+    void Add(ByteString bytes) {
+        if (bytes_.empty()) bytes_ = std::move(bytes);
+        else bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+        End();
+    }
+    void Reserve(size_t cells) { ends_.reserve(cells); }
+    // The block taken away, for reuse as storage; the list is left empty.
+    ByteString Take() {
+        ends_.clear();
+        return std::move(bytes_);
+    }
+    bool operator==(const CellList&) const = default;
+    // The same cells as these, one by one.
+    bool operator==(const std::vector<ByteString>& cells) const {
+        if (cells.size() != size()) return false;
+        for (size_t k = 0; k < size(); ++k)
+            if (!((*this)[k] == cells[k])) return false;
+        return true;
+    }
+
+    class Iterator {
+    public:
+        Iterator(const CellList* list, size_t k) : list_(list), k_(k) {}
+        CellBytes operator*() const { return (*list_)[k_]; }
+        Iterator& operator++() {
+            ++k_;
+            return *this;
+        }
+        bool operator==(const Iterator&) const = default;
+
+    private:
+        const CellList* list_;
+        size_t k_;
+    };
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, size()}; }
+
+private:
+    ByteString bytes_;
+    std::vector<size_t> ends_;
+};
+
 struct EncodedSprite {
     int width = 0;                      // of a cell, or of the sprite after the transform, unpadded
     int height = 0;
     int cellCount = 0;                  // 0 without cells
     ByteString header;                  // the size header, or empty
-    std::vector<ByteString> cells;      // each cell packed, compressed and aligned (with its mask when interleaved)
-    std::vector<ByteString> maskCells;  // the mask's cells, when they go into an array of their own
+    CellList cells;                     // each cell packed, compressed and aligned (with its mask when interleaved)
+    CellList maskCells;                 // the mask's cells, when they go into an array of their own
     int planes = 1;                     // the planes each cell holds (its mask aside)
     // Bytes laid out again at a size they were not packed at (the window's
     // relayout): a last row shorter than the others ends on "," with no line end.
@@ -51,13 +118,8 @@ Result<CellShape> ShapeOf(int spriteWidth, int spriteHeight, const ResolvedOptio
 // and added.
 EncodedSprite StartSprite(const CellShape& shape, const ResolvedOptions& options);
 void AddCell(EncodedSprite& sprite, ByteString packed, const ResolvedOptions& options);
-// The transformed sprite cut into its cells.
-std::vector<BitImage> ShapeCells(const BitImage& sprite, const CellShape& shape, const LayoutOptions& layout);
-// The stages after the composition on a copy of its bits: transform, cells,
-// shifted copies, the mask beside them (mask: the sprite's size, 1 opaque;
-// nullptr: opaque everywhere), packing, compression, alignment.
-void AddShapedCells(EncodedSprite& encoded, const BitImage& sprite, const BitImage* mask, const CellShape& shape,
-                    const ResolvedOptions& options);
+// The same for a cell packed in place at the end of cells.Block(), from start.
+void EndCell(CellList& cells, size_t start, const ResolvedOptions& options);
 
 // The one encoder, for the window and the converter alike: width x height
 // composed pixels, read through readBit(x, y) (0 or 1) for x < sourceWidth
@@ -83,27 +145,85 @@ Result<EncodedSprite> EncodeBits(int width, int height, int sourceWidth, ReadBit
         AddCell(encoded, std::move(packed), options);
         return encoded;
     }
+    // Each cell, or each of its shifted copies, packed where it lies straight
+    // into the one block of all cells: read from the source itself, or from
+    // its turned or mirrored copy. A mask is packed alike beside it.
+    const int copies = std::max(layout.preshift, 1);
+    const int copyWidth = encoded.width;
+    const bool maskArray = layout.mask && layout.maskInterleave == MaskInterleave::None;
+    const size_t copyBytes = PackedSize(copyWidth, shape->height, layout.byteOrder);
+    const size_t copyCount = static_cast<size_t>(shape->count) * static_cast<size_t>(copies);
+    ByteString& block = encoded.cells.Block();
+    block = std::move(buffer);
+    block.clear();
+    block.reserve(copyCount * copyBytes * (layout.mask && !maskArray ? 2 : 1));
+    if (maskArray) encoded.maskCells.Block().reserve(copyCount * copyBytes);
+    const int32_t rowLength = CellRowLength(layout.byteOrder, copyWidth, shape->height);
+    ByteString spriteBytes, maskBytes;
+    auto packCells = [&](auto&& read, int columns, auto&& readMask) {
+        for (int top = 0; top + shape->height <= shape->transformedHeight; top += shape->height)
+            for (int left = 0; left + shape->width <= shape->transformedWidth; left += shape->width)
+                for (int shift = 0; shift < copies; ++shift) {
+                    // The cell's first fromColumns columns moved right by
+                    // shift, blank around them.
+                    auto packCopy = [&](ByteString& out, auto&& from, int fromColumns, uint8_t blank) {
+                        if (copies == 1) {
+                            PackBits(out, [&from, left, top](int x, int y) { return from(left + x, top + y); },
+                                     shape->width, shape->height, fromColumns, layout.byteOrder, layout.bitOrder, blank);
+                            return;
+                        }
+                        PackBits(
+                            out,
+                            [&from, left, top, shift, fromColumns, blank](int x, int y) {
+                                const int at = x - shift;
+                                return at >= 0 && at < fromColumns ? static_cast<uint8_t>(from(left + at, top + y))
+                                                                   : blank;
+                            },
+                            copyWidth, shape->height, copyWidth, layout.byteOrder, layout.bitOrder, blank);
+                    };
+                    const int readable = std::clamp(columns - left, 0, shape->width);
+                    const size_t start = block.size();
+                    if (!layout.mask) {
+                        packCopy(block, read, readable, paddingBit);
+                        EndCell(encoded.cells, start, options);
+                        continue;
+                    }
+                    // What the mask does not cover (the columns a shift adds,
+                    // the bits after a row's last pixel) is transparent.
+                    const bool alternate =
+                        layout.maskInterleave == MaskInterleave::Byte || layout.maskInterleave == MaskInterleave::Row;
+                    spriteBytes.clear();
+                    maskBytes.clear();
+                    packCopy(alternate ? spriteBytes : block, read, readable, paddingBit);
+                    packCopy(maskBytes, readMask, shape->width, 0);
+                    if (layout.maskOneTransparent)
+                        for (uint8_t& b : maskBytes) b = static_cast<uint8_t>(~b);
+                    if (alternate) {
+                        AppendInterleavedMask(block, spriteBytes, maskBytes, layout.maskInterleave, rowLength);
+                    } else if (!maskArray) {
+                        block.insert(block.end(), maskBytes.begin(), maskBytes.end());
+                    } else {
+                        ByteString& maskBlock = encoded.maskCells.Block();
+                        const size_t maskStart = maskBlock.size();
+                        maskBlock.insert(maskBlock.end(), maskBytes.begin(), maskBytes.end());
+                        EndCell(encoded.maskCells, maskStart, options);
+                    }
+                    EndCell(encoded.cells, start, options);
+                }
+    };
+    if (layout.rotation == Rotation::None && layout.flip == Flip::None) {
+        packCells(readBit, sourceWidth, [mask](int x, int y) { return mask ? mask->At(x, y) : uint8_t{1}; });
+        return encoded;
+    }
     BitImage sprite(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             sprite.Set(x, y, static_cast<uint8_t>(x < sourceWidth ? readBit(x, y) : paddingBit));
-    if (!layout.mask && layout.preshift <= 1) {
-        // Each cell packed where it lies in the transformed sprite, without a copy.
-        const BitImage transformed = layout.rotation == Rotation::None && layout.flip == Flip::None
-                                         ? std::move(sprite)
-                                         : TransformBits(sprite, layout.rotation, layout.flip);
-        const size_t cellBytes = PackedSize(shape->width, shape->height, layout.byteOrder);
-        for (int top = 0; top + shape->height <= transformed.height; top += shape->height)
-            for (int left = 0; left + shape->width <= transformed.width; left += shape->width) {
-                ByteString packed;
-                packed.reserve(cellBytes);
-                PackBits(packed, [&transformed, left, top](int x, int y) { return transformed.At(left + x, top + y); },
-                         shape->width, shape->height, shape->width, layout.byteOrder, layout.bitOrder, paddingBit);
-                AddCell(encoded, std::move(packed), options);
-            }
-        return encoded;
-    }
-    AddShapedCells(encoded, sprite, mask, *shape, options);
+    const BitImage transformed = TransformBits(sprite, layout.rotation, layout.flip);
+    const BitImage transformedMask =
+        layout.mask ? TransformBits(mask ? *mask : BitImage(width, height, 1), layout.rotation, layout.flip) : BitImage();
+    packCells([&transformed](int x, int y) { return transformed.At(x, y); }, transformed.width,
+              [&transformedMask](int x, int y) { return transformedMask.At(x, y); });
     return encoded;
 }
 
@@ -119,6 +239,8 @@ Result<EncodedSprite> EncodeSprite(const BitImage& sprite, const ResolvedOptions
 // The text of one sprite. name empty: a listing without label lines.
 std::string WriteListing(const EncodedSprite& sprite, const ResolvedOptions& options, const std::string& name);
 std::string WriteCArray(const EncodedSprite& sprite, const ResolvedOptions& options, const std::string& name);
+// WriteCArray appended to text.
+void AppendCArray(std::string& text, const EncodedSprite& sprite, const ResolvedOptions& options, const std::string& name);
 std::string WriteXbm(const EncodedSprite& sprite, const ResolvedOptions& options, const std::string& name);
 // One MicroPython assignment: NAME_WIDTH, NAME_HEIGHT, NAME_FORMAT (the
 // framebuf constant) and NAME as a bytes literal; needs "import framebuf".

@@ -51,7 +51,7 @@ Result<GenerationResult> SpriteSession::Generate(bool reRead, const ResolvedOpti
     Result<GenerationResult> result =
         DumpPictureData(held_, reRead, [&canvas](int x, int y) { return canvas.GetPixel(x, y); }, options, name,
                         mask_ ? &*mask_ : nullptr);
-    if (result && reRead && !(held_.cells.size() == 1 && held_.header.empty())) picData_ = held_.Bytes();
+    if (result && reRead && !(held_.header.empty() && held_.maskCells.empty())) picData_ = held_.Bytes();
     return result;
 }
 

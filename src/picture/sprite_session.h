@@ -56,7 +56,7 @@ public:
     const PictureBuffer& Buffer() const { return buffer_; }
     // The data bytes held: header and cells in order.
     const ByteString& PicData() const {
-        return held_.cells.size() == 1 && held_.header.empty() ? held_.cells.front() : picData_;
+        return held_.header.empty() && held_.maskCells.empty() ? held_.cells.Bytes() : picData_;
     }
 
 private:
@@ -76,7 +76,7 @@ private:
     int drawnHeight_ = 0;
     EncodedSprite held_;
     std::optional<BitImage> mask_;
-    ByteString picData_;  // the held bytes in one piece, when they are in several
+    ByteString picData_;  // the held bytes in one piece, when a size header or a mask's own cells come too
 };
 
 // A paste followed by a composition, without windows: the options at the size

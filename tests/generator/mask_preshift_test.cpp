@@ -78,7 +78,9 @@ TEST(MaskPlane, EncodesBesideTheBitsInEveryInterleave) {
         ASSERT_TRUE(encoded) << c.name;
         ASSERT_EQ(encoded->cells.size(), 1u) << c.name;
         EXPECT_EQ(encoded->cells[0], c.cell) << c.name;
-        EXPECT_EQ(encoded->maskCells.empty() ? ByteString{} : encoded->maskCells[0], c.maskCell) << c.name;
+        EXPECT_EQ(encoded->maskCells.empty() ? ByteString{} : ByteString(encoded->maskCells[0].begin(), encoded->maskCells[0].end()),
+                  c.maskCell)
+            << c.name;
     }
 }
 
