@@ -42,14 +42,16 @@ BitImage UnpackCell(const ByteString& data, int width, int height, ByteOrder byt
 // row, strip or band.
 int32_t CellRowLength(ByteOrder byteOrder, int width, int height);
 
-// Eight bits into a byte, the first in the top bit (MSB first) or the bottom one.
+// Eight bits into a byte, the first in the top bit (MSB first) or the bottom
+// one: shifted in from the bottom or the top, eight Adds make the byte.
 template <BitOrder order>
 struct ByteBuilder {
     uint32_t byte = 0;
-    int shift = order == BitOrder::MsbFirst ? 7 : 0;
     void Add(uint32_t bit) {
-        byte |= bit << shift;
-        shift += order == BitOrder::MsbFirst ? -1 : 1;
+        if constexpr (order == BitOrder::MsbFirst)
+            byte = (byte << 1) | bit;
+        else
+            byte = (byte >> 1) | (bit << 7);
     }
 };
 
