@@ -37,15 +37,23 @@ cases = [
     ("target-c64-sprite", ["--target", "c64-sprite"], "plain"),
     ("target-epaper", ["--target", "epaper"], "plain"),
     ("target-gb-1bpp-c", ["--target", "gb-1bpp", "--format", "c"], "plain-c"),
+    ("target-gb-2bpp", ["--target", "gb-2bpp"], "plain"),
+    ("target-epaper-3c", ["--target", "epaper-3c"], "plain"),
+    ("cell-1x1-mask-byte", ["--cell", "1x1", "--mask", "--mask-interleave", "byte"], "plain"),
+    ("cell-8x8-preshift-8", ["--cell", "8x8", "--preshift", "8"], "plain"),
+    ("cell-8x8-comment-art", ["--cell", "8x8", "--comment-art"], "plain"),
 ]
 # A size header holds at most 255 x 255: arduboy on a smaller sprite.
 small = [("plain-240", ["--size", "240x240"], None),
-         ("target-arduboy", ["--size", "240x240", "--target", "arduboy"], "plain-240")]
+         ("target-arduboy", ["--size", "240x240", "--target", "arduboy"], "plain-240"),
+         ("target-arduboy-mask", ["--size", "240x240", "--target", "arduboy-mask"], "plain-240")]
 
+# A case the program refuses (an older build without the option) is left out.
 def cpu(binary, args):
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    subprocess.run([binary] + args + ["-o", os.path.join(work, "out"), picture], check=True)
+    done = subprocess.run([binary] + args + ["-o", os.path.join(work, "out"), picture], stderr=subprocess.DEVNULL)
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    if done.returncode != 0: return None
     return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
 
 all_cases = [(n, size + a, p) for n, a, p in cases] + small
@@ -56,8 +64,11 @@ for _ in range(rounds):
             times[(b, name)].append(cpu(b, args))
 for b in bins:
     print(f"{b}: median CPU time of {rounds} interleaved runs, and the ratio to plain output of the same picture")
-    median = {n: statistics.median(times[(b, n)]) for n, _, _ in all_cases}
+    median = {n: statistics.median(times[(b, n)]) for n, _, _ in all_cases if None not in times[(b, n)]}
     for name, _, plain in all_cases:
+        if name not in median:
+            print(f"  {name:22s} (refused)")
+            continue
         ratio = f"{median[name] / median[plain]:5.2f}x {plain}" if plain else ""
         print(f"  {name:22s} {median[name] * 1000:8.1f} ms  {ratio}")
 subprocess.run(["rm", "-rf", work])
