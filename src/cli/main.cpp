@@ -41,6 +41,18 @@ void Append(std::string& output, std::string text) {
         output += text;
 }
 
+// One input's encoded sprite: held for the file written at the end (C and
+// MicroPython), else its text appended; an exit status.
+int Deliver(Result<EncodedSprite> encoded, bool held, const ResolvedOptions& resolved, const std::string& name,
+            std::string& output, std::vector<NamedSprite>& sprites) {
+    if (!encoded) return Fail(kExitUsage, encoded.error().message);
+    if (held)
+        sprites.push_back({name, std::move(*encoded)});
+    else
+        Append(output, WriteText(*encoded, resolved, name));
+    return 0;
+}
+
 // The frames of one input as cells, appended as Convert appends a picture.
 int ConvertFrames(const ConvertOptions& options, const std::string& path, InputBytes& input, ReadArea area,
                   std::string& output, std::vector<NamedSprite>& sprites, uint64_t& pending) {
@@ -70,12 +82,7 @@ int ConvertFrames(const ConvertOptions& options, const std::string& path, InputB
         options.framesGiven
             ? EncodeFrames(std::move(frames), resolved, options.bitsGiven ? &options.bits : nullptr, options.planes, maskRule)
             : EncodePicturePlanes(frames.front(), resolved, options.bits, options.planes, maskRule);
-    if (!encoded) return Fail(kExitUsage, encoded.error().message);
-    if (held)
-        sprites.push_back({name, std::move(*encoded)});
-    else
-        Append(output, WriteText(*encoded, resolved, name));
-    return 0;
+    return Deliver(std::move(encoded), held, resolved, name, output, sprites);
 }
 
 // Convert's way for a picture of which nothing but its bits is read (no
@@ -98,12 +105,7 @@ int ConvertBits(const ConvertOptions& options, const std::string& path, InputByt
     if (output.size() + pending + bound > kMaxOutputBytes) return Fail(kExitUsage, OutputTooLarge(resolved, bound));
     if (held) pending += bound;
     Result<EncodedSprite> encoded = EncodeBitPicture(picture, resolved);
-    if (!encoded) return Fail(kExitUsage, encoded.error().message);
-    if (held)
-        sprites.push_back({name, std::move(*encoded)});
-    else
-        Append(output, WriteText(*encoded, resolved, name));
-    return 0;
+    return Deliver(std::move(encoded), held, resolved, name, output, sprites);
 }
 
 // Converts one input and appends its output (C and MicroPython: its sprite,
