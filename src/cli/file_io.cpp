@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <fcntl.h>
 #include <malloc.h>
 #include <signal.h>
@@ -25,7 +26,7 @@ std::string Reason(const char* what) { return std::string(what) + " (" + std::st
 
 std::string LimitReason() { return "the input holds more than 240 MB, the most one input may take"; }
 
-bool WriteFd(int fd, const std::string& bytes) {
+bool WriteFd(int fd, std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -264,69 +265,128 @@ std::string FollowLinks(std::string path) {
 
 }  // namespace
 
-bool WriteAll(const std::string& path, const std::string& bytes, std::string& reason) {
+OutputFile::~OutputFile() { Abandon(); }
+
+bool OutputFile::Open(const std::string& path, std::string& reason) {
+    Abandon();
     if (path.empty() || path == "-") {
-        std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        kind_ = Kind::StandardOutput;
+        return true;
+    }
+    // Through a link to what it names, which may not exist yet; the link itself stays.
+    target_ = FollowLinks(path);
+    struct stat info {};
+    const bool exists = stat(target_.c_str(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode)) {
+        // A FIFO, a terminal or a device takes the bytes as they come.
+        fd_ = open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            reason = Reason("cannot open for writing");
+            return false;
+        }
+        kind_ = Kind::Direct;
+        return true;
+    }
+    // Replacing the file by a rename needs only the folder's permission; the
+    // file's own is asked as writing into it would ask it.
+    if (exists && faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+        reason = Reason("cannot open for writing");
+        return false;
+    }
+    const size_t slash = target_.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : target_.substr(0, slash + 1);
+    temporary_ = folder + (slash == std::string::npos ? "/" : "") + ".bitloom-convert-XXXXXX";
+    auto guard = std::make_shared<TemporaryGuard>();
+    guard->Block();
+    fd_ = mkstemp(temporary_.data());
+    if (fd_ >= 0) TemporaryGuard::Name(temporary_);
+    guard->Unblock();
+    if (fd_ < 0) {
+        reason = Reason("cannot write a file beside it");
+        return false;
+    }
+    guard_ = std::move(guard);
+    // A replaced file keeps its permissions; a new one gets the usual ones.
+    mode_ = info.st_mode & 07777;
+    if (!exists) {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode_ = 0666 & ~mask;
+    }
+    kind_ = Kind::Temporary;
+    return true;
+}
+
+bool OutputFile::Write(std::string_view bytes, std::string& reason) {
+    switch (kind_) {
+        case Kind::None: return false;
+        case Kind::StandardOutput:
+            std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            if (!std::cout) reason = "cannot write to standard output";
+            return static_cast<bool>(std::cout);
+        case Kind::Direct:
+            if (WriteFd(fd_, bytes)) return true;
+            reason = Reason("cannot write");
+            return false;
+        case Kind::Temporary:
+            if (WriteFd(fd_, bytes)) return true;
+            reason = Reason("cannot write the file");
+            return false;
+    }
+    return false;
+}
+
+bool OutputFile::Commit(std::string& reason) {
+    const Kind kind = kind_;
+    kind_ = Kind::None;
+    if (kind == Kind::StandardOutput) {
         std::cout.flush();
         if (!std::cout) reason = "cannot write to standard output";
         return static_cast<bool>(std::cout);
     }
-    // Through a link to what it names, which may not exist yet; the link itself stays.
-    const std::string target = FollowLinks(path);
-    struct stat info {};
-    const bool exists = stat(target.c_str(), &info) == 0;
-    if (exists && !S_ISREG(info.st_mode)) {
-        // A FIFO, a terminal or a device takes the bytes as they come.
-        const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0) {
-            reason = Reason("cannot open for writing");
-            return false;
-        }
-        const bool ok = WriteFd(fd, bytes);
-        if (!ok) reason = Reason("cannot write");
-        close(fd);
-        return ok;
+    if (kind == Kind::Direct) {
+        close(fd_);
+        fd_ = -1;
+        return true;
     }
-    // Replacing the file by a rename needs only the folder's permission; the
-    // file's own is asked as writing into it would ask it.
-    if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-        reason = Reason("cannot open for writing");
-        return false;
-    }
-    const size_t slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    std::string temporary = folder + (slash == std::string::npos ? "/" : "") + ".bitloom-convert-XXXXXX";
-    TemporaryGuard guard;
-    guard.Block();
-    const int fd = mkstemp(temporary.data());
-    if (fd >= 0) TemporaryGuard::Name(temporary);
-    guard.Unblock();
-    if (fd < 0) {
-        reason = Reason("cannot write a file beside it");
-        return false;
-    }
-    // A replaced file keeps its permissions; a new one gets the usual ones.
-    mode_t mode = info.st_mode & 07777;
-    if (!exists) {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = WriteFd(fd, bytes) && fchmod(fd, mode) == 0;
+    if (kind != Kind::Temporary) return false;
+    bool ok = fchmod(fd_, mode_) == 0;
     if (!ok) reason = Reason("cannot write the file");
-    if (close(fd) != 0 && ok) {
+    if (close(fd_) != 0 && ok) {
         ok = false;
         reason = Reason("cannot write the file");
     }
-    guard.Block();
-    if (ok && rename(temporary.c_str(), target.c_str()) != 0) {
+    fd_ = -1;
+    auto* guard = static_cast<TemporaryGuard*>(guard_.get());
+    guard->Block();
+    if (ok && rename(temporary_.c_str(), target_.c_str()) != 0) {
         ok = false;
         reason = Reason("cannot replace the file");
     }
-    if (!ok) unlink(temporary.c_str());
+    if (!ok) unlink(temporary_.c_str());
     gTemporary[0] = '\0';
-    guard.Unblock();
+    guard->Unblock();
+    guard_.reset();
     return ok;
+}
+
+void OutputFile::Abandon() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    if (kind_ == Kind::Temporary) {
+        auto* guard = static_cast<TemporaryGuard*>(guard_.get());
+        guard->Block();
+        unlink(temporary_.c_str());
+        gTemporary[0] = '\0';
+        guard->Unblock();
+    }
+    guard_.reset();
+    kind_ = Kind::None;
+}
+
+bool WriteAll(const std::string& path, const std::string& bytes, std::string& reason) {
+    OutputFile file;
+    return file.Open(path, reason) && file.Write(bytes, reason) && file.Commit(reason);
 }
 
 std::string OneLine(std::string_view text) {

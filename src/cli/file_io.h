@@ -2,6 +2,7 @@
 // The converter's file input and output.
 #include <cstddef>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,33 @@ private:
     int fd_ = -1;             // the file, to see at the end whether it changed
     long long fileSize_ = 0;
     struct timespec fileTime_ {};
+};
+
+// Text written to path as it is made (empty or "-": standard output, which
+// takes it at once). A regular file is written beside it under a hidden name
+// and replaces it only at Commit, so a failure before then leaves it as it
+// was; a FIFO, a device or anything else that is not a regular file is
+// written directly. Otherwise as WriteAll.
+class OutputFile {
+public:
+    OutputFile() = default;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile();  // without Commit: the hidden file is removed
+
+    bool Open(const std::string& path, std::string& reason);
+    bool Write(std::string_view bytes, std::string& reason);
+    bool Commit(std::string& reason);
+    // Stops writing; the hidden file, if any, is removed.
+    void Abandon();
+
+private:
+    enum class Kind { None, StandardOutput, Direct, Temporary };
+    Kind kind_ = Kind::None;
+    int fd_ = -1;
+    std::string target_, temporary_;
+    unsigned mode_ = 0;
+    std::shared_ptr<void> guard_;  // the signal handlers that remove the hidden file
 };
 
 // Writes all or nothing to path (empty or "-": standard output). A regular

@@ -33,29 +33,54 @@ int Write(const ConvertOptions& options, const std::string& output) {
     return 0;
 }
 
-// A large text is moved, not copied, when it is the first.
-void Append(std::string& output, std::string text) {
-    if (output.empty())
-        output = std::move(text);
-    else
-        output += text;
+// The text of a converted input for C or MicroPython: its sprite's part of
+// the file, written with the run's options as the whole file is.
+std::string InputText(const ConvertOptions& options, const EncodedSprite& sprite, const std::string& name) {
+    return options.Format() == OutputFormat::C ? WriteCArray(sprite, options.resolved, name)
+                                                : WriteMicroPython(sprite, options.resolved, name);
 }
 
-// One input's encoded sprite: held for the file written at the end (C and
-// MicroPython), else its text appended; an exit status.
-int Deliver(Result<EncodedSprite> encoded, bool held, const ResolvedOptions& resolved, const std::string& name,
-            std::string& output, std::vector<NamedSprite>& sprites) {
+// One input's encoded sprite made into its text (C and MicroPython: its
+// sprite's part of the file, written at the run's end); an exit status.
+int Deliver(Result<EncodedSprite> encoded, const ConvertOptions& options, bool held, uint64_t bound,
+            const ResolvedOptions& resolved, const std::string& name, std::string& text, uint64_t& accounted) {
     if (!encoded) return Fail(kExitUsage, encoded.error().message);
-    if (held)
-        sprites.push_back({name, std::move(*encoded)});
-    else
-        Append(output, WriteText(*encoded, resolved, name));
+    text = held ? InputText(options, *encoded, name) : WriteText(*encoded, resolved, name);
+    accounted += held ? bound : text.size();
     return 0;
 }
 
-// The frames of one input as cells, appended as Convert appends a picture.
+// The output, written input by input as each is converted. It is opened at
+// the first text, after the first input converted: an input that fails before
+// is told, not the output. A failure to write is told once every input has
+// converted, as the inputs' own failures come first.
+class Output {
+public:
+    explicit Output(const std::string& path) : path_(path) {}
+    void Add(std::string_view text) {
+        if (!failure_.empty()) return;
+        if (!opened_) {
+            opened_ = true;
+            if (!file_.Open(path_, failure_)) return;
+        }
+        if (!file_.Write(text, failure_)) file_.Abandon();
+    }
+    // The exit status once every text was added.
+    int Finish() {
+        if (failure_.empty() && file_.Commit(failure_)) return 0;
+        return Fail(kExitFailure, (path_.empty() ? "-" : path_) + ": " + failure_);
+    }
+
+private:
+    std::string path_;
+    OutputFile file_;
+    bool opened_ = false;
+    std::string failure_;
+};
+
+// The frames of one input as cells, made into text as Convert makes a picture's.
 int ConvertFrames(const ConvertOptions& options, const std::string& path, InputBytes& input, ReadArea area,
-                  std::string& output, std::vector<NamedSprite>& sprites, uint64_t& pending) {
+                  std::string& text, uint64_t& accounted) {
     // Planes without --frames: the picture alone, as one frame that is no cell.
     DecodedFrames decoded = std::string();
     if (options.framesGiven) {
@@ -74,22 +99,21 @@ int ConvertFrames(const ConvertOptions& options, const std::string& path, InputB
     const std::string name = options.NameOf(path);
     const bool held = options.Format() == OutputFormat::C || options.Format() == OutputFormat::MicroPython;
     const uint64_t bound = OutputBytesBound(resolved, name.size(), frames.size(), PlaneCount(options.planes)) * (held ? 2 : 1);
-    if (output.size() + pending + bound > kMaxOutputBytes)
+    if (accounted + bound > kMaxOutputBytes)
         return Fail(kExitUsage, OutputTooLarge(resolved, bound, frames.size()));
-    if (held) pending += bound;
     const MaskRule* maskRule = options.Layout().mask ? &options.maskRule : nullptr;
     Result<EncodedSprite> encoded =
         options.framesGiven
             ? EncodeFrames(std::move(frames), resolved, options.bitsGiven ? &options.bits : nullptr, options.planes, maskRule)
             : EncodePicturePlanes(frames.front(), resolved, options.bits, options.planes, maskRule);
-    return Deliver(std::move(encoded), held, resolved, name, output, sprites);
+    return Deliver(std::move(encoded), options, held, bound, resolved, name, text, accounted);
 }
 
 // Convert's way for a picture of which nothing but its bits is read (no
 // rule of its own, no mask): decoded straight to bits, only the sprite's
 // rows and columns, the same output.
-int ConvertBits(const ConvertOptions& options, const std::string& path, InputBytes& input, std::string& output,
-                std::vector<NamedSprite>& sprites, uint64_t& pending) {
+int ConvertBits(const ConvertOptions& options, const std::string& path, InputBytes& input, std::string& text,
+                uint64_t& accounted) {
     const bool importSize = options.widthText.empty() && options.heightText.empty();
     const SpriteSize fixed = importSize ? SpriteSize{} : FixClipsTexts(options.widthText, options.heightText);
     const ReadArea area = importSize ? ReadArea{kImportMaxWidth, kImportMaxHeight} : ReadArea{fixed.width, fixed.height};
@@ -102,16 +126,15 @@ int ConvertBits(const ConvertOptions& options, const std::string& path, InputByt
     const std::string name = options.NameOf(path);
     const bool held = options.Format() == OutputFormat::C || options.Format() == OutputFormat::MicroPython;
     const uint64_t bound = OutputBytesBound(resolved, name.size()) * (held ? 2 : 1);
-    if (output.size() + pending + bound > kMaxOutputBytes) return Fail(kExitUsage, OutputTooLarge(resolved, bound));
-    if (held) pending += bound;
+    if (accounted + bound > kMaxOutputBytes) return Fail(kExitUsage, OutputTooLarge(resolved, bound));
     Result<EncodedSprite> encoded = EncodeBitPicture(picture, resolved);
-    return Deliver(std::move(encoded), held, resolved, name, output, sprites);
+    return Deliver(std::move(encoded), options, held, bound, resolved, name, text, accounted);
 }
 
-// Converts one input and appends its output (C and MicroPython: its sprite,
-// written as one file at the end); an exit status on failure.
-int Convert(const ConvertOptions& options, const std::string& path, std::string& output,
-            std::vector<NamedSprite>& sprites, uint64_t& pending) {
+// Converts one input into its text (C and MicroPython: its sprite's part of
+// the file). accounted: the output so far as the bound counts it; an exit
+// status on failure.
+int Convert(const ConvertOptions& options, const std::string& path, std::string& text, uint64_t& accounted) {
     InputBytes input;
     if (const std::string reason = input.Open(path, LooksLikePicture); !reason.empty())
         return Fail(kExitFailure, path + ": " + reason);
@@ -121,8 +144,8 @@ int Convert(const ConvertOptions& options, const std::string& path, std::string&
     if (options.sizeGiven) rowsNeeded = FixClipsTexts(options.widthText, options.heightText).height;
     const ReadArea area{kCanvasWidth, std::min(kCanvasHeight, std::max(rowsNeeded, kImportMaxHeight))};
     if (options.framesGiven || options.planes != PlaneMode::None)
-        return ConvertFrames(options, path, input, area, output, sprites, pending);
-    if (!options.bitsGiven && !options.Layout().mask) return ConvertBits(options, path, input, output, sprites, pending);
+        return ConvertFrames(options, path, input, area, text, accounted);
+    if (!options.bitsGiven && !options.Layout().mask) return ConvertBits(options, path, input, text, accounted);
     auto decoded = DecodePicture(input.View(), area);
     if (const std::string changed = input.Release(); !changed.empty()) return Fail(kExitFailure, path + ": " + changed);
     if (auto* reason = std::get_if<std::string>(&decoded)) return Fail(kExitFailure, path + ": " + *reason);
@@ -133,18 +156,15 @@ int Convert(const ConvertOptions& options, const std::string& path, std::string&
                       options.heightText, options.bitsGiven ? &options.bits : nullptr,
                       options.Layout().mask ? &options.maskRule : nullptr);
     const std::string name = options.NameOf(path);
-    // C and MicroPython are written at the end: their bound is kept until then,
-    // doubled for the per-cell sizes and table lines and the escaped bytes.
+    // C and MicroPython count by their bound, doubled for the per-cell sizes
+    // and table lines and the escaped bytes; the others by their text.
     const bool held = options.Format() == OutputFormat::C || options.Format() == OutputFormat::MicroPython;
     const uint64_t bound = OutputBytesBound(resolved, name.size()) * (held ? 2 : 1);
-    if (output.size() + pending + bound > kMaxOutputBytes) return Fail(kExitUsage, OutputTooLarge(resolved, bound));
-    if (held) pending += bound;
+    if (accounted + bound > kMaxOutputBytes) return Fail(kExitUsage, OutputTooLarge(resolved, bound));
     Result<GenerationResult> generated = session.Generate(true, resolved, name);
     if (!generated) return Fail(kExitUsage, generated.error().message);
-    if (held)
-        sprites.push_back({name, session.Held()});
-    else
-        Append(output, std::move(generated->listing));
+    text = held ? InputText(options, session.Held(), name) : std::move(generated->listing);
+    accounted += held ? bound : text.size();
     return 0;
 }
 
@@ -186,15 +206,28 @@ int main(int argc, char** argv) {
                 std::cerr << "bitloom-convert: " << path << ": named '" << name << "', as '" << plain << "' is "
                           << ReservedNameReason(plain) << '\n';
         }
-    std::string output;
-    std::vector<NamedSprite> sprites;
-    uint64_t pending = 0;
-    for (const std::string& path : options.inputs)
-        if (const int status = Convert(options, path, output, sprites, pending); status != 0) return status;
-    if (options.Format() == OutputFormat::C) {
-        output = WriteCFile(sprites, options.resolved, CFileBase(options.outputPath, sprites.front().name));
-    } else if (options.Format() == OutputFormat::MicroPython) {
-        output = WriteMicroPythonFile(sprites, options.resolved);
+    // Each input's text goes out as soon as it is made, so a run of many
+    // inputs holds one at a time. C and MicroPython put a head before the
+    // first sprite and a tail (the table of all of them) after the last.
+    Output output(options.outputPath);
+    const std::string base = CFileBase(options.outputPath, options.NameOf(options.inputs.front()));
+    std::string head;
+    if (options.Format() == OutputFormat::C)
+        head = CFileHead(options.resolved, base);
+    else if (options.Format() == OutputFormat::MicroPython)
+        head = MicroPythonFileHead(options.resolved);
+    std::vector<std::string> names;
+    uint64_t accounted = 0;
+    std::string text;
+    for (const std::string& path : options.inputs) {
+        if (const int status = Convert(options, path, text, accounted); status != 0) return status;
+        if (names.empty()) output.Add(head);
+        output.Add(text);
+        names.push_back(options.NameOf(path));
     }
-    return Write(options, output);
+    if (options.Format() == OutputFormat::C)
+        output.Add(CFileTail(names, options.resolved, base));
+    else if (options.Format() == OutputFormat::MicroPython)
+        output.Add(MicroPythonFileTail(names, options.resolved));
+    return output.Finish();
 }

@@ -185,6 +185,19 @@ if [ "$(stat -c %a new.inc)" = 644 ]; then pass "-o makes a new file with the us
 ln -s made.inc dangling.inc
 "$bin" picture.png -o dangling.inc
 if [ -L dangling.inc ] && grep -q '.db' made.inc; then pass "-o through a dangling link makes the file it names"; else fail "-o replaced a dangling link"; fi
+# Several inputs go out one by one; one that fails after others were written
+# leaves the old file whole and no hidden file.
+printf 'old' > kept.inc
+cp picture.png second.png && printf 'P5 1 1 255\n' > broken.pgm
+for format in listing c; do
+  "$bin" --format $format picture.png second.png broken.pgm -o kept.inc 2>/dev/null && status=0 || status=$?
+  if [ $status -eq 1 ] && [ "$(cat kept.inc)" = old ] && [ "$(ls -A | grep -c '^\.bitloom-convert-')" -eq 0 ]; then
+    pass "-o: a later input's failure leaves the old file ($format)"
+  else
+    fail "-o and a later input's failure ($format): exit $status, now $(head -c 20 kept.inc)"
+  fi
+done
+rm -f kept.inc broken.pgm second.png
 
 # A file we may not write is refused, as shell redirection refuses it; the
 # superuser may write anything, so a user without rights tries.
