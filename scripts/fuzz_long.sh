@@ -11,7 +11,7 @@ seconds=${1:-600}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(fuzz_numeric fuzz_rle fuzz_generation fuzz_read_back fuzz_decode fuzz_png_paths fuzz_options fuzz_font
-                                    fuzz_picture_end)
+                                    fuzz_picture_end fuzz_frames)
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBITLOOM_FUZZ=ON \
       -DBITLOOM_SANITIZE=ON >/dev/null
 cmake --build build-fuzz -j"$(nproc)"
