@@ -536,46 +536,58 @@ std::string CommandLineText(const TargetChoice& choice, const OutputOptions& mai
 
 namespace {
 
-// Where a target's layout puts each pixel's bit of each of its two planes
-// (the sprite and its mask, or the two planes of colours).
+// Where a target's layout puts each pixel's bit of each of its parts: its
+// planes (one, or the two of colours or grey levels), then its mask. With
+// shifted copies, the first copy of each cell (the sprite drawn at x = 0).
 class LayoutReader {
 public:
     LayoutReader(const ByteString& data, int width, int height, const TargetEntry& target)
-        : data_(data), target_(target), l_(target.layout) {
+        : data_(data), l_(target.layout) {
         cw_ = l_.Cells() ? l_.cellWidth : width;
         ch_ = l_.Cells() ? l_.cellHeight : height;
         valid_ = width > 0 && height > 0 && width % cw_ == 0 && height % ch_ == 0;
         if (!valid_) return;
-        packed_ = PackedSize(cw_, ch_, l_.byteOrder);
-        row_ = static_cast<size_t>(std::max(1, CellRowLength(l_.byteOrder, cw_, ch_)));
-        const bool maskApart = l_.mask && l_.maskInterleave == MaskInterleave::None;
-        const size_t content = (target.planes != PlaneMode::None || (l_.mask && !maskApart)) ? 2 * packed_ : packed_;
-        stride_ = l_.align > 1 ? (content + l_.align - 1) / l_.align * l_.align : content;
+        copies_ = static_cast<size_t>(std::max(1, l_.preshift));
+        const int copyWidth = cw_ + static_cast<int>(copies_) - 1;
+        copyWidth_ = static_cast<size_t>(copyWidth);
+        packed_ = PackedSize(copyWidth, ch_, l_.byteOrder);
+        row_ = static_cast<size_t>(std::max(1, CellRowLength(l_.byteOrder, copyWidth, ch_)));
+        planes_ = static_cast<size_t>(PlaneCount(target.planes));
+        byRow_ = PlanesByRow(target.planes);
+        maskApart_ = l_.mask && l_.maskInterleave == MaskInterleave::None;
+        const size_t content = (planes_ + (l_.mask && !maskApart_ ? 1 : 0)) * packed_;
+        const size_t align = static_cast<size_t>(std::max(1, l_.align));
+        stride_ = (content + align - 1) / align * align;
+        maskStride_ = (packed_ + align - 1) / align * align;
         header_ = l_.sizeHeader ? 2 : 0;
         columns_ = width / cw_;
-        cellCount_ = static_cast<size_t>(columns_) * static_cast<size_t>(height / ch_);
-        rowBytes_ = static_cast<size_t>((cw_ + 7) / 8);
+        cellCount_ = static_cast<size_t>(columns_) * static_cast<size_t>(height / ch_) * copies_;
+        rowBytes_ = static_cast<size_t>((copyWidth + 7) / 8);
     }
     bool Valid() const { return valid_; }
+    size_t Planes() const { return planes_; }
 
-    // The bit of plane 0 (the sprite, or the low or black plane) or plane 1 (the mask, or the other plane).
-    uint8_t Bit(int x, int y, int plane) const {
+    // The bit of part 0 (the sprite, or the low or black plane), part 1 (the
+    // other plane) and, after the planes, the mask.
+    uint8_t Bit(int x, int y, size_t part) const {
         const int cx = x % cw_, cy = y % ch_;
-        const size_t cell = static_cast<size_t>(y / ch_) * columns_ + static_cast<size_t>(x / cw_);
+        const size_t cell =
+            (static_cast<size_t>(y / ch_) * static_cast<size_t>(columns_) + static_cast<size_t>(x / cw_)) * copies_;
         size_t byte = 0;
         int bit = 0;  // the pixel's place among its byte's eight
         switch (l_.byteOrder) {
-            case ByteOrder::Horizontal: byte = cy * rowBytes_ + cx / 8; bit = cx % 8; break;
-            case ByteOrder::Vertical: byte = static_cast<size_t>(cx / 8) * ch_ + cy; bit = cx % 8; break;
-            case ByteOrder::Page: byte = static_cast<size_t>(cy / 8) * cw_ + cx; bit = cy % 8; break;
+            case ByteOrder::Horizontal: byte = static_cast<size_t>(cy) * rowBytes_ + static_cast<size_t>(cx / 8); bit = cx % 8; break;
+            case ByteOrder::Vertical: byte = static_cast<size_t>(cx / 8) * static_cast<size_t>(ch_) + static_cast<size_t>(cy); bit = cx % 8; break;
+            case ByteOrder::Page: byte = static_cast<size_t>(cy / 8) * copyWidth_ + static_cast<size_t>(cx); bit = cy % 8; break;
         }
         size_t at = header_ + cell * stride_;
-        const bool byRow = PlanesByRow(target_.planes) || (l_.mask && l_.maskInterleave == MaskInterleave::Row);
-        if (l_.mask && l_.maskInterleave == MaskInterleave::Byte) at += 2 * byte + plane;
-        else if (byRow) at += (byte / row_) * 2 * row_ + plane * row_ + byte % row_;
-        else if (l_.mask && l_.maskInterleave == MaskInterleave::None && plane == 1)
-            at = header_ + cellCount_ * stride_ + cell * packed_ + byte;  // the mask's own array, after the cells
-        else at += plane * packed_ + byte;
+        const bool isMask = part == planes_;
+        const size_t parts = planes_ + 1;  // the parts a byte or row interleave takes in turn
+        if (isMask && maskApart_) at = header_ + cellCount_ * stride_ + cell * maskStride_ + byte;  // its own array, after the cells
+        else if (l_.mask && l_.maskInterleave == MaskInterleave::Byte) at += parts * byte + part;
+        else if (l_.mask && l_.maskInterleave == MaskInterleave::Row) at += (byte / row_) * parts * row_ + part * row_ + byte % row_;
+        else if (byRow_ && !isMask) at += (byte / row_) * planes_ * row_ + part * row_ + byte % row_;
+        else at += part * packed_ + byte;  // whole planes, then (after each cell) the mask
         const uint8_t value = at < data_.size() ? data_[at] : 0;
         const uint8_t mask = l_.bitOrder == BitOrder::MsbFirst ? static_cast<uint8_t>(0x80 >> bit) : static_cast<uint8_t>(1 << bit);
         return (value & mask) ? 1 : 0;
@@ -583,11 +595,11 @@ public:
 
 private:
     const ByteString& data_;
-    const TargetEntry& target_;
     const LayoutOptions& l_;
     int cw_ = 1, ch_ = 1, columns_ = 1;
-    bool valid_ = false;
-    size_t packed_ = 0, row_ = 1, stride_ = 0, header_ = 0, cellCount_ = 0, rowBytes_ = 1;
+    bool valid_ = false, byRow_ = false, maskApart_ = false;
+    size_t packed_ = 0, row_ = 1, stride_ = 0, maskStride_ = 0, header_ = 0, cellCount_ = 0, rowBytes_ = 1;
+    size_t planes_ = 1, copies_ = 1, copyWidth_ = 1;
 };
 
 // Each out pixel read from the sprite's pixel nearest to it, so a small picture of a large sprite costs only its own pixels.
@@ -615,6 +627,15 @@ BitImage ReadUnderLayout(const ByteString& data, int width, int height, const Ta
     return image;
 }
 
+TargetEntry ChosenEntry(const TargetChoice& choice) {
+    TargetEntry entry = Targets()[static_cast<size_t>(choice.target)];
+    entry.name = ChoiceTitle(choice);
+    ResolvedOptions options;
+    entry.layout = EffectiveTarget(choice, options).layout;
+    entry.planes = choice.planes;
+    return entry;
+}
+
 std::vector<Shade> ReadShadesUnderLayout(const ByteString& data, int width, int height, const TargetEntry& target,
                                          int outWidth, int outHeight) {
     if (outWidth <= 0 || outHeight <= 0) outWidth = width, outHeight = height;
@@ -631,10 +652,10 @@ std::vector<Shade> ReadShadesUnderLayout(const ByteString& data, int width, int 
             shade = kLevels[a | ((reader.Bit(x, y, 1) ^ light) << 1)];
         } else if (planes != PlaneMode::None) {
             if (!a && (reader.Bit(x, y, 1) ^ light)) shade = planes == PlaneMode::BlackRed ? Shade::Red : Shade::Yellow;
-        } else if (target.layout.mask) {
-            const bool opaque = reader.Bit(x, y, 1) != (target.layout.maskOneTransparent ? 1 : 0);
-            if (!opaque) shade = Shade::Clear;
         }
+        // The mask comes after the planes, and hides whatever they show.
+        if (target.layout.mask && reader.Bit(x, y, reader.Planes()) == (target.layout.maskOneTransparent ? 1 : 0))
+            shade = Shade::Clear;
         shades[static_cast<size_t>(oy) * outWidth + ox] = shade;
     });
     return shades;

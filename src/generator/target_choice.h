@@ -122,10 +122,17 @@ std::string ShellQuote(const std::string& word);
 
 // Bytes as a target's library draws them: data read under that layout at
 // width x height (missing bytes read as 0; cells that do not divide the size
-// leave the picture empty), 1 dark, a light-is-one target's 1 bits light.
+// leave the picture empty), 1 dark, a light-is-one target's 1 bits light;
+// with shifted copies, the first copy of each cell.
 // With an out size, only the pixels nearest to an out x out picture's are read.
 BitImage ReadUnderLayout(const ByteString& data, int width, int height, const TargetEntry& target,
                          int outWidth = 0, int outHeight = 0);
+
+// The chosen layout as a target's entry, to read bytes under it: the layout
+// and planes in effect (a custom choice's own, shifted copies and mask
+// included), drawn as the target it started from draws (its polarity), named
+// by ChoiceTitle.
+TargetEntry ChosenEntry(const TargetChoice& choice);
 
 // What a target's library shows at each pixel: its ink or paper, a grey
 // level, a panel's red or yellow, or the background through a mask.

@@ -71,6 +71,12 @@ TargetGeneration GenerateForTarget(SpriteSession& session, bool reRead, const Re
                     at += encoded->cells[k].size();
                 }
                 generation.frameStarts.push_back(at);
+                const size_t masksPerFrame = count > 0 ? encoded->maskCells.size() / static_cast<size_t>(count) : 0;
+                for (size_t k = 0; k < encoded->maskCells.size(); ++k) {
+                    if (masksPerFrame > 0 && k % masksPerFrame == 0) generation.maskFrameStarts.push_back(at);
+                    at += encoded->maskCells[k].size();
+                }
+                if (masksPerFrame > 0) generation.maskFrameStarts.push_back(at);
             }
             return generation;
         } else {
@@ -93,6 +99,18 @@ TargetGeneration GenerateForTarget(SpriteSession& session, bool reRead, const Re
     generation.error = std::move(refused);
     generation.result.caption = DataSizeCaption(0);
     return generation;
+}
+
+ByteString FrameBytes(const TargetGeneration& generation, size_t k) {
+    const auto begin = generation.bytes.begin();
+    auto take = [&](ByteString& out, const std::vector<size_t>& starts) {
+        if (k + 1 >= starts.size()) return;
+        out.insert(out.end(), begin + static_cast<std::ptrdiff_t>(starts[k]), begin + static_cast<std::ptrdiff_t>(starts[k + 1]));
+    };
+    ByteString bytes(begin, begin + static_cast<std::ptrdiff_t>(std::min(generation.headerSize, generation.bytes.size())));
+    take(bytes, generation.frameStarts);
+    take(bytes, generation.maskFrameStarts);
+    return bytes;
 }
 
 }  // namespace bitloom

@@ -16,10 +16,17 @@ struct TargetGeneration {
     ByteString bytes;         // the data bytes the text holds
     std::string error;        // why the choice does not fit the sprite, or empty
     // With frames: where each frame's bytes begin in bytes, and where the
-    // last ends; the size header (if any) comes before the first.
+    // last ends; the size header (if any) comes before the first. With a
+    // mask in an array of its own, where each frame's mask cells begin in
+    // bytes (after every frame's cells), and where the last ends.
     std::vector<size_t> frameStarts;
+    std::vector<size_t> maskFrameStarts;
     size_t headerSize = 0;
 };
+
+// The bytes of written frame k (within the frames written) as a sprite of
+// its own: the size header, the frame's cells, then its mask's own cells.
+ByteString FrameBytes(const TargetGeneration& generation, size_t k);
 
 // frames: every frame of the animation last imported (composed as a viewer
 // shows them), read when the choice takes frames; nullptr or empty: the

@@ -58,6 +58,11 @@ TargetThumbnail::TargetThumbnail(int target, QWidget* parent) : QAbstractButton(
     setFocusPolicy(Qt::StrongFocus);
     // Checked shows the chosen target; not exclusive, so that Tab visits every thumbnail.
     setCheckable(true);
+    if (target < 0) {
+        setAccessibleName("Custom layout");
+        setAccessibleDescription("The bytes as the custom layout draws them");
+        return;
+    }
     const TargetEntry& entry = Targets()[target];
     setAccessibleName(ToQString(entry.name));
     setAccessibleDescription("The bytes as this target draws them; press to choose it");
@@ -133,7 +138,7 @@ void TargetThumbnail::paintEvent(QPaintEvent*) {
     painter.setPen(palette().windowText().color());
     const QRect caption(2, kThumbHeight + 6, width() - 4, kCaptionHeight);
     // The name up to its first list of libraries: the full name is the tooltip and the accessible name.
-    std::string shortName = Targets()[target_].name;
+    std::string shortName = target_ < 0 ? "Custom" : Targets()[target_].name;
     shortName = shortName.substr(0, std::min(shortName.find(", "), shortName.find(": ")));
     const QString name = ToQString(shortName);
     painter.drawText(caption, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
@@ -261,6 +266,12 @@ void frmTarget::BuildLayout() {
         connect(thumb, &QAbstractButton::clicked, this, [this, i] { Choose(static_cast<int>(i)); });
         thumbnails.push_back(thumb);
     }
+    // The custom layout's own, under the targets (shown while the choice is custom); pressing it keeps the choice.
+    thumbCustom = new TargetThumbnail(-1, fraThumbnails);
+    thumbCustom->setChecked(true);
+    thumbCustom->setVisible(false);
+    grid->addWidget(thumbCustom, static_cast<int>(Targets().size() + 2) / 3, 0);
+    connect(thumbCustom, &QAbstractButton::clicked, this, [this] { thumbCustom->setChecked(true); });
     right->addLayout(grid);
     lblShowing = new QLabel(fraThumbnails);
     lblShowing->setWordWrap(true);
@@ -630,11 +641,8 @@ void frmTarget::ShowThumbnails() {
     const TargetGeneration& generation = main_->LastGeneration();
     if (generation.frameStarts.size() > 2) {
         // One frame at a time, read as a sprite of its own: the size header, then that frame's cells.
-        const size_t k = std::min(static_cast<size_t>(spnFrame->value()), generation.frameStarts.size() - 2);
-        const auto begin = generation.bytes.begin();
-        frameBytes_.assign(begin, begin + static_cast<std::ptrdiff_t>(generation.headerSize));
-        frameBytes_.insert(frameBytes_.end(), begin + static_cast<std::ptrdiff_t>(generation.frameStarts[k]),
-                           begin + static_cast<std::ptrdiff_t>(generation.frameStarts[k + 1]));
+        // (and its mask's own cells, which follow every frame's cells).
+        frameBytes_ = FrameBytes(generation, std::min(static_cast<size_t>(spnFrame->value()), generation.frameStarts.size() - 2));
     }
     const ByteString* data = showingPasted_ ? &pasted_ : &BytesShown();
     int width = showingPasted_ ? spnDataWidth->value() : resolved.size.width;
@@ -649,6 +657,13 @@ void frmTarget::ShowThumbnails() {
         if (!entry.namesByteOrder && choice.layout.byteOrder == ByteOrder::Vertical) entry.layout.byteOrder = ByteOrder::Vertical;
         thumb->Show(data, width, height, entry);
         thumb->setChecked(!choice.custom && thumb->Target() == choice.target);
+    }
+    // A custom layout has a thumbnail of its own, read through everything the choice writes.
+    thumbCustom->setVisible(choice.custom);
+    if (choice.custom) {
+        const TargetEntry entry = ChosenEntry(choice);
+        thumbCustom->setToolTip(ToQString(entry.name + "\n" + SettingsInWords(choice, main_->ReadOptions())));
+        thumbCustom->Show(data, width, height, entry);
     }
 }
 

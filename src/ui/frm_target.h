@@ -28,6 +28,7 @@ class frmFont;
 class TargetThumbnail : public QAbstractButton {
     Q_OBJECT
 public:
+    // target: an index into Targets(), or -1 for the custom layout.
     TargetThumbnail(int target, QWidget* parent);
     // The bytes to show, read at width x height under entry's layout.
     void Show(const ByteString* data, int width, int height, const TargetEntry& entry);
@@ -101,6 +102,7 @@ public:
     QSpinBox* spnFrameLast = nullptr;
     QGroupBox* fraThumbnails = nullptr;
     std::vector<TargetThumbnail*> thumbnails;
+    TargetThumbnail* thumbCustom = nullptr;  // the custom layout's, shown while the choice is custom
     QPushButton* cmdPasteData = nullptr;
     QSpinBox* spnDataWidth = nullptr;
     QSpinBox* spnDataHeight = nullptr;

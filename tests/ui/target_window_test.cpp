@@ -112,6 +112,7 @@ private slots:
     void controlsOfferOnlyWhatTheConverterTakes();
     void animationFramesArePreviewedAndWritten();
     void thumbnailsReadOnlyWhenVisibleAndChooseOnClick();
+    void aCustomLayoutHasAThumbnailOfItsOwn();
     void pastedDataOfEveryFormatIsShown();
     void everyControlHasAnAcceleratorOrAnAccessibleName();
     void tabReachesEveryControl();
@@ -505,6 +506,35 @@ void TargetWindowTest::thumbnailsReadOnlyWhenVisibleAndChooseOnClick() {
     QVERIFY(ssd->isChecked());
     QCOMPARE(window.cboByteOrder->currentIndex(), -1);
     QVERIFY(target->txtCommandLine->text().contains("--target ssd1306"));
+}
+
+// A custom layout is drawn through everything it writes (here shifted copies
+// beside planes and a mask), in a thumbnail shown while the choice is custom.
+void TargetWindowTest::aCustomLayoutHasAThumbnailOfItsOwn() {
+    Harness h(true);
+    QVERIFY(ShowAndActivate(*h.target));
+    h.Size("16x16");
+    QVERIFY(!h.target->thumbCustom->isVisible());
+    h.target->Choose(TargetIndex("gb-2bpp"));
+    ApplyEdit(h, "preshift=3");
+    ApplyEdit(h, "mask=1");
+    QVERIFY(h.window.LastGeneration().error.empty());
+    QVERIFY(h.target->thumbCustom->isVisible() && h.target->thumbCustom->isChecked());
+    for (TargetThumbnail* thumb : h.target->thumbnails) QVERIFY(!thumb->isChecked());
+    QVERIFY(h.target->thumbCustom->toolTip().startsWith("Custom (from Game Boy 2bpp tiles"));
+    const int before = h.target->thumbCustom->paints;
+    QTRY_VERIFY(h.target->thumbCustom->paints > before);
+    QTest::mouseClick(h.target->thumbCustom, Qt::LeftButton);  // keeps the choice, and shows it chosen
+    QVERIFY(h.window.Target().custom && h.target->thumbCustom->isChecked());
+    // What it reads: the written bytes under the custom layout, as the converter reads them back.
+    const TargetEntry entry = ChosenEntry(h.window.Target());
+    QCOMPARE(entry.layout.preshift, 3);
+    QVERIFY(entry.layout.mask && entry.planes == PlaneMode::Gb2bpp);
+    const std::vector<Shade> shades = ReadShadesUnderLayout(h.window.LastGeneration().bytes, 16, 16, entry);
+    QVERIFY(std::count(shades.begin(), shades.end(), Shade::Clear) > 0);
+    QVERIFY(std::count(shades.begin(), shades.end(), Shade::DarkGrey) > 0);
+    h.target->Choose(TargetIndex("gb-2bpp"));
+    QVERIFY(!h.target->thumbCustom->isVisible());
 }
 
 void TargetWindowTest::pastedDataOfEveryFormatIsShown() {
