@@ -367,9 +367,8 @@ void frmMain::PasteImage() {
     // An image that is offered but cannot be read, or breaks the limits that
     // every input must keep, gets the same message.
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    std::optional<PixelSurface> picture = PastedPicture(mime);
-    std::vector<PixelSurface> frames = picture ? OfferedFrames(mime) : std::vector<PixelSurface>{};
-    if (!ImportPicture(std::move(picture), std::move(frames))) {
+    OfferedPicture offered = PastedPicture(mime);
+    if (!ImportPicture(std::move(offered.picture), std::move(offered.frames))) {
         QMessageBox box(QMessageBox::Warning, "Error", "Clipboard does not contain a bitmap.", QMessageBox::Ok, this);
         box.exec();
     }
@@ -389,9 +388,8 @@ void frmMain::dragEnterEvent(QDragEnterEvent* event) {
 
 void frmMain::dropEvent(QDropEvent* event) {
     // A drop that turns out unreadable changes nothing and says nothing.
-    std::optional<PixelSurface> picture = DroppedPicture(event->mimeData());
-    std::vector<PixelSurface> frames = picture ? OfferedFrames(event->mimeData()) : std::vector<PixelSurface>{};
-    if (ImportPicture(std::move(picture), std::move(frames))) event->acceptProposedAction();
+    OfferedPicture offered = DroppedPicture(event->mimeData());
+    if (ImportPicture(std::move(offered.picture), std::move(offered.frames))) event->acceptProposedAction();
 }
 
 void frmMain::CopyListing() {

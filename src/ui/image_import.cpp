@@ -17,78 +17,57 @@ namespace {
 
 constexpr ReadArea kWindowArea{kCanvasWidth, kCanvasHeight};
 
-// The decoded bytes of the first format of the table that mime offers;
+// Picture bytes decoded once: a format that can hold several pictures
+// through its frame reader, the first frame being the picture as the single
+// reader gives it; where the frames cannot be read (a limit of theirs, damage
+// past the first), the single reader decides, its picture or its reason.
+OfferedPicture DecodeOnce(std::string_view bytes) {
+    const PictureFormat* format = FormatOf(bytes.substr(0, 16));
+    if (format && (format->name == "GIF" || format->name == "PBM/PGM/PPM")) {
+        DecodedFrames decoded = DecodeFrames(bytes, kWindowArea, FrameRange{});
+        auto* frames = std::get_if<std::vector<PixelSurface>>(&decoded);
+        if (frames && !frames->empty()) {
+            OfferedPicture offered{frames->front(), {}, {}};
+            if (frames->size() >= 2) offered.frames = std::move(*frames);
+            return offered;
+        }
+    }
+    Decoded decoded = DecodePicture(bytes, kWindowArea);
+    if (auto* reason = std::get_if<std::string>(&decoded)) return {std::nullopt, {}, std::move(*reason)};
+    return {std::move(std::get<PixelSurface>(decoded)), {}, {}};
+}
+
+// The bytes of the first format of the table that mime offers, decoded;
 // nullopt when it offers none, or bytes in no format of the table.
-std::optional<Decoded> DecodeOfferedBytes(const QMimeData* mime) {
+std::optional<OfferedPicture> DecodeOfferedBytes(const QMimeData* mime) {
     if (!mime) return std::nullopt;
     for (const PictureFormat& format : PictureFormats()) {
         const QString type = QString::fromLatin1(format.mimeType.data(), qsizetype(format.mimeType.size()));
         if (!mime->hasFormat(type)) continue;
         const QByteArray bytes = mime->data(type);
-        if (static_cast<size_t>(bytes.size()) > kMaxInputBytes) return Decoded("the picture holds more than 240 MB");
+        if (static_cast<size_t>(bytes.size()) > kMaxInputBytes)
+            return OfferedPicture{std::nullopt, {}, "the picture holds more than 240 MB"};
         const std::string_view view(bytes.constData(), static_cast<size_t>(bytes.size()));
         if (!LooksLikePicture(view.substr(0, 16))) return std::nullopt;
-        return DecodePicture(view, kWindowArea);
+        return DecodeOnce(view);
     }
     return std::nullopt;
 }
 
 // The file at path through the table when its first bytes are of a format
 // there; nullopt when they are not (or it cannot be opened).
-std::optional<Decoded> DecodeFile(const QString& path) {
+std::optional<OfferedPicture> DecodeFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    if (static_cast<size_t>(file.size()) > kMaxInputBytes) return Decoded("the file holds more than 240 MB");
+    if (static_cast<size_t>(file.size()) > kMaxInputBytes)
+        return OfferedPicture{std::nullopt, {}, "the file holds more than 240 MB"};
     const QByteArray head = file.peek(16);
     if (!LooksLikePicture(std::string_view(head.constData(), static_cast<size_t>(head.size())))) return std::nullopt;
     const QByteArray bytes = file.readAll();
-    return DecodePicture(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), kWindowArea);
-}
-
-std::optional<PixelSurface> PictureOf(Decoded decoded) {
-    if (auto* surface = std::get_if<PixelSurface>(&decoded)) return std::move(*surface);
-    return std::nullopt;
-}
-
-std::string ReasonOf(const std::optional<Decoded>& decoded) {
-    if (const auto* reason = decoded ? std::get_if<std::string>(&*decoded) : nullptr) return *reason;
-    return {};
-}
-
-// The frames of picture bytes in a format that holds several; empty for one.
-std::vector<PixelSurface> FramesOf(std::string_view bytes) {
-    const PictureFormat* format = FormatOf(bytes.substr(0, 16));
-    if (!format || (format->name != "GIF" && format->name != "PBM/PGM/PPM")) return {};
-    DecodedFrames decoded = DecodeFrames(bytes, kWindowArea, FrameRange{});
-    auto* frames = std::get_if<std::vector<PixelSurface>>(&decoded);
-    if (!frames || frames->size() < 2) return {};
-    return std::move(*frames);
+    return DecodeOnce(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
 }  // namespace
-
-std::vector<PixelSurface> OfferedFrames(const QMimeData* mime) {
-    if (!mime) return {};
-    // The same offer the picture came from: the first format's bytes, else the first readable file.
-    if (mime->hasImage())
-        for (const PictureFormat& format : PictureFormats()) {
-            const QString type = QString::fromLatin1(format.mimeType.data(), qsizetype(format.mimeType.size()));
-            if (!mime->hasFormat(type)) continue;
-            const QByteArray bytes = mime->data(type);
-            if (static_cast<size_t>(bytes.size()) > kMaxInputBytes) return {};
-            return FramesOf(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-        }
-    for (const QUrl& url : mime->urls()) {
-        if (!url.isLocalFile()) continue;
-        QFile file(url.toLocalFile());
-        if (!file.open(QIODevice::ReadOnly) || static_cast<size_t>(file.size()) > kMaxInputBytes) continue;
-        const QByteArray bytes = file.readAll();
-        const std::string_view view(bytes.constData(), static_cast<size_t>(bytes.size()));
-        if (!LooksLikePicture(view.substr(0, 16))) continue;
-        return FramesOf(view);
-    }
-    return {};
-}
 
 std::optional<PixelSurface> ImageToSurface(const QImage& image) {
     if (image.isNull() || image.width() <= 0 || image.height() <= 0) return std::nullopt;
@@ -110,34 +89,40 @@ std::optional<PixelSurface> ImageToSurface(const QImage& image) {
     return surface;
 }
 
-std::optional<PixelSurface> PastedPicture(const QMimeData* mime) {
-    if (!mime || !mime->hasImage()) return std::nullopt;
-    if (std::optional<Decoded> decoded = DecodeOfferedBytes(mime)) return PictureOf(std::move(*decoded));
-    return ImageToSurface(qvariant_cast<QImage>(mime->imageData()));
+OfferedPicture PastedPicture(const QMimeData* mime) {
+    if (!mime || !mime->hasImage()) return {};
+    if (std::optional<OfferedPicture> decoded = DecodeOfferedBytes(mime)) return std::move(*decoded);
+    return {ImageToSurface(qvariant_cast<QImage>(mime->imageData())), {}, {}};
 }
 
-std::optional<PixelSurface> DroppedPicture(const QMimeData* mime) {
-    if (!mime) return std::nullopt;
+OfferedPicture DroppedPicture(const QMimeData* mime) {
+    if (!mime) return {};
     if (mime->hasImage()) {
         // Offered bytes that are refused end the drop; an unreadable Qt image tries the files.
-        if (std::optional<Decoded> decoded = DecodeOfferedBytes(mime)) return PictureOf(std::move(*decoded));
-        if (auto surface = ImageToSurface(qvariant_cast<QImage>(mime->imageData()))) return surface;
+        if (std::optional<OfferedPicture> decoded = DecodeOfferedBytes(mime)) return std::move(*decoded);
+        if (auto surface = ImageToSurface(qvariant_cast<QImage>(mime->imageData()))) return {std::move(surface), {}, {}};
     }
     for (const QUrl& url : mime->urls()) {
         if (!url.isLocalFile()) continue;
         const QString path = url.toLocalFile();
-        if (std::optional<Decoded> decoded = DecodeFile(path)) {
-            if (auto surface = PictureOf(std::move(*decoded))) return surface;
+        if (std::optional<OfferedPicture> decoded = DecodeFile(path)) {
+            if (decoded->picture) return std::move(*decoded);
             continue;
         }
         QImageReader reader(path);
-        if (auto surface = ImageToSurface(reader.read())) return surface;
+        if (auto surface = ImageToSurface(reader.read())) return {std::move(surface), {}, {}};
     }
-    return std::nullopt;
+    return {};
 }
 
-std::string RefusedPictureBytes(const QMimeData* mime) { return ReasonOf(DecodeOfferedBytes(mime)); }
+std::string RefusedPictureBytes(const QMimeData* mime) {
+    const std::optional<OfferedPicture> decoded = DecodeOfferedBytes(mime);
+    return decoded ? decoded->refusal : std::string();
+}
 
-std::string RefusedPictureFile(const QString& path) { return ReasonOf(DecodeFile(path)); }
+std::string RefusedPictureFile(const QString& path) {
+    const std::optional<OfferedPicture> decoded = DecodeFile(path);
+    return decoded ? decoded->refusal : std::string();
+}
 
 }  // namespace bitloom

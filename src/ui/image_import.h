@@ -20,19 +20,23 @@ namespace bitloom {
 // white. nullopt for a null or empty image.
 std::optional<PixelSurface> ImageToSurface(const QImage& image);
 
-// A paste: the picture the clipboard's mime offers, or nullopt when it
-// offers none or the one it offers cannot be read or breaks a limit.
-std::optional<PixelSurface> PastedPicture(const QMimeData* mime);
+// What a paste or a drop offers: the picture (nullopt when none is offered,
+// or the one offered cannot be read or breaks a limit) and, for an
+// animation (GIF or PBM/PGM/PPM bytes of several pictures), its frames, each
+// composed as a viewer shows it, the first being the picture. Picture bytes
+// are decoded once for both.
+struct OfferedPicture {
+    std::optional<PixelSurface> picture;
+    std::vector<PixelSurface> frames;  // empty for a still picture, or frames that cannot be read
+    std::string refusal;               // why offered picture bytes are refused, or empty
+};
+
+// A paste: the picture the clipboard's mime offers.
+OfferedPicture PastedPicture(const QMimeData* mime);
 
 // A drop: the picture offered as a paste's, else the first local file
-// among the URLs that can be read; nullopt when none.
-std::optional<PixelSurface> DroppedPicture(const QMimeData* mime);
-
-// The frames of an animation that a paste (or a drop) offers: GIF or
-// PBM/PGM/PPM bytes of several pictures, or such a local file among a drop's
-// URLs, each frame composed as a viewer shows it, within the limits every
-// input keeps. Empty for a still picture, or when the frames cannot be read.
-std::vector<PixelSurface> OfferedFrames(const QMimeData* mime);
+// among the URLs that can be read.
+OfferedPicture DroppedPicture(const QMimeData* mime);
 
 // Why the picture file bytes that mime offers (or the file at path) are
 // refused (too large, corrupt, cut short), or empty when they are read or

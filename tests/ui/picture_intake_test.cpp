@@ -9,7 +9,9 @@
 #include <sys/resource.h>
 #include <zlib.h>
 
+#include "frames.h"
 #include "frm_sprite.h"
+#include "image_file.h"
 #include "image_import.h"
 #include "ui_test_support.h"
 
@@ -38,6 +40,7 @@ private slots:
     void hostilePictureBytesGetTheWarningBeforeQtDecodes_data();
     void hostilePictureBytesGetTheWarningBeforeQtDecodes();
     void offeredBytesAreDecodedOnceByTheBoundedDecoder();
+    void animationBytesGiveThePictureAndItsFrames();
 };
 
 void PictureIntakeTest::paddingAndInversionReachTheDataByBeingDrawn_data() {
@@ -392,6 +395,81 @@ void PictureIntakeTest::offeredBytesAreDecodedOnceByTheBoundedDecoder() {
     QVERIFY(CpuSeconds() - before < 2.0);
     QCOMPARE(window.txtClip[0]->text(), QString("16"));
     QCOMPARE(window.PicData(), ByteString(32, 0xFF));
+}
+
+// An animation's bytes are decoded once, by the frame reader: the picture is
+// its first frame, pixel for pixel and alpha for alpha what the single
+// picture reader (the converter's, without --frames) gives, and the frames
+// are what the converter's --frames reads; pasted and dropped alike.
+void PictureIntakeTest::animationBytesGiveThePictureAndItsFrames() {
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QStringList convert;  // ImageMagick's arguments before the output file
+        int frames;           // 0: a still picture
+    };
+    const QStringList three{"-size", "16x8", "xc:white", "-fill", "black", "-draw", "rectangle 0,0 3,3",
+                            "(", "-size", "16x8", "xc:white", "-fill", "black", "-draw", "rectangle 4,2 9,7", ")",
+                            "(", "-size", "16x8", "xc:none", "-fill", "red", "-draw", "rectangle 10,1 15,6", ")"};
+    const Case cases[] = {
+        {"background.gif", QStringList{"-dispose", "background"} + three, 3},
+        {"previous.gif", QStringList{"-dispose", "previous"} + three, 3},
+        {"interlaced.gif", QStringList{"-interlace", "GIF"} + three, 3},
+        // A first frame smaller than the screen, off its corner: what it leaves is transparent.
+        {"offset.gif",
+         {"-dispose", "none", "-size", "6x4", "xc:black", "-repage", "20x10+5+3", "(", "-size", "8x8", "xc:none",
+          "-fill", "blue", "-draw", "rectangle 0,0 3,7", "-repage", "+12+1", ")"},
+         2},
+        {"still.gif", {"-size", "12x6", "xc:none", "-fill", "black", "-draw", "rectangle 2,1 8,4"}, 0},
+    };
+    auto same = [](const PixelSurface& a, const PixelSurface& b) {
+        if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+        for (int y = 0; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width(); ++x)
+                if (a.GetPixel(x, y) != b.GetPixel(x, y) || a.Alpha(x, y) != b.Alpha(x, y)) return false;
+        return true;
+    };
+    std::vector<std::pair<QString, QByteArray>> files;
+    for (const Case& c : cases) {
+        QProcess make;
+        make.start("convert", c.convert + QStringList{dir.filePath(c.name)});
+        QVERIFY(make.waitForFinished(20000) && make.exitCode() == 0);
+        QFile file(dir.filePath(c.name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        files.emplace_back(c.name, file.readAll());
+    }
+    // Several PPM pictures in one file.
+    files.emplace_back("two.ppm", QByteArray("P6 2 1 255\n", 11) + QByteArray("\0\0\0\377\377\377", 6) +
+                                      QByteArray("\nP6 2 1 255\n", 12) + QByteArray("\377\0\0\0\0\0", 6));
+    for (const auto& [name, bytes] : files) {
+        const std::string_view view(bytes.constData(), static_cast<size_t>(bytes.size()));
+        const ReadArea area{kCanvasWidth, kCanvasHeight};
+        Decoded single = DecodePicture(view, area);
+        DecodedFrames frames = DecodeFrames(view, area, FrameRange{});
+        QVERIFY2(std::holds_alternative<PixelSurface>(single), qPrintable(name));
+        QVERIFY2(std::holds_alternative<std::vector<PixelSurface>>(frames), qPrintable(name));
+        const auto& expectedFrames = std::get<std::vector<PixelSurface>>(frames);
+        const size_t count = name.endsWith(".ppm") ? 2 : static_cast<size_t>(
+            std::find_if(std::begin(cases), std::end(cases), [&](const Case& c) { return name == c.name; })->frames);
+        QCOMPARE(expectedFrames.size() > 1 ? expectedFrames.size() : size_t(0), count);
+
+        QMimeData pasted, dropped;
+        pasted.setImageData(ImageFromRows({"#"}));  // what Qt would have made of it
+        pasted.setData(name.endsWith(".ppm") ? "image/x-portable-anymap" : "image/gif", bytes);
+        QFile file(dir.filePath(name));
+        if (!file.exists()) {
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+            file.close();
+        }
+        dropped.setUrls({QUrl::fromLocalFile(dir.filePath(name))});
+        for (const OfferedPicture& offered : {PastedPicture(&pasted), DroppedPicture(&dropped)}) {
+            QVERIFY2(offered.picture && same(*offered.picture, std::get<PixelSurface>(single)), qPrintable(name));
+            QCOMPARE(offered.frames.size(), count);
+            for (size_t k = 0; k < offered.frames.size(); ++k) QVERIFY(same(offered.frames[k], expectedFrames[k]));
+            QVERIFY(offered.refusal.empty());
+        }
+    }
 }
 
 QTEST_MAIN(PictureIntakeTest)
