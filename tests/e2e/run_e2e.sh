@@ -173,5 +173,87 @@ fi
 focus_main
 keys alt+m x
 
+# The stages beside the layout, by their number keys alone (Alt+1 .. Alt+0),
+# from a fresh start: each step's listing is what the converter writes with
+# the same options from the same picture.
+convert_cmd="$(dirname "$program")/bitloom-convert"
+XDG_CONFIG_HOME=$work/config3 "$program" >"$work/program3.log" 2>&1 &
+pids+=($!)
+main=$(xdotool search --sync --onlyvisible --name '^Bitloom$' | head -1)
+# Ink, a key colour, red, a grey, and a transparent corner.
+convert -size 16x8 xc:white -fill black -draw "rectangle 0,0 5,3" -fill "#FF00FF" -draw "rectangle 6,0 7,7" \
+  -fill red -draw "rectangle 8,2 11,5" -fill gray40 -draw "rectangle 12,0 15,3" \
+  -alpha set -channel A -fx "(i>12 && j>4)?0:1" +channel "$work/stages.png"
+offer_image "$work/stages.png"
+focus_main
+keys alt+m p
+keys alt+m t
+target=$(xdotool search --sync --onlyvisible --name '^Target$' | head -1)
+focus_target() { xdotool windowfocus --sync "$target"; sleep 0.3; }
+stage() {  # stage NAME PICTURE KEYS -- CONVERTER OPTIONS...
+  local name=$1 picture=$2
+  shift 2
+  focus_target
+  while [ "$1" != "--" ]; do
+    case "$1" in type:*) xdotool type --delay 80 "${1#type:}"; sleep 0.3 ;; *) keys "$1" ;; esac
+    shift
+  done
+  shift
+  check_listing "$name" "$("$convert_cmd" --size 16x8 "$@" "$picture"; printf '|')"
+}
+png=$work/stages.png
+keys alt+s  # Customise
+stage "1 mask beside the bits" "$png" alt+1 -- --mask
+stage "3 mask after each cell" "$png" alt+3 Up -- --mask --mask-interleave cell
+stage "3 mask after each row" "$png" alt+3 Up -- --mask --mask-interleave row
+stage "3 mask after each byte" "$png" alt+3 Up -- --mask --mask-interleave byte
+masked=(--mask --mask-interleave byte --mask-polarity transparent)
+stage "4 a 1 mask bit is transparent" "$png" alt+4 Down -- "${masked[@]}"
+masked+=(--mask-colour FF00FF)
+stage "2 key colour" "$png" alt+2 -- "${masked[@]}"
+stage "5 three shifted copies" "$png" alt+5 ctrl+a type:3 Tab -- "${masked[@]}" --preshift 3
+stage "6 rows drawn in comments" "$png" alt+6 -- "${masked[@]}" --preshift 3 --comment-art
+stage "7 four greys" "$png" alt+7 Down -- "${masked[@]}" --preshift 3 --comment-art --planes grey4
+stage "7 Game Boy 2bpp" "$png" alt+7 Down -- "${masked[@]}" --preshift 3 --comment-art --planes gb-2bpp
+stage "5 one copy again" "$png" alt+5 ctrl+a type:1 Tab -- "${masked[@]}" --comment-art --planes gb-2bpp
+
+# An animation pasted as its GIF bytes: the first frame, then every frame.
+convert -dispose background -size 16x8 xc:none -fill black -draw "rectangle 0,0 3,3" \
+  \( -size 16x8 xc:none -fill gray40 -draw "rectangle 4,2 9,7" \) \
+  \( -size 16x8 xc:white -fill black -draw "rectangle 10,1 15,6" \) "$work/walk.gif"
+xclip -selection clipboard -t image/gif -i "$work/walk.gif" &
+pids+=($!)
+sleep 0.5
+focus_main
+keys alt+m p
+stage "a GIF pasted: its first frame" "$work/walk.gif" -- "${masked[@]}" --comment-art --planes gb-2bpp
+stage "8 every frame" "$work/walk.gif" alt+8 Down -- "${masked[@]}" --comment-art --planes gb-2bpp --frames all
+# Frame: and Play change what the thumbnails show, never the listing.
+shoot() { import -window "$target" "$work/$1.png" 2>/dev/null; }
+differs() { ! cmp -s "$work/$1.png" "$work/$2.png"; }
+# (Each shot with the focus on Play, so no blinking text cursor tells them apart.)
+focus_target
+keys alt+9 Tab
+shoot frame0
+keys alt+9 Up Tab
+shoot frame1
+keys alt+9 Down Tab
+shoot frame0again
+check "9 Frame: steps the thumbnails to frame 1 and back" yes \
+  "$(differs frame0 frame1 && ! differs frame0 frame0again && echo yes || echo no)"
+keys alt+0
+for k in 1 2 3 4 5 6; do shoot "play$k"; sleep 0.13; done
+distinct=$(md5sum "$work"/play?.png | awk '{print $1}' | sort -u | wc -l)
+check "0 Play steps through the frames" yes "$([ "$distinct" -ge 2 ] && echo yes || echo "$distinct picture")"
+keys alt+0
+sleep 0.3
+shoot stop1
+sleep 0.5
+shoot stop2
+check "0 Stop holds the frame" yes "$(differs stop1 stop2 && echo no || echo yes)"
+stage "the listing after Frame: and Play" "$work/walk.gif" -- "${masked[@]}" --comment-art --planes gb-2bpp --frames all
+focus_main
+keys alt+m x
+
 echo "e2e: $passes passed, $failures failed"
 [ "$failures" -eq 0 ]
