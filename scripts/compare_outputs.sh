@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Seeded comparison of two bitloom-convert builds: a few hundred generated
 # pictures (odd sizes, grey, colour, noise, shapes) times option sets (every
-# preset, cells, byte and bit orders, notations, radices, compression, every
+# preset, cells, byte and bit orders, planes, notations, radices, compression, every
 # output format, alignment, size header, several inputs, -o), run through both
 # programs; standard output, standard error, the exit status and the -o file
 # must be the same byte for byte (standard output and the file only when the
@@ -170,6 +170,8 @@ def options(w, h, path):
     if pick(0.1): args += ["--c-static"]
     if pick(0.3): args += ["--line-end", rng.choice(("crlf", "lf"))]
     if path not in no_mask and pick(0.1): args += ["--mask"] + rng.choice(([], ["--mask-interleave", "byte"], ["--mask-colour", "000000"]))
+    # Two planes: the grey levels (dithered too, above) and the colours.
+    if pick(0.12): args += ["--planes", rng.choice(("grey4", "gb-2bpp", "black-red", "black-yellow"))]
     return args
 
 runs = []
@@ -181,7 +183,7 @@ for path, w, h in pictures:
             inputs += [p for p, _, _ in rng.sample(pictures[4:], rng.randint(1, 4))]
         runs.append((args, inputs, rng.random() < 0.1))
 # Every preset with every format on one picture, and the plain defaults.
-for preset in presets:
+for preset in presets + ["gb-2bpp", "epaper-3c", "arduboy-mask"]:
     for fmt in ("listing", "c", "binary", "xbm", "micropython"):
         runs.append((["--target", preset, "--format", fmt, "--size", "48x42" if preset == "c64-sprite" else "48x48"], [pictures[5][0]], False))
 runs.append(([], [p for p, _, _ in pictures[4:40]], False))

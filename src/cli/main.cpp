@@ -106,6 +106,8 @@ int ConvertFrames(const ConvertOptions& options, const std::string& path, InputB
         options.framesGiven
             ? EncodeFrames(std::move(frames), resolved, options.bitsGiven ? &options.bits : nullptr, options.planes, maskRule)
             : EncodePicturePlanes(frames.front(), resolved, options.bits, options.planes, maskRule);
+    // The pictures' memory freed before the text is made: the text reuses it.
+    std::vector<PixelSurface>().swap(frames);
     return Deliver(std::move(encoded), options, held, bound, resolved, name, text, accounted);
 }
 

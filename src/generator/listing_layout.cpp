@@ -25,15 +25,28 @@ void AppendLines(std::string& out, const uint8_t* data, size_t size, int32_t row
     out.resize(start + LinesBound(size, texts, prefix, style) + 16);
     char* const begin = out.data();
     char* p = begin + start;
-    const char* const lineEnd = style.lineEnd.data();
     const size_t lineEndSize = style.lineEnd.size();
+    // A prefix and a line end of up to 16 characters are copied as 16 whole
+    // ones (the slack takes the rest): no call per line.
+    const bool shortPieces = prefix.size() <= 16 && lineEndSize <= 16;
+    char prefixChars[16] = {}, lineEnd[16] = {};
+    if (shortPieces) {
+        std::memcpy(prefixChars, prefix.data(), prefix.size());
+        std::memcpy(lineEnd, style.lineEnd.data(), lineEndSize);
+    }
+    auto put = [shortPieces](char* to, const char* shortChars, std::string_view piece) {
+        if (shortPieces)
+            std::memcpy(to, shortChars, 16);
+        else
+            std::memcpy(to, piece.data(), piece.size());
+    };
     int32_t rowCount = 0;
     // Wider than a 16-bit count: a compressed listing with a wrap value that
     // never matches can put more than 32,767 elements on one line.
     int64_t lineCount = 0;
     for (size_t i = 0; i < size; ++i) {
         if (lineCount == 0 && !prefix.empty()) {
-            std::memcpy(p, prefix.data(), prefix.size());
+            put(p, prefixChars, prefix);
             p += prefix.size();
         }
         const ByteTexts::Text& text = texts.texts[data[i]];
@@ -50,13 +63,13 @@ void AppendLines(std::string& out, const uint8_t* data, size_t size, int32_t row
             *p++ = ',';
         } else {
             if (style.commaAfterEach) *p++ = ',';
-            std::memcpy(p, lineEnd, lineEndSize);
+            put(p, lineEnd, style.lineEnd);
             p += lineEndSize;
         }
     }
     if (style.endLastLine && p[-1] == ',') {
         if (!style.commaAfterEach) --p;
-        std::memcpy(p, lineEnd, lineEndSize);
+        put(p, lineEnd, style.lineEnd);
         p += lineEndSize;
     }
     out.resize(static_cast<size_t>(p - begin));

@@ -1,6 +1,7 @@
 #include "mask_plane.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace bitloom {
 
@@ -66,18 +67,25 @@ std::pair<ByteString, ByteString> SplitMask(const ByteString& combined, MaskInte
     return {std::move(sprite), std::move(mask)};
 }
 
-ByteString InterleaveParts(const std::vector<ByteString>& parts, size_t unit) {
-    ByteString out;
-    if (parts.empty()) return out;
+void AppendInterleavedParts(ByteString& out, std::span<const std::span<const uint8_t>> parts, size_t unit) {
+    if (parts.empty()) return;
     const size_t size = parts.front().size();
     unit = std::max<size_t>(unit, 1);
-    out.reserve(size * parts.size());
-    for (size_t i = 0; i < size; i += unit)
-        for (const ByteString& part : parts) {
-            const size_t end = std::min(size, i + unit);
-            out.insert(out.end(), part.begin() + static_cast<std::ptrdiff_t>(i), part.begin() + static_cast<std::ptrdiff_t>(end));
+    const size_t start = out.size();
+    out.resize(start + size * parts.size());
+    uint8_t* p = out.data() + start;
+    for (size_t i = 0; i < size; i += unit) {
+        const size_t n = std::min(size - i, unit);
+        for (const std::span<const uint8_t> part : parts) {
+            // Units of a byte or a short row are the common case: no call per unit.
+            if (n <= 8) {
+                for (size_t j = 0; j < n; ++j) p[j] = part[i + j];
+            } else {
+                std::memcpy(p, part.data() + i, n);
+            }
+            p += n;
         }
-    return out;
+    }
 }
 
 std::vector<ByteString> SplitParts(const ByteString& combined, size_t count, size_t unit) {

@@ -2,6 +2,7 @@
 // The mask beside the sprite's bits: a cell's sprite bytes and mask bytes
 // put together as the consumer reads them, and taken apart again.
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -21,8 +22,9 @@ void AppendInterleavedMask(ByteString& out, const ByteString& sprite, const Byte
 std::pair<ByteString, ByteString> SplitMask(const ByteString& combined, MaskInterleave how, int32_t rowLength);
 
 // Parts of one cell packed alike (planes, a mask; all the same size) taken in
-// turn by units of unit bytes: the first unit of each part, then the second.
-ByteString InterleaveParts(const std::vector<ByteString>& parts, size_t unit);
+// turn by units of unit bytes: the first unit of each part, then the second;
+// appended to out.
+void AppendInterleavedParts(ByteString& out, std::span<const std::span<const uint8_t>> parts, size_t unit);
 // The inverse: combined holds count parts of equal size.
 std::vector<ByteString> SplitParts(const ByteString& combined, size_t count, size_t unit);
 

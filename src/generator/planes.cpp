@@ -42,29 +42,38 @@ Result<EncodedSprite> EncodePlanes(const std::vector<BitImage>& planes, bool byR
     sprite.planes = static_cast<int>(planes.size());
     const int copyWidth = shape->width + std::max(layout.preshift, 1) - 1;
     const size_t row = static_cast<size_t>(std::max(1, CellRowLength(layout.byteOrder, copyWidth, shape->height)));
+    // Each cell's parts put together straight into the sprite's one block
+    // (and the mask's own), no allocation per cell.
+    const bool maskInTurn = maskPacked && (layout.maskInterleave == MaskInterleave::Byte ||
+                                           layout.maskInterleave == MaskInterleave::Row);
+    size_t total = 0;
+    for (const EncodedSprite& plane : packed) total += plane.cells.Bytes().size();
+    if (maskPacked && layout.maskInterleave != MaskInterleave::None) total += maskPacked->cells.Bytes().size();
+    ByteString& block = sprite.cells.Block();
+    block.reserve(total + (options.layout.align > 1 ? packed.front().cells.size() * (options.layout.align - 1) : 0));
+    std::vector<std::span<const uint8_t>> parts(packed.size() + (maskInTurn ? 1 : 0));
     for (size_t k = 0; k < packed.front().cells.size(); ++k) {
-        std::vector<ByteString> parts;
-        for (const EncodedSprite& plane : packed) parts.emplace_back(plane.cells[k].begin(), plane.cells[k].end());
-        const size_t size = parts.front().size();
-        if (!maskPacked) {
-            AddCell(sprite, InterleaveParts(parts, byRow ? row : size), options);
+        for (size_t p = 0; p < packed.size(); ++p) parts[p] = packed[p].cells[k];
+        const size_t start = block.size();
+        if (maskInTurn) {
+            parts.back() = maskPacked->cells[k];
+            AppendInterleavedParts(block, parts, layout.maskInterleave == MaskInterleave::Byte ? 1 : row);
+            EndCell(sprite.cells, start, options);
             continue;
         }
-        ByteString maskCell(maskPacked->cells[k].begin(), maskPacked->cells[k].end());
-        if (layout.maskInterleave == MaskInterleave::Byte || layout.maskInterleave == MaskInterleave::Row) {
-            parts.push_back(std::move(maskCell));
-            AddCell(sprite, InterleaveParts(parts, layout.maskInterleave == MaskInterleave::Byte ? 1 : row), options);
-            continue;
+        AppendInterleavedParts(block, parts, byRow ? row : parts.front().size());
+        if (maskPacked) {
+            const CellBytes maskCell = maskPacked->cells[k];
+            if (layout.maskInterleave == MaskInterleave::Cell) {
+                block.insert(block.end(), maskCell.begin(), maskCell.end());
+            } else {
+                ByteString& maskBlock = sprite.maskCells.Block();
+                const size_t maskStart = maskBlock.size();
+                maskBlock.insert(maskBlock.end(), maskCell.begin(), maskCell.end());
+                EndCell(sprite.maskCells, maskStart, options);
+            }
         }
-        ByteString cell = InterleaveParts(parts, byRow ? row : size);
-        if (layout.maskInterleave == MaskInterleave::Cell) {
-            cell.insert(cell.end(), maskCell.begin(), maskCell.end());
-        } else {
-            EncodedSprite maskPart;
-            AddCell(maskPart, std::move(maskCell), options);
-            sprite.maskCells.Add(maskPart.cells.Take());
-        }
-        AddCell(sprite, std::move(cell), options);
+        EndCell(sprite.cells, start, options);
     }
     return sprite;
 }

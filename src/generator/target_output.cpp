@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 
@@ -46,6 +47,31 @@ struct Decimal {
 void AppendPieces(std::string& text, std::initializer_list<std::string_view> pieces) {
     for (std::string_view piece : pieces) text.append(piece);
 }
+
+// Lines of pieces and numbers written through a pointer into room made once
+// (no append per piece), for the block of lines a C text has per cell.
+class LineBlock {
+public:
+    // Room for lines lines of at most fixedChars characters besides numbers
+    // of at most 20 digits each.
+    LineBlock(std::string& text, size_t lines, size_t fixedChars, int numbers) : text_(text) {
+        const size_t start = text.size();
+        text.resize(start + lines * (fixedChars + 20 * static_cast<size_t>(numbers)));
+        p_ = text.data() + start;
+    }
+    LineBlock(const LineBlock&) = delete;
+    LineBlock& operator=(const LineBlock&) = delete;
+    ~LineBlock() { text_.resize(static_cast<size_t>(p_ - text_.data())); }
+    void Put(std::string_view piece) {
+        std::memcpy(p_, piece.data(), piece.size());
+        p_ += piece.size();
+    }
+    void Put(size_t number) { p_ = std::to_chars(p_, p_ + 20, number).ptr; }
+
+private:
+    std::string& text_;
+    char* p_;
+};
 
 // Room for the lines of a sprite's text other than its data: a few before
 // it, and per cell a label or size line and a table line.
@@ -278,8 +304,9 @@ std::string WriteListing(const EncodedSprite& sprite, const ResolvedOptions& opt
             text += FormatEquate(options.layout.equate, name + "_mask_SIZE", static_cast<long long>(sprite.MaskSize())) + end;
         text += name + ":" + end;
     }
+    const std::string labelHead = name + "_", labelTail = ":" + end;
     AppendDataLines(text, sprite, options, false, [&](size_t k) {
-        if (!name.empty() && sprite.cellCount > 0) AppendPieces(text, {name, "_", Decimal(k).View(), ":", end});
+        if (!name.empty() && sprite.cellCount > 0) AppendPieces(text, {labelHead, Decimal(k).View(), labelTail});
     });
     if (!sprite.maskCells.empty()) {
         if (!name.empty()) text += name + "_mask:" + end;
@@ -310,8 +337,15 @@ void AppendCArray(std::string& text, const EncodedSprite& sprite, const Resolved
     text += "#define " + name + "_HEIGHT " + std::to_string(sprite.height) + end;
     if (sprite.cellCount > 0) {
         text += "#define " + name + "_CELLS " + std::to_string(sprite.cellCount) + end;
-        for (size_t k = 0; k < sprite.cells.size(); ++k)
-            AppendPieces(text, {"#define ", name, "_", Decimal(k).View(), "_SIZE ", Decimal(sprite.cells[k].size()).View(), end});
+        const std::string head = "#define " + name + "_", middle = "_SIZE ";
+        LineBlock lines(text, sprite.cells.size(), head.size() + middle.size() + end.size(), 2);
+        for (size_t k = 0; k < sprite.cells.size(); ++k) {
+            lines.Put(head);
+            lines.Put(k);
+            lines.Put(middle);
+            lines.Put(sprite.cells[k].size());
+            lines.Put(end);
+        }
     }
     text += "#define " + name + "_SIZE " + size + end;
     if (!sprite.maskCells.empty()) text += "#define " + name + "_mask_SIZE " + std::to_string(sprite.MaskSize()) + end;
@@ -327,10 +361,16 @@ void AppendCArray(std::string& text, const EncodedSprite& sprite, const Resolved
     if (sprite.cellCount > 0) {
         // Where each cell starts in the array (after the size header).
         text += storage + "*const " + name + "_cells[" + std::to_string(sprite.cells.size()) + "]" + attribute + " = {" + end;
-        size_t offset = sprite.header.size();
-        for (const CellBytes cell : sprite.cells) {
-            AppendPieces(text, {"    ", name, " + ", Decimal(offset).View(), ",", end});
-            offset += cell.size();
+        {
+            size_t offset = sprite.header.size();
+            const std::string head = "    " + name + " + ", tail = "," + end;
+            LineBlock lines(text, sprite.cells.size(), head.size() + tail.size(), 1);
+            for (const CellBytes cell : sprite.cells) {
+                lines.Put(head);
+                lines.Put(offset);
+                lines.Put(tail);
+                offset += cell.size();
+            }
         }
         text += "};" + end;
     }

@@ -12,11 +12,39 @@ int Red(ColorRef c) { return static_cast<int>(c & 0xFF); }
 int Green(ColorRef c) { return static_cast<int>((c >> 8) & 0xFF); }
 int Blue(ColorRef c) { return static_cast<int>((c >> 16) & 0xFF); }
 
-// Darkness 0 (white) to 3 (black) of every pixel, row by row.
-std::vector<uint8_t> GreyLevels(const PixelSurface& picture, int width, int height, const PictureBitsRule& rule) {
-    std::vector<uint8_t> levels(static_cast<size_t>(width) * height, 0);
+// Row y's first width pixels as R + G + B sums (765, white, outside the
+// picture): straight from the stored pixels, the rest as GetPixel reads it.
+void RowSums(const PixelSurface& picture, int y, int width, int* sums) {
+    const int inside = y < picture.Height() ? std::min(width, picture.Width()) : 0;
+    const int held = y < picture.HeldHeight() ? std::min(inside, picture.HeldWidth()) : 0;
+    const ColorRef* row = held > 0 ? picture.Pixels().data() + static_cast<size_t>(y) * picture.HeldWidth() : nullptr;
+    int x = 0;
+    for (; x < held; ++x) sums[x] = Red(row[x]) + Green(row[x]) + Blue(row[x]);
+    for (; x < inside; ++x) {
+        const ColorRef c = picture.GetPixel(x, y);
+        sums[x] = Red(c) + Green(c) + Blue(c);
+    }
+    for (; x < width; ++x) sums[x] = 765;
+}
+
+// Darkness 0 (white) to 3 (black) of every pixel, row by row, handed to
+// put(x, y, level).
+template <class Put>
+void GreyLevels(const PixelSurface& picture, int width, int height, const PictureBitsRule& rule, Put&& put) {
     const int t = rule.threshold;
+    auto lightness = [t](int v) { return int{v >= t - 255} + int{v >= t} + int{v >= t + 255}; };
+    std::vector<int> sums(static_cast<size_t>(width));
     const bool diffuse = rule.dither == Dither::FloydSteinberg || rule.dither == Dither::Atkinson;
+    if (!diffuse && rule.dither != Dither::Bayer4) {
+        // Each sum's level looked up: 766 sums.
+        uint8_t level[766];
+        for (int v = 0; v < 766; ++v) level[v] = static_cast<uint8_t>(3 - lightness(v));
+        for (int y = 0; y < height; ++y) {
+            RowSums(picture, y, width, sums.data());
+            for (int x = 0; x < width; ++x) put(x, y, level[sums[static_cast<size_t>(x)]]);
+        }
+        return;
+    }
     std::vector<int> error(static_cast<size_t>(width) * 3, 0);  // rows y, y + 1, y + 2 (rolling)
     auto add = [&](int x, int y, int dy, int amount) {
         if (x < 0 || x >= width || y + dy >= height) return;
@@ -24,15 +52,14 @@ std::vector<uint8_t> GreyLevels(const PixelSurface& picture, int width, int heig
     };
     for (int y = 0; y < height; ++y) {
         int* received = &error[static_cast<size_t>(y % 3) * width];
+        RowSums(picture, y, width, sums.data());
         for (int x = 0; x < width; ++x) {
-            const ColorRef c = picture.GetPixel(x, y);
-            int v = (x < picture.Width() && y < picture.Height()) ? Red(c) + Green(c) + Blue(c) : 765;
+            int v = sums[static_cast<size_t>(x)];
             if (diffuse) v += received[x];
             // An ordered matrix moves each pixel's thresholds by up to half a step either way.
             const int shift = rule.dither == Dither::Bayer4 ? (2 * kBayer4[y % 4][x % 4] + 1) * 255 / 32 - 128 : 0;
-            int light = 0;
-            for (int bound : {t - 255, t, t + 255}) light += v + shift >= bound;
-            levels[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(3 - light);
+            const int light = lightness(v + shift);
+            put(x, y, static_cast<uint8_t>(3 - light));
             if (!diffuse) continue;
             const int e = v - light * 255;
             if (rule.dither == Dither::FloydSteinberg) {
@@ -46,7 +73,6 @@ std::vector<uint8_t> GreyLevels(const PixelSurface& picture, int width, int heig
         }
         std::fill(received, received + width, 0);
     }
-    return levels;
 }
 
 }  // namespace
@@ -55,31 +81,50 @@ std::vector<BitImage> PicturePlanes(const PixelSurface& picture, const ResolvedO
                                     const PictureBitsRule& rule, PlaneMode mode) {
     const int width = options.size.width, height = options.size.height;
     std::vector<BitImage> planes(2, BitImage(width, height));
+    // Inversion flips every plane's bits.
+    const uint8_t flip = options.inversion == Inversion::Inverted ? 1 : 0;
+    uint8_t* const low = planes[0].bits.data();
+    uint8_t* const high = planes[1].bits.data();
     if (mode == PlaneMode::Grey4 || mode == PlaneMode::Gb2bpp) {
-        const std::vector<uint8_t> levels = GreyLevels(picture, width, height, rule);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const uint8_t d = levels[static_cast<size_t>(y) * width + x];
-                planes[0].Set(x, y, d & 1);
-                planes[1].Set(x, y, d >> 1);
-            }
+        GreyLevels(picture, width, height, rule, [&](int x, int y, uint8_t d) {
+            const size_t i = static_cast<size_t>(y) * width + x;
+            low[i] = static_cast<uint8_t>((d & 1) ^ flip);
+            high[i] = static_cast<uint8_t>((d >> 1) ^ flip);
+        });
     } else {
         const int inkGreen = mode == PlaneMode::BlackYellow ? 255 : 0;
-        for (int y = 0; y < height; ++y)
+        // The nearest of white, black and ink: bit 0 black, bit 1 ink.
+        auto nearest = [inkGreen](ColorRef c) {
+            auto distance = [c](int r, int g, int b) {
+                return (Red(c) - r) * (Red(c) - r) + (Green(c) - g) * (Green(c) - g) + (Blue(c) - b) * (Blue(c) - b);
+            };
+            const int white = distance(255, 255, 255), black = distance(0, 0, 0), ink = distance(255, inkGreen, 0);
+            return static_cast<uint8_t>(int{black < white && black <= ink} | (int{ink < white && ink < black} << 1));
+        };
+        // Pictures hold runs of one colour: the last colour's answer is kept.
+        ColorRef lastColour = 0x00FFFFFF;
+        uint8_t lastPlanes = nearest(lastColour);
+        std::vector<ColorRef> colours(static_cast<size_t>(width));
+        for (int y = 0; y < height; ++y) {
+            const int inside = y < picture.Height() ? std::min(width, picture.Width()) : 0;
+            const int held = y < picture.HeldHeight() ? std::min(inside, picture.HeldWidth()) : 0;
+            if (held > 0)
+                std::copy_n(picture.Pixels().data() + static_cast<size_t>(y) * picture.HeldWidth(), held, colours.data());
+            for (int x = held; x < inside; ++x) colours[static_cast<size_t>(x)] = picture.GetPixel(x, y);
+            std::fill(colours.begin() + inside, colours.end(), ColorRef{0x00FFFFFF});
+            uint8_t* const lowRow = low + static_cast<size_t>(y) * width;
+            uint8_t* const highRow = high + static_cast<size_t>(y) * width;
             for (int x = 0; x < width; ++x) {
-                const bool inside = x < picture.Width() && y < picture.Height();
-                const ColorRef c = inside ? picture.GetPixel(x, y) : 0x00FFFFFF;
-                auto distance = [&](int r, int g, int b) {
-                    return (Red(c) - r) * (Red(c) - r) + (Green(c) - g) * (Green(c) - g) + (Blue(c) - b) * (Blue(c) - b);
-                };
-                const int white = distance(255, 255, 255), black = distance(0, 0, 0), ink = distance(255, inkGreen, 0);
-                planes[0].Set(x, y, black < white && black <= ink);
-                planes[1].Set(x, y, ink < white && ink < black);
+                const ColorRef c = colours[static_cast<size_t>(x)] & 0x00FFFFFFu;
+                if (c != lastColour) {
+                    lastColour = c;
+                    lastPlanes = nearest(c);
+                }
+                lowRow[x] = static_cast<uint8_t>((lastPlanes & 1) ^ flip);
+                highRow[x] = static_cast<uint8_t>((lastPlanes >> 1) ^ flip);
             }
+        }
     }
-    if (options.inversion == Inversion::Inverted)
-        for (BitImage& plane : planes)
-            for (uint8_t& bit : plane.bits) bit ^= 1;
     return planes;
 }
 
