@@ -1,5 +1,6 @@
 #include "frm_main.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -31,6 +32,37 @@ void Place(QWidget* widget, int left, int top, int width, int height) {
 }
 
 QString ToQString(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// A list whose drop-down takes the list's font only when first opened: Qt
+// builds the drop-down (view, frame, scrollers) on any font change, which
+// at start-up, before the first paint, is time for nothing the user sees.
+class LazyPopupList : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void changeEvent(QEvent* event) override {
+        // Until the drop-down exists the font change is kept for showPopup;
+        // the list itself takes the font as it would (QWidget's part).
+        if (event->type() == QEvent::FontChange && !findChild<QAbstractItemView*>()) {
+            fontPending_ = true;
+            QWidget::changeEvent(event);
+            return;
+        }
+        QComboBox::changeEvent(event);
+    }
+    void showPopup() override {
+        if (fontPending_) {
+            fontPending_ = false;
+            QEvent fontChange(QEvent::FontChange);
+            QComboBox::changeEvent(&fontChange);
+        }
+        QComboBox::showPopup();
+    }
+
+private:
+    bool fontPending_ = false;
+};
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int width = 975,
                   int height = 255) {
@@ -189,7 +221,7 @@ void frmMain::BuildLists() {
     for (const ListControl& control : ListControls()) {
         QGroupBox* frame = this->*control.frame;
         QLabel* label = MakeLabel(frame, control.label, 120, control.top);
-        auto* list = new QComboBox(frame);
+        QComboBox* list = new LazyPopupList(frame);
         // Set a little closer, the longest entry ("Hexadecimal") fits the list's box.
         QFont listFont = frame->font();
         listFont.setLetterSpacing(QFont::PercentageSpacing, 95);
