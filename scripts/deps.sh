@@ -24,8 +24,9 @@ BUILD_PACKAGES=(g++ make cmake pkg-config qt6-base-dev libxkbcommon-dev libgl-de
 E2E_PACKAGES=(xvfb xauth xclip xdotool imagemagick)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # What the converter's tests run: the programs that consume its output, time, and the
-# tools whose pictures the decoders are checked against (netpbm, cjpeg, giflib's).
-CONSUMER_PACKAGES=(cc65 64tass python3 python3-fonttools kbd nasm binutils-z80 gcc-avr avr-libc sdcc time xfonts-utils netpbm libjpeg-turbo-progs giflib-tools)
+# tools whose pictures the decoders are checked against (netpbm, cjpeg, giflib's, Pillow's APNG reader).
+CONSUMER_PACKAGES=(cc65 64tass python3 python3-fonttools kbd nasm binutils-z80 gcc-avr avr-libc sdcc time xfonts-utils netpbm libjpeg-turbo-progs giflib-tools
+                   python3-pil)
 
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/bitloom-runtime.XXXXXX)}"
 chmod 700 "$XDG_RUNTIME_DIR" 2>/dev/null || true

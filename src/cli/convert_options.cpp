@@ -207,7 +207,7 @@ const std::vector<OptionSpec>& Specs() {
              return std::string();
          }},
         {"frames", 0, "all|N-M", {},
-         "each frame of an animated GIF (or of several\nPBM/PGM/PPM pictures in one file) a cell, as\na viewer shows it; frames count from 0\n(default: the first frame alone)",
+         "each frame of an animated GIF or APNG (or of\nseveral PBM/PGM/PPM pictures in one file) a\ncell, as a viewer shows it; frames count from\n0 (default: the first frame alone)",
          [](ParseState& s, const std::string& v, int) { return FrameRangeText(s, v); }},
         {"planes", 0, "MODE", {"none", "grey4", "gb-2bpp", "black-red", "black-yellow"},
          "the colours as two 1-bit planes: four grey\nlevels (plane of the low bit, then the high\nbit; gb-2bpp: a row of each in turn), or the\nblack pixels, then the red (yellow) ones (none)",

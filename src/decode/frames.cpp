@@ -112,6 +112,7 @@ DecodedFrames DecodeFrames(std::string_view bytes, ReadArea area, FrameRange ran
     if (!format) return UnknownFormatMessage();
     if (format->decode == DecodeGif) return DecodeGifFrames(bytes, area, range);
     if (format->decode == DecodePnm) return DecodePnmFrames(bytes, area, range);
+    if (format->decode == DecodePng && IsAnimatedPng(bytes)) return DecodeApngFrames(bytes, area, range);
     Decoded decoded = format->decode(bytes, area);
     if (auto* reason = std::get_if<std::string>(&decoded)) return *reason;
     if (range.first > 0) return RangeError(1, range.first);

@@ -1,6 +1,6 @@
 #pragma once
-// The frames of an animated picture (GIF; several PBM/PGM/PPM pictures in one
-// file), each as a viewer shows it: composed on the logical screen, earlier
+// The frames of an animated picture (GIF, APNG; several PBM/PGM/PPM pictures
+// in one file), each as a viewer shows it: composed on the logical screen, earlier
 // frames disposed of as each frame asks. Untrusted input, within the limits
 // of decoder.h and the frame limits here.
 #include <string>
@@ -34,6 +34,13 @@ DecodedFrames DecodeFrames(std::string_view bytes, ReadArea area, FrameRange ran
 // The per-format readers behind DecodeFrames.
 DecodedFrames DecodeGifFrames(std::string_view bytes, ReadArea area, FrameRange range);
 DecodedFrames DecodePnmFrames(std::string_view bytes, ReadArea area, FrameRange range);
+// An APNG's frames, on its canvas as each frame's dispose_op and blend_op
+// ask; a default image that is no frame of the animation is not read.
+DecodedFrames DecodeApngFrames(std::string_view bytes, ReadArea area, FrameRange range);
+
+// Whether a PNG is animated: an acTL chunk before its picture data. Any
+// other PNG is one frame.
+bool IsAnimatedPng(std::string_view bytes);
 
 // Where one PBM/PGM/PPM picture that starts at bytes' start ends (the byte
 // after its last sample), or 0 when it is cut short or its header is bad.

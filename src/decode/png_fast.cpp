@@ -149,19 +149,19 @@ bool UnfilterRow(int filter, unsigned char* row, const unsigned char* prior, siz
 
 }  // namespace
 
-std::string CheckPngChunks(std::string_view bytes) {
+std::string CheckPngChunks(std::string_view bytes, bool animation) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     size_t ancillary = 0;
     for (size_t pos = 8; pos + 8 <= bytes.size();) {
         const uint32_t length = Be32(data + pos);
         const unsigned char* type = data + pos + 4;
-        const bool idat = std::memcmp(type, "IDAT", 4) == 0;
+        const bool idat = std::memcmp(type, "IDAT", 4) == 0 || (animation && std::memcmp(type, "fdAT", 4) == 0);
         if (length > bytes.size() - pos - 8 || bytes.size() - pos - 8 - length < 4)
             return "truncated (a chunk declares more bytes than the file holds)";
         if (!idat && length > (8u << 20)) return "a chunk of " + std::to_string(length) + " bytes";
         // Text, profiles and the like are never read, but a file may not hide
         // more of them than the program takes for pixels.
-        if (type[0] & 0x20) {
+        if ((type[0] & 0x20) && !idat) {
             ancillary += length;
             if (ancillary > kMaxAncillaryBytes) return "more than 16 MB of ancillary chunks";
         }

@@ -25,7 +25,8 @@ std::optional<BitImage> DecodePngFastBits(std::string_view bytes, ReadArea area,
 // length within the bytes that are there, no chunk but IDAT over 8 MB, at
 // most kMaxAncillaryBytes of ancillary chunks in all, and every chunk's CRC
 // right (to IEND, whatever rows are read). Empty when it holds, else why not.
-std::string CheckPngChunks(std::string_view bytes);
+// animation: the frames' data chunks (fdAT) are picture data, as IDAT is.
+std::string CheckPngChunks(std::string_view bytes, bool animation = false);
 
 // A 16-bit sample to the nearest 8-bit level, (v * 255 + 32767) / 65535 as
 // libpng's scale and Qt round it, by a multiply and a shift (no division).

@@ -423,7 +423,7 @@ QWidget* frmTarget::BuildCustom() {
     cboPlanes = MakeList(panel, {"None (black and white)", "Four greys", "Game Boy 2bpp (four greys)", "Black and red",
                                  "Black and yellow"});
     cboFrames = MakeList(panel, {"The first frame", "Every frame", "One frame", "Frames from ... to"});
-    cboFrames->setToolTip("An animated GIF's frames (or several PBM/PGM/PPM pictures) as cells");
+    cboFrames->setToolTip("An animated GIF's or APNG's frames (or several PBM/PGM/PPM pictures) as cells");
     spnFrameFirst = new QSpinBox(panel);
     spnFrameLast = new QSpinBox(panel);
     for (QSpinBox* spin : {spnFrameFirst, spnFrameLast}) spin->setRange(0, kMaxFrameIndex);

@@ -21,8 +21,19 @@ constexpr ReadArea kWindowArea{kCanvasWidth, kCanvasHeight};
 // through its frame reader, the first frame being the picture as the single
 // reader gives it; where the frames cannot be read (a limit of theirs, damage
 // past the first), the single reader decides, its picture or its reason.
+// An APNG's picture is its default image, which may be no frame of its
+// animation: it is read alone, and the frames beside it.
 OfferedPicture DecodeOnce(std::string_view bytes) {
     const PictureFormat* format = FormatOf(bytes.substr(0, 16));
+    if (format && format->name == "PNG" && IsAnimatedPng(bytes)) {
+        Decoded decoded = DecodePicture(bytes, kWindowArea);
+        if (auto* reason = std::get_if<std::string>(&decoded)) return {std::nullopt, {}, std::move(*reason)};
+        OfferedPicture offered{std::move(std::get<PixelSurface>(decoded)), {}, {}};
+        DecodedFrames frames = DecodeFrames(bytes, kWindowArea, FrameRange{});
+        if (auto* list = std::get_if<std::vector<PixelSurface>>(&frames); list && list->size() >= 2)
+            offered.frames = std::move(*list);
+        return offered;
+    }
     if (format && (format->name == "GIF" || format->name == "PBM/PGM/PPM")) {
         DecodedFrames decoded = DecodeFrames(bytes, kWindowArea, FrameRange{});
         auto* frames = std::get_if<std::vector<PixelSurface>>(&decoded);

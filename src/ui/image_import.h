@@ -24,7 +24,8 @@ std::optional<PixelSurface> ImageToSurface(const QImage& image);
 // or the one offered cannot be read or breaks a limit) and, for an
 // animation (GIF or PBM/PGM/PPM bytes of several pictures), its frames, each
 // composed as a viewer shows it, the first being the picture. Picture bytes
-// are decoded once for both.
+// are decoded once for both; an APNG's picture is its default image (which
+// may be no frame), read apart from its frames.
 struct OfferedPicture {
     std::optional<PixelSurface> picture;
     std::vector<PixelSurface> frames;  // empty for a still picture, or frames that cannot be read

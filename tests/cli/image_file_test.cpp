@@ -15,6 +15,7 @@
 #include "image_file.h"
 #include "decoders.h"
 #include "png_fast.h"
+#include "frames.h"
 
 using namespace bitloom;
 
@@ -608,4 +609,69 @@ TEST(DecodePng, AlphaIsHandedThrough) {
                 EXPECT_EQ(surface->Alpha(static_cast<int>(x), 0), c.alpha[x]) << c.name << " x " << x;
         }
     }
+}
+
+namespace {
+
+// An APNG of 8-bit RGBA frames: the first the default image (a frame of
+// the whole canvas), each later one at (x, y) with its blend operation.
+struct ApngFrame {
+    uint32_t x, y, width, height;
+    int blend;
+    std::string rgba;  // rows of R, G, B, A
+};
+std::string Apng(uint32_t width, uint32_t height, const std::vector<ApngFrame>& frames) {
+    auto rows = [](const ApngFrame& f) {
+        std::string raw;
+        for (uint32_t y = 0; y < f.height; ++y) raw += '\0' + f.rgba.substr(y * f.width * 4, f.width * 4);
+        return Deflated(raw);
+    };
+    std::string ihdr = Be32(width) + Be32(height) + Bytes({8, 6, 0, 0, 0});
+    std::string png = "\x89PNG\r\n\x1a\n" + Chunk("IHDR", ihdr) + Chunk("acTL", Be32(static_cast<uint32_t>(frames.size())) + Be32(0));
+    uint32_t sequence = 0;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const ApngFrame& f = frames[i];
+        png += Chunk("fcTL", Be32(sequence++) + Be32(f.width) + Be32(f.height) + Be32(f.x) + Be32(f.y) +
+                                 Bytes({0, 1, 0, 10, 0, f.blend}));
+        png += i == 0 ? Chunk("IDAT", rows(f)) : Chunk("fdAT", Be32(sequence++) + rows(f));
+    }
+    return png + Chunk("IEND", "");
+}
+
+}  // namespace
+
+// OVER with partial alpha is the straight OVER of colours and alphas, seen on
+// white: worked out here in floating point from the straight samples.
+TEST(DecodeApng, OverMixesPartialAlphaAsStraightOver) {
+    struct Pixel { int r, g, b, a; };
+    const Pixel below[] = {{0, 0, 0, 128}, {255, 0, 0, 255}, {40, 200, 90, 30}, {0, 0, 0, 0}};
+    const Pixel above[] = {{0, 0, 255, 128}, {0, 0, 0, 0}, {250, 10, 60, 200}, {90, 90, 90, 77}};
+    std::string first, second;
+    for (const Pixel& p : below) first += Bytes({p.r, p.g, p.b, p.a});
+    for (const Pixel& p : above) second += Bytes({p.r, p.g, p.b, p.a});
+    const std::string apng = Apng(4, 1, {{0, 0, 4, 1, 0, first}, {0, 0, 4, 1, 1, second}});
+    const DecodedFrames decoded = DecodeFrames(apng, kCanvas, FrameRange{});
+    ASSERT_TRUE(std::holds_alternative<std::vector<PixelSurface>>(decoded)) << std::get<std::string>(decoded);
+    const auto& frames = std::get<std::vector<PixelSurface>>(decoded);
+    ASSERT_EQ(frames.size(), 2u);
+    for (int x = 0; x < 4; ++x) {
+        const Pixel& d = below[x];
+        const Pixel& s = above[x];
+        const double as = s.a / 255.0, ad = d.a / 255.0, a = as + ad * (1 - as);
+        const int cs[] = {s.r, s.g, s.b}, cd[] = {d.r, d.g, d.b};
+        for (int c = 0; c < 3; ++c) {
+            const double straight = a > 0 ? (cs[c] * as + cd[c] * ad * (1 - as)) / a : 0;
+            const double onWhite = straight * a + 255 * (1 - a);
+            const int got = static_cast<int>((frames[1].GetPixel(x, 0) >> (8 * c)) & 0xFF);
+            EXPECT_NEAR(got, onWhite, 1.0) << "x " << x << " channel " << c;
+        }
+        EXPECT_NEAR(frames[1].Alpha(x, 0), a * 255, 1.0) << "x " << x;
+        // The first frame is its own pixels, as a single PNG of them reads.
+        EXPECT_EQ(frames[0].GetPixel(x, 0), CompositeOnWhite(d.r, d.g, d.b, d.a)) << "x " << x;
+        EXPECT_EQ(frames[0].Alpha(x, 0), d.a) << "x " << x;
+    }
+    // Without --frames the default image alone, a single PNG's reading.
+    const Decoded still = Decode(apng);
+    ASSERT_TRUE(std::holds_alternative<PixelSurface>(still));
+    EXPECT_EQ(std::get<PixelSurface>(still).Pixels(), frames[0].Pixels());
 }

@@ -111,6 +111,7 @@ private slots:
     void randomOptionSetsWriteWhatTheirCommandLineWrites();
     void controlsOfferOnlyWhatTheConverterTakes();
     void animationFramesArePreviewedAndWritten();
+    void animatedPngKeepsItsFramesPastedOrDropped();
     void thumbnailsReadOnlyWhenVisibleAndChooseOnClick();
     void aCustomLayoutHasAThumbnailOfItsOwn();
     void pastedDataOfEveryFormatIsShown();
@@ -487,6 +488,40 @@ void TargetWindowTest::animationFramesArePreviewedAndWritten() {
     h.window.ImportImage(Picture());
     QVERIFY(h.window.Frames().empty());
     QVERIFY(!h.target->spnFrame->isEnabled());
+}
+
+// An animated PNG keeps its frames as an animated GIF does, pasted as its
+// file bytes or dropped as a file: the frames of the animation (not its
+// default image, which is none of them), as the converter writes them.
+void TargetWindowTest::animatedPngKeepsItsFramesPastedOrDropped() {
+    Harness h;
+    h.picture = h.dir.filePath("walk.png");
+    QProcess make;
+    make.start("python3", {BITLOOM_MAKE_APNG, "write", "default-not-a-frame", h.picture});
+    QVERIFY(make.waitForFinished(20000) && make.exitCode() == 0);
+    QFile file(h.picture);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    auto* mime = new QMimeData;
+    mime->setImageData(ImageFromRows({"#"}));
+    mime->setData("image/png", bytes);
+    QGuiApplication::clipboard()->setMimeData(mime);
+    h.window.PasteImage();
+    QCOMPARE(h.window.Frames().size(), size_t(7));
+    h.target->Choose(TargetIndex("arduboy"));
+    ApplyEdit(h, "frames=all");
+    QString why;
+    QVERIFY2(h.Agrees(why), qPrintable(why));
+    QCOMPARE(h.target->spnFrame->maximum(), 6);
+    const std::string pasted = Listing(h.window);
+
+    h.window.ImportImage(Picture());
+    QVERIFY(h.window.Frames().empty());
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(h.picture)});
+    QVERIFY(DropOn(&h.window, &dropped));
+    QCOMPARE(h.window.Frames().size(), size_t(7));
+    QCOMPARE(Listing(h.window), pasted);
 }
 
 void TargetWindowTest::thumbnailsReadOnlyWhenVisibleAndChooseOnClick() {
