@@ -509,8 +509,9 @@ void TargetWindowTest::animatedPngKeepsItsFramesPastedOrDropped() {
     h.window.PasteImage();
     QCOMPARE(h.window.Frames().size(), size_t(7));
     h.target->Choose(TargetIndex("arduboy"));
-    ApplyEdit(h, "frames=all");
     QString why;
+    QVERIFY2(h.Agrees(why), qPrintable(why));  // without frames, the default image
+    ApplyEdit(h, "frames=all");
     QVERIFY2(h.Agrees(why), qPrintable(why));
     QCOMPARE(h.target->spnFrame->maximum(), 6);
     const std::string pasted = Listing(h.window);
