@@ -422,9 +422,27 @@ std::string SettingsInWords(const TargetChoice& choice, const OutputOptions& mai
     return text;
 }
 
+namespace {
+
+// True when the bytes of a choice lie where the target's library reads them:
+// the same packing, cells, alignment, header, planes and mask, and no copies.
+bool ReadsAsTheTarget(const TargetChoice& choice) {
+    const TargetEntry& own = Targets()[static_cast<size_t>(choice.target)];
+    const TargetEntry chosen = ChosenEntry(choice);
+    const LayoutOptions &a = chosen.layout, &b = own.layout;
+    return a.byteOrder == b.byteOrder && a.bitOrder == b.bitOrder && a.cellWidth == b.cellWidth &&
+           a.cellHeight == b.cellHeight && a.align == b.align && a.sizeHeader == b.sizeHeader && a.mask == b.mask &&
+           (!a.mask || (a.maskInterleave == b.maskInterleave && a.maskOneTransparent == b.maskOneTransparent)) &&
+           a.preshift == b.preshift && chosen.planes == own.planes;
+}
+
+}  // namespace
+
 std::string DrawingCall(const TargetChoice& choice, const ResolvedOptions& resolved) {
     const TargetEntry& entry = Targets()[choice.target];
     if (entry.drawCall.empty()) return {};
+    // A custom layout the library does not read (a mask moved, shifted copies, other planes ...) gets no call.
+    if (choice.custom && !ReadsAsTheTarget(choice)) return {};
     const std::string name = choice.label.empty() ? "sprite" : choice.label;
     const LayoutOptions& l = choice.layout;
     const int w = resolved.size.width, h = resolved.size.height;

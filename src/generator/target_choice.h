@@ -110,7 +110,9 @@ std::string ChoiceTitle(const TargetChoice& choice);
 // The settings in words, e.g. "pages of 8 rows, bit 0 on top, size header".
 std::string SettingsInWords(const TargetChoice& choice, const OutputOptions& main);
 // The chosen target's drawing call filled in with the name and size, one
-// statement a line (\n between them); empty where the target has none.
+// statement a line (\n between them); empty where the target has none, or
+// the choice is custom and its bytes lie elsewhere than its library reads
+// them (packing, cells, alignment, header, planes, mask, shifted copies).
 std::string DrawingCall(const TargetChoice& choice, const ResolvedOptions& resolved);
 
 // The converter's arguments that write the same text from the picture file

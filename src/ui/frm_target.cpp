@@ -688,6 +688,9 @@ void frmTarget::Refresh() {
     // A call of several statements stands on one line here, its lines marked; the copy has them on lines of their own.
     txtDrawCall->setText(QString(drawCall_).remove('\t').replace('\n', QString::fromUtf8("  \u21b5  ")));
     txtDrawCall->setEnabled(!call.empty());
+    txtDrawCall->setPlaceholderText(call.empty() && !Targets()[choice.target].drawCall.empty()
+                                        ? "None: its library does not read this layout at this size"
+                                        : "");
     cmdCopyDrawCall->setEnabled(!call.empty());
     txtCommandLine->setText(ToQString(CommandLineText(choice, main)));
     txtCommandLine->setCursorPosition(0);

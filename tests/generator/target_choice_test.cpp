@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "generator.h"
@@ -79,6 +80,33 @@ TEST(TargetTable, DrawingCallsFilledWithNameAndSize) {
         TargetChoice choice = ChooseTarget(Index(c.key), main);
         choice.label = c.label;
         EXPECT_EQ(DrawingCall(choice, ResolveOptions(main)), c.call) << c.key;
+    }
+}
+
+// A custom layout keeps its target's call while its bytes lie where the
+// library reads them (a label, C text, a key colour, a turn), and has none
+// once they do not (a mask moved or added, shifted copies, other planes).
+TEST(TargetTable, CustomLayoutsKeepTheCallOnlyWhereTheLibraryReadsThem) {
+    struct Case { const char* key; std::function<void(TargetChoice&)> edit; bool keeps; };
+    const Case cases[] = {
+        {"arduboy-mask", [](TargetChoice& c) { c.maskKey = 0xFF00FF; }, true},
+        {"arduboy-mask", [](TargetChoice& c) { c.layout.format = TextFormat::C; }, true},
+        {"ssd1306", [](TargetChoice& c) { c.layout.rotation = Rotation::Half; }, true},
+        {"arduboy-mask", [](TargetChoice& c) { c.layout.maskInterleave = MaskInterleave::Row; }, false},
+        {"arduboy-mask", [](TargetChoice& c) { c.layout.preshift = 3; }, false},
+        {"arduboy", [](TargetChoice& c) { c.layout.mask = true; }, false},
+        {"epaper-3c", [](TargetChoice& c) { c.layout.mask = true, c.layout.maskInterleave = MaskInterleave::Row; }, false},
+        {"epaper-3c", [](TargetChoice& c) { c.planes = PlaneMode::BlackYellow; }, false},
+        {"gb-2bpp", [](TargetChoice& c) { c.planes = PlaneMode::Grey4; }, false},
+        {"adafruit-gfx", [](TargetChoice& c) { c.layout.format = TextFormat::Xbm; }, false},
+        {"gb-1bpp", [](TargetChoice& c) { c.layout.align = 16; }, false},
+    };
+    for (const Case& c : cases) {
+        OutputOptions main = Main("16", "16");
+        TargetChoice choice = ChooseTarget(Index(c.key), main);
+        c.edit(choice);
+        choice = MakeCustom(choice);
+        EXPECT_EQ(!DrawingCall(choice, ResolveOptions(main)).empty(), c.keeps) << c.key;
     }
 }
 
