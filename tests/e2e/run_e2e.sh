@@ -202,6 +202,7 @@ stage() {  # stage NAME PICTURE KEYS -- CONVERTER OPTIONS...
   check_listing "$name" "$("$convert_cmd" --size 16x8 "$@" "$picture"; printf '|')"
 }
 png=$work/stages.png
+focus_target
 keys alt+s  # Customise
 stage "1 mask beside the bits" "$png" alt+1 -- --mask
 stage "3 mask after each cell" "$png" alt+3 Up -- --mask --mask-interleave cell
