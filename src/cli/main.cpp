@@ -10,6 +10,7 @@
 #include "font_command.h"
 #include "image_file.h"
 #include "output_limit.h"
+#include "picture_planes.h"
 #include "preset_text.h"
 #include "reverse.h"
 #include "sprite_session.h"
@@ -78,6 +79,26 @@ private:
     std::string failure_;
 };
 
+// Planes of a picture (no frames, no mask) whose pixels each give their
+// planes alone: decoded straight to a code a pixel, no surface of colours.
+int ConvertCodedPlanes(const ConvertOptions& options, const std::string& path, InputBytes& input, ReadArea area,
+                       std::string& text, uint64_t& accounted) {
+    DecodedBits decoded = DecodePictureMapped(input.View(), area, PlaneCoder(options.bits, options.planes), &input);
+    if (const std::string changed = input.Release(); !changed.empty()) return Fail(kExitFailure, path + ": " + changed);
+    if (auto* reason = std::get_if<std::string>(&decoded)) return Fail(kExitFailure, path + ": " + *reason);
+    const BitImage& codes = std::get<BitImage>(decoded);
+    const ResolvedOptions resolved =
+        SizedOptions(codes.width, codes.height, options.resolved, options.widthText, options.heightText);
+    const std::string name = options.NameOf(path);
+    const bool held = options.Format() == OutputFormat::C || options.Format() == OutputFormat::MicroPython;
+    const uint64_t bound = OutputBytesBound(resolved, name.size(), 1, PlaneCount(options.planes)) * (held ? 2 : 1);
+    if (accounted + bound > kMaxOutputBytes) return Fail(kExitUsage, OutputTooLarge(resolved, bound, 1));
+    Result<EncodedSprite> encoded = EncodeCodedPlanes(codes, resolved, options.bits, options.planes);
+    // The picture's memory freed before the text is made: the text reuses it.
+    decoded = std::string();
+    return Deliver(std::move(encoded), options, held, bound, resolved, name, text, accounted);
+}
+
 // The frames of one input as cells, made into text as Convert makes a picture's.
 int ConvertFrames(const ConvertOptions& options, const std::string& path, InputBytes& input, ReadArea area,
                   std::string& text, uint64_t& accounted) {
@@ -130,6 +151,8 @@ int ConvertBits(const ConvertOptions& options, const std::string& path, InputByt
     const uint64_t bound = OutputBytesBound(resolved, name.size()) * (held ? 2 : 1);
     if (accounted + bound > kMaxOutputBytes) return Fail(kExitUsage, OutputTooLarge(resolved, bound));
     Result<EncodedSprite> encoded = EncodeBitPicture(picture, resolved);
+    // The picture's memory freed before the text is made: the text reuses it.
+    decoded = std::string();
     return Deliver(std::move(encoded), options, held, bound, resolved, name, text, accounted);
 }
 
@@ -145,6 +168,9 @@ int Convert(const ConvertOptions& options, const std::string& path, std::string&
     int rowsNeeded = kImportMaxHeight;
     if (options.sizeGiven) rowsNeeded = FixClipsTexts(options.widthText, options.heightText).height;
     const ReadArea area{kCanvasWidth, std::min(kCanvasHeight, std::max(rowsNeeded, kImportMaxHeight))};
+    if (!options.framesGiven && options.planes != PlaneMode::None && !options.Layout().mask &&
+        PlanesPerPixel(options.bits, options.planes))
+        return ConvertCodedPlanes(options, path, input, area, text, accounted);
     if (options.framesGiven || options.planes != PlaneMode::None)
         return ConvertFrames(options, path, input, area, text, accounted);
     if (!options.bitsGiven && !options.Layout().mask) return ConvertBits(options, path, input, text, accounted);

@@ -4,6 +4,8 @@
 // untrusted bytes and gives either the pixels of that part or a one-line
 // reason; it never allocates more than its limits allow.
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -20,6 +22,9 @@ struct ReadArea {
 };
 
 using Decoded = std::variant<PixelSurface, std::string>;
+
+// A reader's value for each pixel of a row: count colours in, count bytes out.
+using RowMap = std::function<void(const ColorRef* colours, uint8_t* out, int count)>;
 
 // The owner of a decoder's input, told how far a decoder that reads the
 // input front to back has passed, so that a large mapped file need not stay

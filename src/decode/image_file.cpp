@@ -58,6 +58,21 @@ Decoded DecodePicture(std::string_view bytes, ReadArea area) {
     return UnknownFormatMessage();
 }
 
+DecodedBits DecodePictureMapped(std::string_view bytes, ReadArea area, const RowMap& map, InputWindow* window) {
+    if (IsPng(bytes))
+        if (std::optional<BitImage> mapped = DecodePngFastMapped(bytes, area, map, window)) return std::move(*mapped);
+    Decoded decoded = IsPng(bytes) ? DecodePngLibpng(bytes, area) : DecodePicture(bytes, area);
+    if (auto* reason = std::get_if<std::string>(&decoded)) return std::move(*reason);
+    const PixelSurface& picture = std::get<PixelSurface>(decoded);
+    BitImage mapped(picture.Width(), picture.Height());
+    std::vector<ColorRef> colours(static_cast<size_t>(picture.Width()));
+    for (int y = 0; y < mapped.height; ++y) {
+        for (int x = 0; x < mapped.width; ++x) colours[static_cast<size_t>(x)] = picture.GetPixel(x, y);
+        map(colours.data(), mapped.bits.data() + static_cast<size_t>(y) * mapped.width, mapped.width);
+    }
+    return mapped;
+}
+
 DecodedBits DecodePictureBits(std::string_view bytes, ReadArea area, InputWindow* window) {
     if (IsPng(bytes))
         if (std::optional<BitImage> bits = DecodePngFastBits(bytes, area, window)) return std::move(*bits);

@@ -50,6 +50,11 @@ Decoded DecodePicture(std::string_view bytes, ReadArea area);
 // transparency): the same bits, the same errors. window: see InputWindow.
 using DecodedBits = std::variant<BitImage, std::string>;
 DecodedBits DecodePictureBits(std::string_view bytes, ReadArea area, InputWindow* window = nullptr);
+// DecodePicture's pixels made one byte each by map, a row at a time, for a
+// reader that needs one value per pixel and nothing else (neither
+// transparency nor neighbours): the same errors.
+DecodedBits DecodePictureMapped(std::string_view bytes, ReadArea area, const RowMap& map,
+                                InputWindow* window = nullptr);
 
 // A black-and-white PNG of width x height from bits (1 dark), row by row; an
 // error when libpng refuses (a size it cannot write, no memory). With opaque

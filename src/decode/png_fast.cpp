@@ -506,18 +506,27 @@ std::optional<PixelSurface> DecodePngFast(std::string_view bytes, ReadArea area,
     return surface;
 }
 
-std::optional<BitImage> DecodePngFastBits(std::string_view bytes, ReadArea area, InputWindow* window) {
+std::optional<BitImage> DecodePngFastMapped(std::string_view bytes, ReadArea area, const RowMap& map,
+                                            InputWindow* window) {
     std::optional<InflatedPng> png = Inflate(bytes, area, window);
     if (!png) return std::nullopt;
-    BitImage bits(png->width, png->height);
-    // Each row's colours in a row of scratch (it stays in the cache), then the colour rule.
+    BitImage mapped(png->width, png->height);
+    // Each row's colours in a row of scratch (it stays in the cache), then mapped.
     std::vector<ColorRef> colours(static_cast<size_t>(png->width));
     for (int y = 0; y < png->height; ++y) {
         if (!png->Unfilter(y) || !ConvertRow(*png, y, colours.data(), [](int, uint8_t) {})) return std::nullopt;
-        uint8_t* out = bits.bits.data() + static_cast<size_t>(y) * png->width;
-        for (int x = 0; x < png->width; ++x) out[x] = static_cast<uint8_t>(PixelToBit(colours[static_cast<size_t>(x)]));
+        map(colours.data(), mapped.bits.data() + static_cast<size_t>(y) * png->width, png->width);
     }
-    return bits;
+    return mapped;
+}
+
+std::optional<BitImage> DecodePngFastBits(std::string_view bytes, ReadArea area, InputWindow* window) {
+    return DecodePngFastMapped(
+        bytes, area,
+        [](const ColorRef* colours, uint8_t* out, int count) {
+            for (int x = 0; x < count; ++x) out[x] = static_cast<uint8_t>(PixelToBit(colours[x]));
+        },
+        window);
 }
 
 }  // namespace bitloom

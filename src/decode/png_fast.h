@@ -20,6 +20,10 @@ std::optional<PixelSurface> DecodePngFast(std::string_view bytes, ReadArea area,
 // The same pixels as the colour rule reads them (1 dark, PixelToBit), for a
 // reader that needs nothing else of them: no surface of colours is made.
 std::optional<BitImage> DecodePngFastBits(std::string_view bytes, ReadArea area, InputWindow* window = nullptr);
+// The same pixels made one byte each by map, a row at a time: a byte per
+// pixel in the BitImage's storage.
+std::optional<BitImage> DecodePngFastMapped(std::string_view bytes, ReadArea area, const RowMap& map,
+                                            InputWindow* window = nullptr);
 
 // The walk over a PNG's chunks that both paths make first: every declared
 // length within the bytes that are there, no chunk but IDAT over 8 MB, at

@@ -52,11 +52,10 @@ void AppendPieces(std::string& text, std::initializer_list<std::string_view> pie
 // (no append per piece), for the block of lines a C text has per cell.
 class LineBlock {
 public:
-    // Room for lines lines of at most fixedChars characters besides numbers
-    // of at most 20 digits each.
-    LineBlock(std::string& text, size_t lines, size_t fixedChars, int numbers) : text_(text) {
+    // Room for lines lines of at most lineChars characters each.
+    LineBlock(std::string& text, size_t lines, size_t lineChars) : text_(text) {
         const size_t start = text.size();
-        text.resize(start + lines * (fixedChars + 20 * static_cast<size_t>(numbers)));
+        text.resize(start + lines * lineChars);
         p_ = text.data() + start;
     }
     LineBlock(const LineBlock&) = delete;
@@ -338,7 +337,10 @@ void AppendCArray(std::string& text, const EncodedSprite& sprite, const Resolved
     if (sprite.cellCount > 0) {
         text += "#define " + name + "_CELLS " + std::to_string(sprite.cellCount) + end;
         const std::string head = "#define " + name + "_", middle = "_SIZE ";
-        LineBlock lines(text, sprite.cells.size(), head.size() + middle.size() + end.size(), 2);
+        // A cell's number and size have no more digits than the count of cells and the whole size.
+        LineBlock lines(text, sprite.cells.size(),
+                        head.size() + middle.size() + end.size() + Decimal(sprite.cells.size()).size +
+                            Decimal(sprite.Size()).size);
         for (size_t k = 0; k < sprite.cells.size(); ++k) {
             lines.Put(head);
             lines.Put(k);
@@ -364,7 +366,7 @@ void AppendCArray(std::string& text, const EncodedSprite& sprite, const Resolved
         {
             size_t offset = sprite.header.size();
             const std::string head = "    " + name + " + ", tail = "," + end;
-            LineBlock lines(text, sprite.cells.size(), head.size() + tail.size(), 1);
+            LineBlock lines(text, sprite.cells.size(), head.size() + tail.size() + Decimal(sprite.Size()).size);
             for (const CellBytes cell : sprite.cells) {
                 lines.Put(head);
                 lines.Put(offset);

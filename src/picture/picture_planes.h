@@ -18,6 +18,33 @@ namespace bitloom {
 std::vector<BitImage> PicturePlanes(const PixelSurface& picture, const ResolvedOptions& options,
                                     const PictureBitsRule& rule, PlaneMode mode);
 
+// Whether each pixel's planes follow from its colour alone (no dithering
+// spreads them over neighbours): then PlaneCoder and EncodeCodedPlanes give
+// what EncodePicturePlanes gives (without a mask), from a byte per pixel.
+bool PlanesPerPixel(const PictureBitsRule& rule, PlaneMode mode);
+
+// Each pixel's planes as one code (bit 0 plane 0, bit 1 plane 1, before
+// inversion), a row at a time: count colours in, count codes out.
+class PlaneCoder {
+public:
+    PlaneCoder(const PictureBitsRule& rule, PlaneMode mode);
+    void operator()(const ColorRef* colours, uint8_t* out, int count);
+
+private:
+    uint8_t Nearest(ColorRef colour) const;
+
+    bool grey_;
+    int inkGreen_;
+    uint8_t level_[766];  // grey: the level of each sum R + G + B
+    ColorRef last_ = 0x00FFFFFF;  // colours: the last colour coded, and its code
+    uint8_t lastCode_ = 0;
+};
+
+// EncodePicturePlanes for a picture given as PlaneCoder's codes
+// (codes.width x codes.height, one byte each), without a mask.
+Result<EncodedSprite> EncodeCodedPlanes(const BitImage& codes, const ResolvedOptions& options,
+                                        const PictureBitsRule& rule, PlaneMode mode);
+
 // The inverse of PicturePlanes without inversion: a colour per pixel (row by
 // row) that PicturePlanes reads back as these planes. Grey levels: white and
 // black at the ends, the two greys midway between their bounds (85 and 170 at

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "picture_planes.h"
 #include "sprite_session.h"
 
 using namespace bitloom;
@@ -250,4 +251,41 @@ TEST(PictureMask, AlphaKeyColourAndBeyond) {
     // A new size drops the alpha with the pixels.
     picture.Resize(3, 1);
     EXPECT_FALSE(picture.HasAlpha());
+}
+
+// A picture decoded straight to a code a pixel gives the same planes, byte
+// for byte, as the picture of colours: every plane mode, inverted or not,
+// a sprite larger than the picture (white around it) and smaller, in cells.
+TEST(PicturePlanes, CodesGiveWhatColoursGive) {
+    std::mt19937 random(19);
+    PixelSurface picture(21, 13);
+    const ColorRef inks[] = {kWhite, kBlack, kRed, kYellow, kGrey80, kGrey7F, 0x00404040, 0x00C0C0C0, 0x000080FF};
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+            picture.SetPixelV(x, y, random() % 3 == 0 ? static_cast<ColorRef>(random() & 0xFFFFFF) : inks[random() % 9]);
+    for (PlaneMode mode : {PlaneMode::Grey4, PlaneMode::Gb2bpp, PlaneMode::BlackRed, PlaneMode::BlackYellow})
+        for (int threshold : {383, 700})  // at 700 white is a light grey
+            for (bool inverted : {false, true})
+                for (const char* size : {"32x24", "16x8"}) {
+                    const PictureBitsRule rule{threshold, Dither::None};
+                    ASSERT_TRUE(PlanesPerPixel(rule, mode));
+                    ResolvedOptions options;
+                    const std::string_view text(size);
+                    options.size = FixClipsTexts(text.substr(0, 2), text.substr(3));
+                    options.inversion = inverted ? Inversion::Inverted : Inversion::None;
+                    if (mode == PlaneMode::Gb2bpp) options.layout.cellWidth = options.layout.cellHeight = 8;
+                    BitImage codes(picture.Width(), picture.Height());
+                    PlaneCoder coder(rule, mode);
+                    for (int y = 0; y < picture.Height(); ++y)
+                        coder(picture.Pixels().data() + static_cast<size_t>(y) * picture.Width(),
+                              codes.bits.data() + static_cast<size_t>(y) * codes.width, codes.width);
+                    const Result<EncodedSprite> fromCodes = EncodeCodedPlanes(codes, options, rule, mode);
+                    const Result<EncodedSprite> fromColours = EncodePicturePlanes(picture, options, rule, mode);
+                    ASSERT_TRUE(fromCodes && fromColours);
+                    EXPECT_EQ(fromCodes->Bytes(), fromColours->Bytes())
+                        << static_cast<int>(mode) << " " << threshold << " " << inverted << " " << size;
+                }
+    // Dithered grey levels depend on neighbours: no code a pixel.
+    EXPECT_FALSE(PlanesPerPixel({383, Dither::FloydSteinberg}, PlaneMode::Grey4));
+    EXPECT_TRUE(PlanesPerPixel({383, Dither::FloydSteinberg}, PlaneMode::BlackRed));
 }
