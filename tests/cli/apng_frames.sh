@@ -40,6 +40,13 @@ for name in $("$py" "$make" cases); do
     fail "$name: the default image without --frames"
 done
 
+# A sprite smaller than the canvas: frames partly or wholly past the part read.
+for size in 8x6 5x3; do
+  for k in 0 1 2 3 4 5 6; do "$bin" --mask --mask-interleave row --format binary --size $size "every-op_$k.png"; done > want.bin
+  "$bin" --frames all --mask --mask-interleave row --format binary --size $size every-op.png | cmp -s - want.bin &&
+    pass "frames of a $size sprite" || fail "frames of a $size sprite"
+done
+
 # A range, and a range past the end.
 "$bin" --frames 2-4 --format binary --size 16x12 every-op.png > got.bin
 for k in 2 3 4; do "$bin" --format binary --size 16x12 "every-op_$k.png"; done | cmp -s - got.bin &&
