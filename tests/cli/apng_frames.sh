@@ -9,6 +9,7 @@
 set -uo pipefail
 bin=$(realpath "$1")
 make=$(realpath "$(dirname "$0")/make_apng.py")
+lib=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -73,23 +74,7 @@ for opts in "" "--target arduboy --format c" "--cell 8x4 --label hero --line-end
   fi
 done
 
-# expect_refusal NAME MESSAGE-PART COMMAND...: exit 1, one line, bounded CPU and memory.
-expect_refusal() {
-  local name=$1 part=$2; shift 2
-  local status peak user sys cpu_ms
-  /usr/bin/time -f '%M %U %S' -o usage.txt "$@" > out.txt 2> err.txt
-  status=$?
-  read -r peak user sys < <(tail -1 usage.txt)
-  cpu_ms=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%d", (u + s) * 1000 }')
-  local bounded=yes
-  if [ -z "${BITLOOM_SANITIZED:-}" ] && { [ "$cpu_ms" -ge 5000 ] || [ "$peak" -ge 262144 ]; }; then bounded=no; fi
-  if [ "$status" -eq 1 ] && [ "$(grep -vc '^Command exited' err.txt)" -eq 1 ] && grep -qF -- "$part" err.txt &&
-     [ ! -s out.txt ] && [ $bounded = yes ]; then
-    pass "$name ($cpu_ms ms CPU, $((peak / 1024)) MB)"
-  else
-    fail "$name: exit $status, $cpu_ms ms CPU, $((peak / 1024)) MB: $(head -c 300 err.txt)"
-  fi
-}
+. "$lib/refusal.sh"
 hostile() { "$py" "$make" hostile "$1" "$1.png"; }
 refused() {  # refused NAME MESSAGE-PART [OPTIONS...]
   local name=$1 part=$2; shift 2

@@ -6,6 +6,7 @@
 # limits: 10,000 frames, a large screen of many frames, frames past the screen.
 set -uo pipefail
 bin=$(realpath "$1")
+lib=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -116,23 +117,7 @@ for f in a.pgm b.pbm c.pgm; do "$bin" --format binary --size 16x12 "$f"; done > 
 "$bin" --frames all --format binary --size 16x12 many.pnm | cmp -s - want.bin && pass "several PNM pictures" || fail "several PNM pictures"
 "$bin" --frames 1-9 --format binary --size 16x12 many.pnm | cmp -s - <(tail -c +25 want.bin) && pass "a PNM range past the end" || fail "a PNM range"
 
-# expect_refusal NAME MESSAGE-PART COMMAND...: exit 1, one line, bounded CPU and memory.
-expect_refusal() {
-  local name=$1 part=$2; shift 2
-  local status peak user sys cpu_ms
-  /usr/bin/time -f '%M %U %S' -o usage.txt "$@" > out.txt 2> err.txt
-  status=$?
-  read -r peak user sys < <(tail -1 usage.txt)
-  cpu_ms=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%d", (u + s) * 1000 }')
-  local bounded=yes
-  if [ -z "${BITLOOM_SANITIZED:-}" ] && { [ "$cpu_ms" -ge 5000 ] || [ "$peak" -ge 262144 ]; }; then bounded=no; fi
-  if [ "$status" -eq "${want:-1}" ] && [ "$(grep -vc '^Command exited' err.txt)" -eq 1 ] && grep -qF -- "$part" err.txt &&
-     [ ! -s out.txt ] && [ $bounded = yes ]; then
-    pass "$name ($cpu_ms ms CPU, $((peak / 1024)) MB)"
-  else
-    fail "$name: exit $status, $cpu_ms ms CPU, $((peak / 1024)) MB: $(head -c 300 err.txt)"
-  fi
-}
+. "$lib/refusal.sh"
 # gif SCREEN-W SCREEN-H FRAMES [W H [W2 H2]]: a GIF of FRAMES black images, the first W x H (1 x 1 by
 # default), the others W2 x H2 (as the first by default).
 gif() {

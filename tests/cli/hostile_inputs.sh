@@ -6,6 +6,7 @@
 # and what -o does with links, FIFOs, permissions and signals.
 set -uo pipefail
 bin=$(realpath "$1")
+lib=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -18,23 +19,8 @@ fail() { echo "FAIL: $1"; failures=$((failures + 1)); }
 # 256 MB of resident memory, no output written. CPU time, not wall time: the
 # machine may be busy with other work, which stretches wall time only. The
 # slowest case here takes about 1.3 s of CPU, so 5 s still catches a runaway.
-expect_refusal() {
-  local name=$1 part=$2; shift 2
-  rm -f out.txt
-  local status lines peak cpu_ms
-  /usr/bin/time -f '%M %U %S' -o usage.txt "$@" -o out.txt 2>err.txt
-  status=$?
-  read -r peak user sys < <(tail -1 usage.txt)
-  cpu_ms=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%d", (u + s) * 1000 }')
-  lines=$(grep -vc '^Command exited' err.txt)
-  local bounded=yes
-  if [ -z "${BITLOOM_SANITIZED:-}" ] && { [ "$cpu_ms" -ge 5000 ] || [ "$peak" -ge 262144 ]; }; then bounded=no; fi
-  if [ "$status" -eq "${want:-1}" ] && [ "$lines" -eq 1 ] && grep -qF -- "$part" err.txt && [ ! -e out.txt ] && [ $bounded = yes ]; then
-    pass "$name ($cpu_ms ms CPU, $((peak / 1024)) MB)"
-  else
-    fail "$name: exit $status, $lines lines, $cpu_ms ms CPU, $((peak / 1024)) MB: $(head -c 300 err.txt)"
-  fi
-}
+refusal_to_file=1
+. "$lib/refusal.sh"
 
 # Radiance HDR cut inside a scanline: a format the converter does not read.
 printf '#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 4 +X 4\n\002\002\000\004\001' > cut.hdr
