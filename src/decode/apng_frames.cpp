@@ -36,6 +36,7 @@ void AppendBe32(std::string& out, uint32_t v) {
 struct FrameControl {
     uint32_t x = 0, y = 0, width = 0, height = 0;
     int dispose = kDisposeNone, blend = kBlendSource;
+    int delayMs = 0;
     bool fromIdat = false;  // the default image is this frame
     size_t firstData = 0;   // the offset of its first data chunk; 0 while it has none
 };
@@ -130,7 +131,7 @@ bool IsAnimatedPng(std::string_view bytes) {
     return false;
 }
 
-DecodedFrames DecodeApngFrames(std::string_view bytes, ReadArea area, FrameRange range) {
+DecodedFrames DecodeApngFrames(std::string_view bytes, ReadArea area, FrameRange range, std::vector<int>* delays) {
     if (!IsAnimatedPng(bytes)) return Damaged("no acTL chunk before the picture data");
     // Every chunk's length and CRC, to IEND, as for a single PNG.
     if (const std::string bad = CheckPngChunks(bytes, true); !bad.empty()) return "cannot decode the PNG picture (" + bad + ")";
@@ -176,6 +177,9 @@ DecodedFrames DecodeApngFrames(std::string_view bytes, ReadArea area, FrameRange
             frame.y = Be32(body + 16);
             frame.dispose = body[24];
             frame.blend = body[25];
+            // delay_num / delay_den seconds; a denominator of 0 means hundredths.
+            const unsigned num = body[20] << 8 | body[21], den = body[22] << 8 | body[23];
+            frame.delayMs = static_cast<int>(num * 1000ULL / (den ? den : 100));
             const std::string which = "frame " + std::to_string(frames.size());
             if (frame.width == 0 || frame.height == 0)
                 return Damaged(which + " has no pixels (" + std::to_string(frame.width) + " x " +
@@ -260,6 +264,7 @@ DecodedFrames DecodeApngFrames(std::string_view bytes, ReadArea area, FrameRange
                        std::to_string(canvas.Width()) + " x " + std::to_string(canvas.Height()) +
                        "); choose fewer with --frames N-M or a smaller --size";
             kept.push_back(canvas);
+            if (delays) delays->push_back(frame.delayMs);
         }
 
         // What the frame leaves for the next one.

@@ -106,13 +106,13 @@ DecodedFrames DecodePnmFrames(std::string_view bytes, ReadArea area, FrameRange 
     return frames;
 }
 
-DecodedFrames DecodeFrames(std::string_view bytes, ReadArea area, FrameRange range) {
+DecodedFrames DecodeFrames(std::string_view bytes, ReadArea area, FrameRange range, std::vector<int>* delays) {
     if (bytes.empty()) return std::string("empty file");
     const PictureFormat* format = FormatOf(bytes);
     if (!format) return UnknownFormatMessage();
-    if (format->decode == DecodeGif) return DecodeGifFrames(bytes, area, range);
+    if (format->decode == DecodeGif) return DecodeGifFrames(bytes, area, range, delays);
     if (format->decode == DecodePnm) return DecodePnmFrames(bytes, area, range);
-    if (format->decode == DecodePng && IsAnimatedPng(bytes)) return DecodeApngFrames(bytes, area, range);
+    if (format->decode == DecodePng && IsAnimatedPng(bytes)) return DecodeApngFrames(bytes, area, range, delays);
     Decoded decoded = format->decode(bytes, area);
     if (auto* reason = std::get_if<std::string>(&decoded)) return *reason;
     if (range.first > 0) return RangeError(1, range.first);

@@ -23,20 +23,26 @@ inline constexpr long long kMaxFramePixelsKept = 32'000'000;
 // Frames first to last (0 is the first; last may be past the end: up to the
 // last frame), each the part of the screen within area. A picture of one
 // frame in any format gives that frame, as DecodePicture reads it. The error
-// is one line: why the input or the range cannot be read.
+// is one line: why the input or the range cannot be read. With delays, the
+// delay of each frame given is added to it, in milliseconds, as the file
+// gives it (0 where a GIF gives none); formats without delays (several PNM
+// pictures, a still picture) add nothing.
 struct FrameRange {
     int first = 0;
     int last = kMaxFrames;  // inclusive
 };
 using DecodedFrames = std::variant<std::vector<PixelSurface>, std::string>;
-DecodedFrames DecodeFrames(std::string_view bytes, ReadArea area, FrameRange range);
+DecodedFrames DecodeFrames(std::string_view bytes, ReadArea area, FrameRange range,
+                           std::vector<int>* delays = nullptr);
 
 // The per-format readers behind DecodeFrames.
-DecodedFrames DecodeGifFrames(std::string_view bytes, ReadArea area, FrameRange range);
+DecodedFrames DecodeGifFrames(std::string_view bytes, ReadArea area, FrameRange range,
+                              std::vector<int>* delays = nullptr);
 DecodedFrames DecodePnmFrames(std::string_view bytes, ReadArea area, FrameRange range);
 // An APNG's frames, on its canvas as each frame's dispose_op and blend_op
 // ask; a default image that is no frame of the animation is not read.
-DecodedFrames DecodeApngFrames(std::string_view bytes, ReadArea area, FrameRange range);
+DecodedFrames DecodeApngFrames(std::string_view bytes, ReadArea area, FrameRange range,
+                               std::vector<int>* delays = nullptr);
 
 // Whether a PNG is animated: an acTL chunk before its picture data. Any
 // other PNG is one frame.

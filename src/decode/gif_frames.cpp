@@ -21,7 +21,7 @@ struct SavedBox {
 
 }  // namespace
 
-DecodedFrames DecodeGifFrames(std::string_view bytes, ReadArea area, FrameRange range) {
+DecodedFrames DecodeGifFrames(std::string_view bytes, ReadArea area, FrameRange range, std::vector<int>* delays) {
     const GifInput input(bytes);
     GifFileType* gif = input.File();
     if (!gif) return input.OpenFailure();
@@ -34,7 +34,7 @@ DecodedFrames DecodeGifFrames(std::string_view bytes, ReadArea area, FrameRange 
     long long screenWidth = 0, screenHeight = 0;
     long long pixelsRead = 0, pixelsKept = 0;
     int index = 0;  // of the next image
-    int transparent = -1, disposal = 0;
+    int transparent = -1, disposal = 0, delay = 0;  // delay in hundredths of a second
     std::vector<GifPixelType> line;
     while (true) {
         GifRecordType record;
@@ -47,6 +47,7 @@ DecodedFrames DecodeGifFrames(std::string_view bytes, ReadArea area, FrameRange 
             if (code == GRAPHICS_EXT_FUNC_CODE && extension && extension[0] >= 4) {
                 transparent = (extension[1] & 1) ? extension[4] : -1;
                 disposal = (extension[1] >> 2) & 7;
+                delay = extension[2] | extension[3] << 8;
             }
             while (extension)
                 if (DGifGetExtensionNext(gif, &extension) == GIF_ERROR) return failure("truncated");
@@ -126,6 +127,7 @@ DecodedFrames DecodeGifFrames(std::string_view bytes, ReadArea area, FrameRange 
                        std::to_string(screen.Width()) + " x " + std::to_string(screen.Height()) +
                        "); choose fewer with --frames N-M or a smaller --size";
             frames.push_back(screen);
+            if (delays) delays->push_back(delay * 10);
         }
         if (index == range.last) return frames;
         ++index;
@@ -147,6 +149,7 @@ DecodedFrames DecodeGifFrames(std::string_view bytes, ReadArea area, FrameRange 
         }
         transparent = -1;
         disposal = 0;
+        delay = 0;
     }
     if (index == 0) {
         if (std::string bad = CheckDimensions(gif->SWidth, gif->SHeight); !bad.empty()) return bad;

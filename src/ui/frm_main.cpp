@@ -385,9 +385,11 @@ void frmMain::RefreshPicture() {
 
 bool frmMain::ImportImage(const QImage& image) { return ImportPicture(ImageToSurface(image)); }
 
-bool frmMain::ImportPicture(std::optional<PixelSurface> picture, std::vector<PixelSurface> frames) {
+bool frmMain::ImportPicture(std::optional<PixelSurface> picture, std::vector<PixelSurface> frames,
+                            std::vector<int> delays) {
     if (!picture) return false;
     frames_ = std::move(frames);
+    frameDelays_ = std::move(delays);
     const ImportSize size = session_.Import(std::move(*picture));
     txtClip[0]->setText(QString::number(size.width));
     txtClip[1]->setText(QString::number(size.height));
@@ -400,7 +402,7 @@ void frmMain::PasteImage() {
     // every input must keep, gets the same message.
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     OfferedPicture offered = PastedPicture(mime);
-    if (!ImportPicture(std::move(offered.picture), std::move(offered.frames))) {
+    if (!ImportPicture(std::move(offered.picture), std::move(offered.frames), std::move(offered.delays))) {
         QMessageBox box(QMessageBox::Warning, "Error", "Clipboard does not contain a bitmap.", QMessageBox::Ok, this);
         box.exec();
     }
@@ -421,7 +423,8 @@ void frmMain::dragEnterEvent(QDragEnterEvent* event) {
 void frmMain::dropEvent(QDropEvent* event) {
     // A drop that turns out unreadable changes nothing and says nothing.
     OfferedPicture offered = DroppedPicture(event->mimeData());
-    if (ImportPicture(std::move(offered.picture), std::move(offered.frames))) event->acceptProposedAction();
+    if (ImportPicture(std::move(offered.picture), std::move(offered.frames), std::move(offered.delays)))
+        event->acceptProposedAction();
 }
 
 void frmMain::CopyListing() {

@@ -42,9 +42,12 @@ public:
     // cannot be read.
     bool ImportImage(const QImage& image);
     // frames: every frame when the picture is an animation's first, else empty.
-    bool ImportPicture(std::optional<PixelSurface> picture, std::vector<PixelSurface> frames = {});
+    bool ImportPicture(std::optional<PixelSurface> picture, std::vector<PixelSurface> frames = {},
+                       std::vector<int> delays = {});
     // The frames of the animation last imported; empty for a still picture.
     const std::vector<PixelSurface>& Frames() const { return frames_; }
+    // Each frame's delay in milliseconds as the file gives it (0 where none is given; may be shorter than Frames()).
+    const std::vector<int>& FrameDelays() const { return frameDelays_; }
     void CopyListing();
     // Drag and drop: a picture file or picture data imports as a paste would;
     // anything else is refused at the cursor.
@@ -135,6 +138,7 @@ private:
 
     SpriteSession session_;  // picture buffer, canvas and packing state
     std::vector<PixelSurface> frames_;  // an animation's frames as pasted; empty for a still picture
+    std::vector<int> frameDelays_;
     frmSprite* sprite_ = nullptr;
     frmTarget* target_ = nullptr;  // made when first opened
     TargetChoice targetChoice_;

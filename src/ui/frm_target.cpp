@@ -13,6 +13,8 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app_icon.h"
 #include "frm_font.h"
 #include "frm_main.h"
@@ -311,14 +313,15 @@ void frmTarget::BuildLayout() {
     lblFrames->setAccessibleName("Frames");
     right->addWidget(lblFrames);
     tmrPlay = new QTimer(this);
-    tmrPlay->setInterval(100);  // ten frames a second
     connect(tmrPlay, &QTimer::timeout, this, [this] {
         spnFrame->setValue(spnFrame->value() >= spnFrame->maximum() ? 0 : spnFrame->value() + 1);
+        // Setting the interval restarts the timer: only when the next frame's delay differs.
+        if (const int next = PlayDelay(); next != tmrPlay->interval()) tmrPlay->setInterval(next);
     });
     connect(cmdPlay, &QPushButton::toggled, this, [this](bool on) {
         cmdPlay->setText(on ? "&0 Stop" : "&0 Play");
         cmdPlay->setAccessibleName(on ? "Stop the frames" : "Play the frames");
-        if (on) tmrPlay->start();
+        if (on) tmrPlay->start(PlayDelay());
         else tmrPlay->stop();
     });
     connect(spnFrame, &QSpinBox::valueChanged, this, [this] {
@@ -716,6 +719,13 @@ void frmTarget::ShowFrames() {
         lblFrames->setText(QString("The picture has %1 frames; 8 Frames under Customise writes them").arg(inPicture));
     else
         lblFrames->setText("A still picture: one frame");
+}
+
+int frmTarget::PlayDelay() const {
+    const std::vector<int>& delays = main_->FrameDelays();
+    const size_t index = static_cast<size_t>(std::max(0, main_->Target().frameFirst + spnFrame->value()));
+    const int delay = index < delays.size() ? delays[index] : 0;
+    return delay <= 10 ? 100 : delay;
 }
 
 void frmTarget::ShowFontWindow() {

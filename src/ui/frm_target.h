@@ -129,6 +129,9 @@ private:
     void ReadCustom();
     void ShowThumbnails();
     void ShowFrames();
+    // How long Play shows the frame shown now: its own delay, as browsers
+    // show animations (none, or 10 ms and less, as 100 ms).
+    int PlayDelay() const;
 
     frmMain* main_;
     QString drawCall_;  // as copied: one statement a line

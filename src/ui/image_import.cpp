@@ -27,25 +27,32 @@ OfferedPicture DecodeOnce(std::string_view bytes) {
     const PictureFormat* format = FormatOf(bytes.substr(0, 16));
     if (format && format->name == "PNG" && IsAnimatedPng(bytes)) {
         Decoded decoded = DecodePicture(bytes, kWindowArea);
-        if (auto* reason = std::get_if<std::string>(&decoded)) return {std::nullopt, {}, std::move(*reason)};
-        OfferedPicture offered{std::move(std::get<PixelSurface>(decoded)), {}, {}};
-        DecodedFrames frames = DecodeFrames(bytes, kWindowArea, FrameRange{});
-        if (auto* list = std::get_if<std::vector<PixelSurface>>(&frames); list && list->size() >= 2)
+        if (auto* reason = std::get_if<std::string>(&decoded)) return {std::nullopt, {}, std::move(*reason), {}};
+        OfferedPicture offered{std::move(std::get<PixelSurface>(decoded)), {}, {}, {}};
+        std::vector<int> delays;
+        DecodedFrames frames = DecodeFrames(bytes, kWindowArea, FrameRange{}, &delays);
+        if (auto* list = std::get_if<std::vector<PixelSurface>>(&frames); list && list->size() >= 2) {
             offered.frames = std::move(*list);
+            offered.delays = std::move(delays);
+        }
         return offered;
     }
     if (format && (format->name == "GIF" || format->name == "PBM/PGM/PPM")) {
-        DecodedFrames decoded = DecodeFrames(bytes, kWindowArea, FrameRange{});
+        std::vector<int> delays;
+        DecodedFrames decoded = DecodeFrames(bytes, kWindowArea, FrameRange{}, &delays);
         auto* frames = std::get_if<std::vector<PixelSurface>>(&decoded);
         if (frames && !frames->empty()) {
-            OfferedPicture offered{frames->front(), {}, {}};
-            if (frames->size() >= 2) offered.frames = std::move(*frames);
+            OfferedPicture offered{frames->front(), {}, {}, {}};
+            if (frames->size() >= 2) {
+                offered.frames = std::move(*frames);
+                offered.delays = std::move(delays);
+            }
             return offered;
         }
     }
     Decoded decoded = DecodePicture(bytes, kWindowArea);
-    if (auto* reason = std::get_if<std::string>(&decoded)) return {std::nullopt, {}, std::move(*reason)};
-    return {std::move(std::get<PixelSurface>(decoded)), {}, {}};
+    if (auto* reason = std::get_if<std::string>(&decoded)) return {std::nullopt, {}, std::move(*reason), {}};
+    return {std::move(std::get<PixelSurface>(decoded)), {}, {}, {}};
 }
 
 // The bytes of the first format of the table that mime offers, decoded;
@@ -57,7 +64,7 @@ std::optional<OfferedPicture> DecodeOfferedBytes(const QMimeData* mime) {
         if (!mime->hasFormat(type)) continue;
         const QByteArray bytes = mime->data(type);
         if (static_cast<size_t>(bytes.size()) > kMaxInputBytes)
-            return OfferedPicture{std::nullopt, {}, "the picture holds more than 240 MB"};
+            return OfferedPicture{std::nullopt, {}, "the picture holds more than 240 MB", {}};
         const std::string_view view(bytes.constData(), static_cast<size_t>(bytes.size()));
         if (!LooksLikePicture(view.substr(0, 16))) return std::nullopt;
         return DecodeOnce(view);
@@ -71,7 +78,7 @@ std::optional<OfferedPicture> DecodeFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     if (static_cast<size_t>(file.size()) > kMaxInputBytes)
-        return OfferedPicture{std::nullopt, {}, "the file holds more than 240 MB"};
+        return OfferedPicture{std::nullopt, {}, "the file holds more than 240 MB", {}};
     const QByteArray head = file.peek(16);
     if (!LooksLikePicture(std::string_view(head.constData(), static_cast<size_t>(head.size())))) return std::nullopt;
     const QByteArray bytes = file.readAll();
@@ -103,7 +110,7 @@ std::optional<PixelSurface> ImageToSurface(const QImage& image) {
 OfferedPicture PastedPicture(const QMimeData* mime) {
     if (!mime || !mime->hasImage()) return {};
     if (std::optional<OfferedPicture> decoded = DecodeOfferedBytes(mime)) return std::move(*decoded);
-    return {ImageToSurface(qvariant_cast<QImage>(mime->imageData())), {}, {}};
+    return {ImageToSurface(qvariant_cast<QImage>(mime->imageData())), {}, {}, {}};
 }
 
 OfferedPicture DroppedPicture(const QMimeData* mime) {
@@ -111,7 +118,7 @@ OfferedPicture DroppedPicture(const QMimeData* mime) {
     if (mime->hasImage()) {
         // Offered bytes that are refused end the drop; an unreadable Qt image tries the files.
         if (std::optional<OfferedPicture> decoded = DecodeOfferedBytes(mime)) return std::move(*decoded);
-        if (auto surface = ImageToSurface(qvariant_cast<QImage>(mime->imageData()))) return {std::move(surface), {}, {}};
+        if (auto surface = ImageToSurface(qvariant_cast<QImage>(mime->imageData()))) return {std::move(surface), {}, {}, {}};
     }
     for (const QUrl& url : mime->urls()) {
         if (!url.isLocalFile()) continue;
@@ -121,7 +128,7 @@ OfferedPicture DroppedPicture(const QMimeData* mime) {
             continue;
         }
         QImageReader reader(path);
-        if (auto surface = ImageToSurface(reader.read())) return {std::move(surface), {}, {}};
+        if (auto surface = ImageToSurface(reader.read())) return {std::move(surface), {}, {}, {}};
     }
     return {};
 }

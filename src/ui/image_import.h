@@ -30,6 +30,7 @@ struct OfferedPicture {
     std::optional<PixelSurface> picture;
     std::vector<PixelSurface> frames;  // empty for a still picture, or frames that cannot be read
     std::string refusal;               // why offered picture bytes are refused, or empty
+    std::vector<int> delays;           // beside frames: each one's delay in milliseconds, 0 where none is given
 };
 
 // A paste: the picture the clipboard's mime offers.

@@ -619,6 +619,7 @@ struct ApngFrame {
     uint32_t x, y, width, height;
     int blend;
     std::string rgba;  // rows of R, G, B, A
+    int delayNum = 1, delayDen = 10;
 };
 std::string Apng(uint32_t width, uint32_t height, const std::vector<ApngFrame>& frames) {
     auto rows = [](const ApngFrame& f) {
@@ -632,7 +633,7 @@ std::string Apng(uint32_t width, uint32_t height, const std::vector<ApngFrame>& 
     for (size_t i = 0; i < frames.size(); ++i) {
         const ApngFrame& f = frames[i];
         png += Chunk("fcTL", Be32(sequence++) + Be32(f.width) + Be32(f.height) + Be32(f.x) + Be32(f.y) +
-                                 Bytes({0, 1, 0, 10, 0, f.blend}));
+                                 Bytes({f.delayNum >> 8, f.delayNum & 255, f.delayDen >> 8, f.delayDen & 255, 0, f.blend}));
         png += i == 0 ? Chunk("IDAT", rows(f)) : Chunk("fdAT", Be32(sequence++) + rows(f));
     }
     return png + Chunk("IEND", "");
@@ -674,4 +675,35 @@ TEST(DecodeApng, OverMixesPartialAlphaAsStraightOver) {
     const Decoded still = Decode(apng);
     ASSERT_TRUE(std::holds_alternative<PixelSurface>(still));
     EXPECT_EQ(std::get<PixelSurface>(still).Pixels(), frames[0].Pixels());
+}
+
+// Each frame's delay as the file gives it, in milliseconds, for the frames kept.
+TEST(DecodeFrames, DelaysAsTheFileGivesThem) {
+    // A 1 x 1 GIF: frames of 20/100 s, of none given, and without a control block.
+    const std::string image = Bytes({0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0});
+    auto control = [](int hundredths) { return Bytes({0x21, 0xF9, 4, 0, hundredths & 255, hundredths >> 8, 0, 0}); };
+    const std::string gif = "GIF89a" + Bytes({1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255}) + control(20) + image +
+                            control(0) + image + image + ";";
+    const std::string pixel = Bytes({0, 0, 0, 255});
+    const std::string apng = Apng(1, 1, {{0, 0, 1, 1, 0, pixel, 1, 10}, {0, 0, 1, 1, 0, pixel, 3, 0},
+                                         {0, 0, 1, 1, 0, pixel, 1, 3}, {0, 0, 1, 1, 0, pixel, 0, 0}});
+    struct Case {
+        const char* name;
+        std::string bytes;
+        FrameRange range;
+        std::vector<int> delays;
+    };
+    const Case cases[] = {
+        {"GIF", gif, {}, {200, 0, 0}},
+        {"GIF from frame 1", gif, {1, 1}, {0}},
+        {"APNG: 1/10 s, 3/100 s (denominator 0), 1/3 s, none", apng, {}, {100, 30, 333, 0}},
+        {"APNG frames 2-3", apng, {2, 3}, {333, 0}},
+        {"several PNM pictures: no delays", "P1 1 1 1 P1 1 1 0", {}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> delays;
+        const DecodedFrames decoded = DecodeFrames(c.bytes, kCanvas, c.range, &delays);
+        ASSERT_TRUE(std::holds_alternative<std::vector<PixelSurface>>(decoded)) << c.name << ": " << std::get<std::string>(decoded);
+        EXPECT_EQ(delays, c.delays) << c.name;
+    }
 }

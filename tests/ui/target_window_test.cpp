@@ -449,8 +449,8 @@ void TargetWindowTest::animationFramesArePreviewedAndWritten() {
     h.picture = h.dir.filePath("walk.gif");
     QProcess make;
     make.start("convert", {"-delay", "10", "-size", "16x8", "xc:white", "-fill", "black", "-draw", "rectangle 0,0 3,3",
-                           "(", "-size", "16x8", "xc:white", "-fill", "black", "-draw", "rectangle 4,2 9,7", ")",
-                           "(", "-size", "16x8", "xc:white", "-fill", "black", "-draw", "rectangle 10,1 15,6", ")",
+                           "(", "-size", "16x8", "xc:white", "-fill", "black", "-draw", "rectangle 4,2 9,7", "-set", "delay", "30", ")",
+                           "(", "-size", "16x8", "xc:white", "-fill", "black", "-draw", "rectangle 10,1 15,6", "-set", "delay", "0", ")",
                            "-dispose", "background", h.picture});
     QVERIFY(make.waitForFinished(20000) && make.exitCode() == 0);
     QFile file(h.picture);
@@ -475,7 +475,18 @@ void TargetWindowTest::animationFramesArePreviewedAndWritten() {
     }
     QVERIFY(shown[0] != shown[1] && shown[1] != shown[2]);
     QVERIFY(h.target->cmdPlay->isEnabled());
+    // Each frame shows for its own delay; one of none for 100 ms, as browsers show it.
+    QCOMPARE(h.window.FrameDelays(), (std::vector<int>{100, 300, 0}));
+    for (int k : {0, 1, 2}) {
+        h.target->spnFrame->setValue(k);
+        h.target->cmdPlay->click();
+        QCOMPARE(h.target->tmrPlay->interval(), (std::vector<int>{100, 300, 100})[static_cast<size_t>(k)]);
+        h.target->cmdPlay->click();
+    }
+    h.target->spnFrame->setValue(0);
     h.target->cmdPlay->click();
+    QTRY_COMPARE(h.target->spnFrame->value(), 1);
+    QTRY_COMPARE(h.target->tmrPlay->interval(), 300);
     QTRY_COMPARE(h.target->spnFrame->value(), 0);  // on past the last, back to the first
     h.target->cmdPlay->click();
     QVERIFY(!h.target->tmrPlay->isActive());
