@@ -258,11 +258,7 @@ DecodedFrames DecodeApngFrames(std::string_view bytes, ReadArea area, FrameRange
 
         if (index >= range.first) {
             pixelsKept += 1LL * canvas.Width() * canvas.Height();
-            if (pixelsKept > kMaxFramePixelsKept)
-                return "the frames kept would take more than " + std::to_string(kMaxFramePixelsKept / 1'000'000) +
-                       " million pixels (" + std::to_string(kept.size() + 1) + " frames of " +
-                       std::to_string(canvas.Width()) + " x " + std::to_string(canvas.Height()) +
-                       "); choose fewer with --frames N-M or a smaller --size";
+            if (pixelsKept > kMaxFramePixelsKept) return TooManyPixelsKept(kept.size() + 1, canvas);
             kept.push_back(canvas);
             if (delays) delays->push_back(frame.delayMs);
         }

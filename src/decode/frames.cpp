@@ -106,6 +106,12 @@ DecodedFrames DecodePnmFrames(std::string_view bytes, ReadArea area, FrameRange 
     return frames;
 }
 
+std::string TooManyPixelsKept(size_t count, const PixelSurface& screen) {
+    return "the frames kept would take more than " + std::to_string(kMaxFramePixelsKept / 1'000'000) +
+           " million pixels (" + std::to_string(count) + " frames of " + std::to_string(screen.Width()) + " x " +
+           std::to_string(screen.Height()) + "); choose fewer with --frames N-M or a smaller --size";
+}
+
 DecodedFrames DecodeFrames(std::string_view bytes, ReadArea area, FrameRange range, std::vector<int>* delays) {
     if (bytes.empty()) return std::string("empty file");
     const PictureFormat* format = FormatOf(bytes);

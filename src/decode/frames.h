@@ -35,6 +35,10 @@ using DecodedFrames = std::variant<std::vector<PixelSurface>, std::string>;
 DecodedFrames DecodeFrames(std::string_view bytes, ReadArea area, FrameRange range,
                            std::vector<int>* delays = nullptr);
 
+// The refusal when keeping one more frame of a screen of this size, count
+// frames in all, would pass kMaxFramePixelsKept.
+std::string TooManyPixelsKept(size_t count, const PixelSurface& screen);
+
 // The per-format readers behind DecodeFrames.
 DecodedFrames DecodeGifFrames(std::string_view bytes, ReadArea area, FrameRange range,
                               std::vector<int>* delays = nullptr);

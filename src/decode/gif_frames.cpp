@@ -121,11 +121,7 @@ DecodedFrames DecodeGifFrames(std::string_view bytes, ReadArea area, FrameRange 
 
         if (index >= range.first) {
             pixelsKept += 1LL * screen.Width() * screen.Height();
-            if (pixelsKept > kMaxFramePixelsKept)
-                return "the frames kept would take more than " + std::to_string(kMaxFramePixelsKept / 1'000'000) +
-                       " million pixels (" + std::to_string(frames.size() + 1) + " frames of " +
-                       std::to_string(screen.Width()) + " x " + std::to_string(screen.Height()) +
-                       "); choose fewer with --frames N-M or a smaller --size";
+            if (pixelsKept > kMaxFramePixelsKept) return TooManyPixelsKept(frames.size() + 1, screen);
             frames.push_back(screen);
             if (delays) delays->push_back(delay * 10);
         }
