@@ -9,13 +9,7 @@
 set -uo pipefail
 bin=$(realpath "$1")
 make=$(realpath "$(dirname "$0")/make_apng.py")
-lib=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-pass() { echo "PASS: $1"; }
-fail() { echo "FAIL: $1"; failures=$((failures + 1)); }
+. "$(dirname "$0")/checks.sh"
 # The python3 that has Pillow (Debian's python3-pil).
 py=python3
 for candidate in python3 /usr/bin/python3; do
@@ -74,7 +68,6 @@ for opts in "" "--target arduboy --format c" "--cell 8x4 --label hero --line-end
   fi
 done
 
-. "$lib/refusal.sh"
 hostile() { "$py" "$make" hostile "$1" "$1.png"; }
 refused() {  # refused NAME MESSAGE-PART [OPTIONS...]
   local name=$1 part=$2; shift 2

@@ -6,13 +6,7 @@
 # limits: 10,000 frames, a large screen of many frames, frames past the screen.
 set -uo pipefail
 bin=$(realpath "$1")
-lib=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-pass() { echo "PASS: $1"; }
-fail() { echo "FAIL: $1"; failures=$((failures + 1)); }
+. "$(dirname "$0")/checks.sh"
 
 # A 16 x 12 screen: a black square; a bar disposed to the background (cutting
 # the square); a block with a transparent hole disposed to the previous
@@ -117,7 +111,6 @@ for f in a.pgm b.pbm c.pgm; do "$bin" --format binary --size 16x12 "$f"; done > 
 "$bin" --frames all --format binary --size 16x12 many.pnm | cmp -s - want.bin && pass "several PNM pictures" || fail "several PNM pictures"
 "$bin" --frames 1-9 --format binary --size 16x12 many.pnm | cmp -s - <(tail -c +25 want.bin) && pass "a PNM range past the end" || fail "a PNM range"
 
-. "$lib/refusal.sh"
 # gif SCREEN-W SCREEN-H FRAMES [W H [W2 H2]]: a GIF of FRAMES black images, the first W x H (1 x 1 by
 # default), the others W2 x H2 (as the first by default).
 gif() {

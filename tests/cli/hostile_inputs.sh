@@ -6,13 +6,7 @@
 # and what -o does with links, FIFOs, permissions and signals.
 set -uo pipefail
 bin=$(realpath "$1")
-lib=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-pass() { echo "PASS: $1"; }
-fail() { echo "FAIL: $1"; failures=$((failures + 1)); }
+. "$(dirname "$0")/checks.sh"
 
 # expect_refusal NAME MESSAGE-PART COMMAND...: exit 1 (or $want), one line holding MESSAGE-PART,
 # at most 5 s of CPU time (user + system, the command and its children) and
@@ -20,7 +14,6 @@ fail() { echo "FAIL: $1"; failures=$((failures + 1)); }
 # machine may be busy with other work, which stretches wall time only. The
 # slowest case here takes about 1.3 s of CPU, so 5 s still catches a runaway.
 refusal_to_file=1
-. "$lib/refusal.sh"
 
 # Radiance HDR cut inside a scanline: a format the converter does not read.
 printf '#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 4 +X 4\n\002\002\000\004\001' > cut.hdr

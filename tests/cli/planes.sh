@@ -7,12 +7,7 @@
 # The listing assembled by ca65 to the same bytes; frames in planes.
 set -uo pipefail
 bin=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-pass() { echo "PASS: $1"; }
-fail() { echo "FAIL: $1"; failures=$((failures + 1)); }
+. "$(dirname "$0")/checks.sh"
 
 # A 16 x 8 picture of the four greys (colour number d: 255, 170, 85, 0), and the bytes each form holds.
 python3 - <<'PY'

@@ -1,4 +1,12 @@
-# Sourced by the CLI test scripts (which define pass and fail).
+# Sourced by the CLI test scripts, from their own directory: a work
+# directory, current and removed at exit; pass and fail, counted in failures.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+pass() { echo "PASS: $1"; }
+fail() { echo "FAIL: $1"; failures=$((failures + 1)); }
+
 # expect_refusal NAME MESSAGE-PART COMMAND...: the command exits with $want (1
 # by default), says one line holding MESSAGE-PART, writes nothing, and stays
 # within a wide bound of CPU time and memory (not under the sanitizers, which
