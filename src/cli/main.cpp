@@ -41,6 +41,11 @@ std::string InputText(const ConvertOptions& options, const EncodedSprite& sprite
                                                 : WriteMicroPython(sprite, options.resolved, name);
 }
 
+// C and MicroPython: each input's sprite is held for the file written at the end.
+bool HeldToTheEnd(const ConvertOptions& options) {
+    return options.Format() == OutputFormat::C || options.Format() == OutputFormat::MicroPython;
+}
+
 // One input's encoded sprite made into its text (C and MicroPython: its
 // sprite's part of the file, written at the run's end); an exit status.
 int Deliver(Result<EncodedSprite> encoded, const ConvertOptions& options, bool held, uint64_t bound,
@@ -79,24 +84,37 @@ private:
     std::string failure_;
 };
 
+// A picture decoded straight to one value a pixel (its bits, or a code of
+// its planes), sized, bounded, encoded and made into its text.
+template <typename Encode>
+int ConvertDecodedBits(const ConvertOptions& options, const std::string& path, InputBytes& input, DecodedBits decoded,
+                       int planes, Encode encode, std::string& text, uint64_t& accounted) {
+    if (const std::string changed = input.Release(); !changed.empty()) return Fail(kExitFailure, path + ": " + changed);
+    if (auto* reason = std::get_if<std::string>(&decoded)) return Fail(kExitFailure, path + ": " + *reason);
+    const BitImage& picture = std::get<BitImage>(decoded);
+    const ResolvedOptions resolved =
+        SizedOptions(picture.width, picture.height, options.resolved, options.widthText, options.heightText);
+    const std::string name = options.NameOf(path);
+    const bool held = HeldToTheEnd(options);
+    const uint64_t bound = OutputBytesBound(resolved, name.size(), 1, planes) * (held ? 2 : 1);
+    if (accounted + bound > kMaxOutputBytes) return Fail(kExitUsage, OutputTooLarge(resolved, bound));
+    Result<EncodedSprite> encoded = encode(picture, resolved);
+    // The picture's memory freed before the text is made: the text reuses it.
+    decoded = std::string();
+    return Deliver(std::move(encoded), options, held, bound, resolved, name, text, accounted);
+}
+
 // Planes of a picture (no frames, no mask) whose pixels each give their
 // planes alone: decoded straight to a code a pixel, no surface of colours.
 int ConvertCodedPlanes(const ConvertOptions& options, const std::string& path, InputBytes& input, ReadArea area,
                        std::string& text, uint64_t& accounted) {
-    DecodedBits decoded = DecodePictureMapped(input.View(), area, PlaneCoder(options.bits, options.planes), &input);
-    if (const std::string changed = input.Release(); !changed.empty()) return Fail(kExitFailure, path + ": " + changed);
-    if (auto* reason = std::get_if<std::string>(&decoded)) return Fail(kExitFailure, path + ": " + *reason);
-    const BitImage& codes = std::get<BitImage>(decoded);
-    const ResolvedOptions resolved =
-        SizedOptions(codes.width, codes.height, options.resolved, options.widthText, options.heightText);
-    const std::string name = options.NameOf(path);
-    const bool held = options.Format() == OutputFormat::C || options.Format() == OutputFormat::MicroPython;
-    const uint64_t bound = OutputBytesBound(resolved, name.size(), 1, PlaneCount(options.planes)) * (held ? 2 : 1);
-    if (accounted + bound > kMaxOutputBytes) return Fail(kExitUsage, OutputTooLarge(resolved, bound, 1));
-    Result<EncodedSprite> encoded = EncodeCodedPlanes(codes, resolved, options.bits, options.planes);
-    // The picture's memory freed before the text is made: the text reuses it.
-    decoded = std::string();
-    return Deliver(std::move(encoded), options, held, bound, resolved, name, text, accounted);
+    return ConvertDecodedBits(
+        options, path, input, DecodePictureMapped(input.View(), area, PlaneCoder(options.bits, options.planes), &input),
+        PlaneCount(options.planes),
+        [&](const BitImage& codes, const ResolvedOptions& resolved) {
+            return EncodeCodedPlanes(codes, resolved, options.bits, options.planes);
+        },
+        text, accounted);
 }
 
 // The frames of one input as cells, made into text as Convert makes a picture's.
@@ -118,7 +136,7 @@ int ConvertFrames(const ConvertOptions& options, const std::string& path, InputB
     ResolvedOptions resolved = options.resolved;
     resolved.size = FrameSize(frames.front(), options.widthText, options.heightText);
     const std::string name = options.NameOf(path);
-    const bool held = options.Format() == OutputFormat::C || options.Format() == OutputFormat::MicroPython;
+    const bool held = HeldToTheEnd(options);
     const uint64_t bound = OutputBytesBound(resolved, name.size(), frames.size(), PlaneCount(options.planes)) * (held ? 2 : 1);
     if (accounted + bound > kMaxOutputBytes)
         return Fail(kExitUsage, OutputTooLarge(resolved, bound, frames.size()));
@@ -140,20 +158,8 @@ int ConvertBits(const ConvertOptions& options, const std::string& path, InputByt
     const bool importSize = options.widthText.empty() && options.heightText.empty();
     const SpriteSize fixed = importSize ? SpriteSize{} : FixClipsTexts(options.widthText, options.heightText);
     const ReadArea area = importSize ? ReadArea{kImportMaxWidth, kImportMaxHeight} : ReadArea{fixed.width, fixed.height};
-    DecodedBits decoded = DecodePictureBits(input.View(), area, &input);
-    if (const std::string changed = input.Release(); !changed.empty()) return Fail(kExitFailure, path + ": " + changed);
-    if (auto* reason = std::get_if<std::string>(&decoded)) return Fail(kExitFailure, path + ": " + *reason);
-    const BitImage& picture = std::get<BitImage>(decoded);
-    const ResolvedOptions resolved =
-        SizedOptions(picture.width, picture.height, options.resolved, options.widthText, options.heightText);
-    const std::string name = options.NameOf(path);
-    const bool held = options.Format() == OutputFormat::C || options.Format() == OutputFormat::MicroPython;
-    const uint64_t bound = OutputBytesBound(resolved, name.size()) * (held ? 2 : 1);
-    if (accounted + bound > kMaxOutputBytes) return Fail(kExitUsage, OutputTooLarge(resolved, bound));
-    Result<EncodedSprite> encoded = EncodeBitPicture(picture, resolved);
-    // The picture's memory freed before the text is made: the text reuses it.
-    decoded = std::string();
-    return Deliver(std::move(encoded), options, held, bound, resolved, name, text, accounted);
+    return ConvertDecodedBits(options, path, input, DecodePictureBits(input.View(), area, &input), 1, EncodeBitPicture,
+                              text, accounted);
 }
 
 // Converts one input into its text (C and MicroPython: its sprite's part of
@@ -186,7 +192,7 @@ int Convert(const ConvertOptions& options, const std::string& path, std::string&
     const std::string name = options.NameOf(path);
     // C and MicroPython count by their bound, doubled for the per-cell sizes
     // and table lines and the escaped bytes; the others by their text.
-    const bool held = options.Format() == OutputFormat::C || options.Format() == OutputFormat::MicroPython;
+    const bool held = HeldToTheEnd(options);
     const uint64_t bound = OutputBytesBound(resolved, name.size()) * (held ? 2 : 1);
     if (accounted + bound > kMaxOutputBytes) return Fail(kExitUsage, OutputTooLarge(resolved, bound));
     Result<GenerationResult> generated = session.Generate(true, resolved, name);
