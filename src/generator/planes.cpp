@@ -67,10 +67,7 @@ Result<EncodedSprite> EncodePlanes(const std::vector<BitImage>& planes, bool byR
             if (layout.maskInterleave == MaskInterleave::Cell) {
                 block.insert(block.end(), maskCell.begin(), maskCell.end());
             } else {
-                ByteString& maskBlock = sprite.maskCells.Block();
-                const size_t maskStart = maskBlock.size();
-                maskBlock.insert(maskBlock.end(), maskCell.begin(), maskCell.end());
-                EndCell(sprite.maskCells, maskStart, options);
+                AppendCell(sprite.maskCells, maskCell, options);
             }
         }
         EndCell(sprite.cells, start, options);

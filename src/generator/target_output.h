@@ -120,6 +120,14 @@ EncodedSprite StartSprite(const CellShape& shape, const ResolvedOptions& options
 void AddCell(EncodedSprite& sprite, ByteString packed, const ResolvedOptions& options);
 // The same for a cell packed in place at the end of cells.Block(), from start.
 void EndCell(CellList& cells, size_t start, const ResolvedOptions& options);
+// The same for bytes copied in whole as a cell of cells.
+template <typename Bytes>
+void AppendCell(CellList& cells, const Bytes& bytes, const ResolvedOptions& options) {
+    ByteString& block = cells.Block();
+    const size_t start = block.size();
+    block.insert(block.end(), bytes.begin(), bytes.end());
+    EndCell(cells, start, options);
+}
 
 // The one encoder, for the window and the converter alike: width x height
 // composed pixels, read through readBit(x, y) (0 or 1) for x < sourceWidth
@@ -203,10 +211,7 @@ Result<EncodedSprite> EncodeBits(int width, int height, int sourceWidth, ReadBit
                     } else if (!maskArray) {
                         block.insert(block.end(), maskBytes.begin(), maskBytes.end());
                     } else {
-                        ByteString& maskBlock = encoded.maskCells.Block();
-                        const size_t maskStart = maskBlock.size();
-                        maskBlock.insert(maskBlock.end(), maskBytes.begin(), maskBytes.end());
-                        EndCell(encoded.maskCells, maskStart, options);
+                        AppendCell(encoded.maskCells, maskBytes, options);
                     }
                     EndCell(encoded.cells, start, options);
                 }
