@@ -407,10 +407,12 @@ std::string OneLine(std::string_view text) {
 
 void* gHeapSpacer = nullptr;
 
-// The decoder's and the canvas's megabytes then fault in 2 MB at a time
-// instead of 4 KB, which saves a fifth of the run on a large picture.
-void PrepareLargeHeap(size_t inputBytes) {
-    if (inputBytes < (512u << 10)) return;
+// The decoder's, the canvas's and the text's megabytes then fault in 2 MB
+// at a time instead of 4 KB: a fault costs so much that this halves the run
+// of a 1000 x 840 picture, even one compressed to a few kilobytes. A small
+// picture keeps small pages: its first huge page would cost more than it saves.
+void PrepareLargeHeap(size_t inputBytes, uint64_t declaredPixels) {
+    if (inputBytes < (512u << 10) && declaredPixels < (256u << 10)) return;
     const size_t room = 128u << 20;
     mallopt(M_TOP_PAD, static_cast<int>(room));
     void* probe = std::malloc(1u << 20);  // served from the heap, which grows by the pad

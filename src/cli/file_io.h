@@ -88,7 +88,8 @@ bool WriteAll(const std::string& path, const std::string& bytes, std::string& re
 // escape sequence) as \xNN.
 std::string OneLine(std::string_view text);
 
-// For a large input, grows the heap once with transparent huge pages.
-void PrepareLargeHeap(size_t inputBytes);
+// For a large input or a large picture (declaredPixels: as its header
+// says), grows the heap once with transparent huge pages.
+void PrepareLargeHeap(size_t inputBytes, uint64_t declaredPixels);
 
 }  // namespace bitloom

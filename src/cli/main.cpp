@@ -169,7 +169,7 @@ int Convert(const ConvertOptions& options, const std::string& path, std::string&
     InputBytes input;
     if (const std::string reason = input.Open(path, LooksLikePicture); !reason.empty())
         return Fail(kExitFailure, path + ": " + reason);
-    PrepareLargeHeap(input.View().size());
+    PrepareLargeHeap(input.View().size(), DeclaredPixels(input.View()));
     // Rows below the sprite never reach the data: the decoder may stop there.
     int rowsNeeded = kImportMaxHeight;
     if (options.sizeGiven) rowsNeeded = FixClipsTexts(options.widthText, options.heightText).height;

@@ -52,6 +52,22 @@ const PictureFormat* FormatOf(std::string_view head) {
 
 bool LooksLikePicture(std::string_view head) { return FormatOf(head) != nullptr; }
 
+uint64_t DeclaredPixels(std::string_view head) {
+    const auto byte = [&](size_t i) -> uint64_t { return static_cast<unsigned char>(head[i]); };
+    const auto big32 = [&](size_t i) { return byte(i) << 24 | byte(i + 1) << 16 | byte(i + 2) << 8 | byte(i + 3); };
+    const auto little16 = [&](size_t i) { return byte(i) | byte(i + 1) << 8; };
+    const auto little32 = [&](size_t i) { return little16(i) | little16(i + 2) << 16; };
+    if (IsPng(head) && head.size() >= 24) return big32(16) * big32(20);
+    if (IsGif(head) && head.size() >= 10) return little16(6) * little16(8);
+    if (IsBmp(head) && head.size() >= 22 && little32(14) == 12) return little16(18) * little16(20);
+    if (IsBmp(head) && head.size() >= 26) {
+        // A top-down picture gives its height negative.
+        const uint64_t height = little32(22);
+        return little32(18) * (height & 0x80000000u ? (~height + 1) & 0xFFFFFFFFu : height);
+    }
+    return 0;
+}
+
 Decoded DecodePicture(std::string_view bytes, ReadArea area) {
     if (bytes.empty()) return std::string("empty file");
     if (const PictureFormat* format = FormatOf(bytes)) return format->decode(bytes, area);

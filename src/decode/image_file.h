@@ -41,6 +41,10 @@ const PictureFormat* FormatOf(std::string_view head);
 // Whether a file's first bytes (up to 16) are those of a format DecodePicture reads.
 bool LooksLikePicture(std::string_view head);
 
+// The pixels a PNG, GIF or BMP header declares (width x height, as written,
+// unchecked); 0 for other formats or too few bytes. A hint of the work ahead.
+uint64_t DeclaredPixels(std::string_view head);
+
 // Decodes a picture from its file bytes, only as far as area needs; the
 // error text says why it failed.
 Decoded DecodePicture(std::string_view bytes, ReadArea area);

@@ -707,3 +707,25 @@ TEST(DecodeFrames, DelaysAsTheFileGivesThem) {
         EXPECT_EQ(delays, c.delays) << c.name;
     }
 }
+
+// The header's size, read before anything is decoded, decides the converter's
+// heap: a wrong reading costs time, not output, so only the forms matter.
+TEST(DeclaredPixels, ReadsEachHeaderForm) {
+    const std::string bmpInfo = Bytes({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
+                                       0xE8, 3, 0, 0, 0x18, 0xFC, 0xFF, 0xFF});  // 1000 x -1000: top-down
+    const std::string bmpCore = Bytes({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 26, 0, 0, 0, 12, 0, 0, 0, 0, 2, 0x2C, 1});
+    const struct {
+        const char* name;
+        std::string head;
+        uint64_t pixels;
+    } cases[] = {
+        {"PNG", Png(70000, 3, 1, 0, ""), 210000},
+        {"PNG cut in its header", Png(70000, 3, 1, 0, "").substr(0, 23), 0},
+        {"GIF", std::string("GIF89a") + Bytes({0x10, 0x27, 0x20, 0x03}), 8000000},
+        {"BMP, top-down", bmpInfo, 1000000},
+        {"BMP, core header", bmpCore, 512 * 300},
+        {"PBM: not read", "P4 4000 4000\n", 0},
+        {"nothing", "", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DeclaredPixels(c.head), c.pixels) << c.name;
+}
