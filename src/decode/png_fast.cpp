@@ -413,6 +413,14 @@ bool ConvertRow(const InflatedPng& png, int y, ColorRef* out, NoteAlpha&& noteAl
     const int channels = png.header.channels;
     const unsigned char* row = png.Row(y);
     // The common forms get loops of their own.
+    if (depth == 8 && colourType == 0 && !png.haveKey) {
+        for (int x = 0; x < w; ++x) out[x] = row[x] * 0x010101u;
+        return true;
+    }
+    if (depth == 1 && colourType == 0 && !png.haveKey) {
+        for (int x = 0; x < w; ++x) out[x] = (row[x >> 3] >> (7 - (x & 7)) & 1) * 0xFFFFFFu;
+        return true;
+    }
     if (depth == 8 && colourType == 2 && !png.haveKey) {
         for (int x = 0; x < w; ++x, row += 3) out[x] = row[0] | (row[1] << 8) | (row[2] << 16);
         return true;

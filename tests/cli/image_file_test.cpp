@@ -221,15 +221,15 @@ TEST(DecodePng, PaethPathsAgreeOnRandomRows) {
 // size the filters step by: the fast path's pixels, alpha and bits are libpng's.
 TEST(DecodePng, EveryFilterAtEveryPixelSizeAgreesWithLibpng) {
     std::mt19937 rng(11);
-    struct Form { int depth, colourType, bytesPerPixel; };
-    for (const Form f : {Form{8, 0, 1}, Form{8, 4, 2}, Form{8, 2, 3}, Form{8, 6, 4}, Form{16, 0, 2}, Form{16, 4, 4},
-                         Form{16, 2, 6}, Form{16, 6, 8}})
+    struct Form { int depth, colourType, bitsPerPixel; };
+    for (const Form f : {Form{1, 0, 1}, Form{2, 0, 2}, Form{4, 0, 4}, Form{8, 0, 8}, Form{8, 4, 16}, Form{8, 2, 24},
+                         Form{8, 6, 32}, Form{16, 0, 16}, Form{16, 4, 32}, Form{16, 2, 48}, Form{16, 6, 64}})
         for (int trial = 0; trial < 20; ++trial) {
             const int width = 1 + static_cast<int>(rng() % 17), height = 1 + static_cast<int>(rng() % 9);
             std::string rows;
             for (int y = 0; y < height; ++y) {
                 rows += static_cast<char>(rng() % 5);
-                for (int i = 0; i < width * f.bytesPerPixel; ++i) rows += static_cast<char>(rng());
+                for (int i = 0; i < (width * f.bitsPerPixel + 7) / 8; ++i) rows += static_cast<char>(rng());
             }
             const std::string png = Png(static_cast<uint32_t>(width), static_cast<uint32_t>(height), f.depth, f.colourType, rows);
             const auto fast = DecodePngFast(png, kCanvas);
