@@ -49,9 +49,13 @@ small = [("plain-240", ["--size", "240x240"], None),
          ("target-arduboy-mask", ["--size", "240x240", "--target", "arduboy-mask"], "plain-240")]
 
 # A case the program refuses (an older build without the option) is left out.
+# Each run writes a new file: replacing the last run's file would charge one
+# case for freeing another case's output.
 def cpu(binary, args):
+    out = os.path.join(work, "out")
+    if os.path.exists(out): os.remove(out)
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    done = subprocess.run([binary] + args + ["-o", os.path.join(work, "out"), picture], stderr=subprocess.DEVNULL)
+    done = subprocess.run([binary] + args + ["-o", out, picture], stderr=subprocess.DEVNULL)
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
     if done.returncode != 0: return None
     return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
