@@ -18,7 +18,6 @@ frmSprite::frmSprite(const PixelSurface& canvas, QWidget* parent)
     setFixedSize(kClientWidth, kClientHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    UpdateImage();
 }
 
 void frmSprite::UpdateImage() {
@@ -32,11 +31,15 @@ void frmSprite::UpdateImage() {
 }
 
 void frmSprite::RepaintNow() {
-    UpdateImage();
+    imageStale_ = true;
     if (isVisible()) repaint();
 }
 
 void frmSprite::paintEvent(QPaintEvent*) {
+    if (imageStale_) {
+        UpdateImage();
+        imageStale_ = false;
+    }
     QPainter painter(this);
     painter.drawImage(0, 0, image_);
 }

@@ -26,6 +26,9 @@ private:
 
     const PixelSurface& canvas_;
     QImage image_;
+    // The canvas changed since the image was drawn from it: the next paint
+    // draws it again (the window's first paint comes after it is shown).
+    bool imageStale_ = true;
 };
 
 }  // namespace bitloom

@@ -28,6 +28,7 @@ private slots:
     void typedSizeLargerThanPictureKeepsPaddingUninverted();
     void typedSizeAboveImportLimitsReadsPastedColours();
     void closedPreviewKeepsItsCanvasForReReads();
+    void thePreviewShowsTheCanvasAsItIsComposed();
     void beforeAnyImportOnlySizeFieldsChange();
     void clipboardWithoutImageWarnsAndChangesNothing();
     void importLimitsAndSizeFields_data();
@@ -119,6 +120,40 @@ void PictureIntakeTest::closedPreviewKeepsItsCanvasForReReads() {
     QCOMPARE(window.PicData(), (ByteString{0xFF, 0x00}));
     window.cboBGColor->setCurrentIndex(1);  // the next composition shows the window again
     QVERIFY(window.Sprite()->isVisible());
+}
+
+namespace {
+
+// Whether the preview window, painted now, shows the canvas's top-left 240 x 128 pixels.
+bool PreviewShowsCanvas(frmSprite* sprite) {
+    const QImage shown = sprite->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != QSize(240, 128)) return false;
+    const PixelSurface& canvas = sprite->Canvas();
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 240; ++x) {
+            const ColorRef c = canvas.GetPixel(x, y);
+            if (shown.pixel(x, y) != qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF)) return false;
+        }
+    return true;
+}
+
+}  // namespace
+
+void PictureIntakeTest::thePreviewShowsTheCanvasAsItIsComposed() {
+    frmMain window;
+    QVERIFY(PreviewShowsCanvas(window.Sprite()));  // the empty canvas before any picture
+    PasteImageFromClipboard(window, ImageFromRows({"##..##..##", "..##..##.."}));
+    QVERIFY(PreviewShowsCanvas(window.Sprite()));
+    QCOMPARE(window.Sprite()->Canvas().GetPixel(0, 0), 0x000000u);
+    window.cboInvert->setCurrentIndex(1);
+    QVERIFY(PreviewShowsCanvas(window.Sprite()));
+    QCOMPARE(window.Sprite()->Canvas().GetPixel(0, 0), 0xFFFFFFu);
+    // Composed while closed: shown again with the new canvas, not the one it last painted.
+    window.Sprite()->close();
+    window.cboBGColor->setCurrentIndex(1);
+    QVERIFY(window.Sprite()->isVisible());
+    QCOMPARE(window.Sprite()->Canvas().GetPixel(10, 0), 0x000000u);
+    QVERIFY(PreviewShowsCanvas(window.Sprite()));
 }
 
 void PictureIntakeTest::beforeAnyImportOnlySizeFieldsChange() {
