@@ -140,8 +140,9 @@ void frmMain::BuildLayout() {
     QFont xFont = windowFont;
     xFont.setPointSizeF(9.75);
     Label4->setFont(xFont);
+    // Sized to its text when first shown (a child never resized gets its
+    // size hint then), so its face is loaded with the window, not before.
     Label4->move(1920 / 15, 720 / 15);
-    Label4->adjustSize();
     Label4->setBuddy(txtClip[1]);
 
     Frame2 = new QGroupBox("Output Format", client);

@@ -372,6 +372,9 @@ void MainWindowTest::longestTextsFitTheirControls() {
     const qreal textRight = wrapLabel->x() + wrapLabel->contentsRect().x() +
                             QFontMetricsF(wrapLabel->font()).horizontalAdvance(wrapLabel->text());
     QVERIFY2(textRight <= window.txtWrapPt->x() - 2, qPrintable(QString::number(textRight)));
+    // The "x" between the size fields is as large as its text in its own face.
+    QCOMPARE(window.Label4->size(), window.Label4->sizeHint());
+    QCOMPARE(window.Label4->pos(), QPoint(128, 48));
 }
 
 QTEST_MAIN(MainWindowTest)
