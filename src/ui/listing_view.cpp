@@ -35,7 +35,6 @@ ListingView::ListingView(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     setAttribute(Qt::WA_InputMethodEnabled, false);
-    UpdateMetrics();
 }
 
 ListingView::~ListingView() = default;
@@ -80,7 +79,7 @@ std::string ListingView::SelectedText() const {
 int ListingView::FirstVisibleLine() const { return verticalScrollBar()->value(); }
 
 int ListingView::VisibleLineCount() const {
-    return std::max(1, (viewport()->height() - kMargin) / lineHeight_);
+    return std::max(1, (viewport()->height() - kMargin) / Metric().lineHeight);
 }
 
 const QTextLayout& ListingView::LayoutOf(int line) const {
@@ -91,7 +90,7 @@ const QTextLayout& ListingView::LayoutOf(int line) const {
     auto layout = std::make_unique<QTextLayout>(FromUtf8(text, text_.LineStart(line), text_.LineEnd(line)), font());
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
-    option.setTabStopDistance(ListingText::kTabColumns * charWidth_);  // the stops of the ASCII lines
+    option.setTabStopDistance(ListingText::kTabColumns * Metric().charWidth);  // the stops of the ASCII lines
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
     layout->beginLayout();
@@ -105,12 +104,12 @@ const QTextLayout& ListingView::LayoutOf(int line) const {
 
 qreal ListingView::XOf(size_t position) const {
     const int line = text_.LineOf(position);
-    if (text_.LineIsAscii(line)) return text_.ColumnOf(position) * charWidth_;
+    if (text_.LineIsAscii(line)) return text_.ColumnOf(position) * Metric().charWidth;
     return LayoutOf(line).lineAt(0).cursorToX(text_.CharacterInLine(line, std::min(position, text_.LineEnd(line))));
 }
 
 size_t ListingView::PositionAtX(int line, qreal x) const {
-    if (text_.LineIsAscii(line)) return text_.PositionAtColumn(line, std::max(0, static_cast<int>(x / charWidth_ + 0.5)));
+    if (text_.LineIsAscii(line)) return text_.PositionAtColumn(line, std::max(0, static_cast<int>(x / Metric().charWidth + 0.5)));
     const int offset = LayoutOf(line).lineAt(0).xToCursor(std::max<qreal>(0, x), QTextLine::CursorBetweenCharacters);
     return text_.PositionOfCharacterInLine(line, offset);
 }
@@ -119,12 +118,12 @@ QPoint ListingView::PointOf(size_t position) const {
     position = std::min(position, text_.Size());
     const int line = text_.LineOf(position);
     const int x = kMargin + static_cast<int>(XOf(position)) - horizontalScrollBar()->value();
-    const int y = kMargin + (line - FirstVisibleLine()) * lineHeight_;
+    const int y = kMargin + (line - FirstVisibleLine()) * Metric().lineHeight;
     return QPoint(x, y);
 }
 
 size_t ListingView::PositionAt(QPoint point) const {
-    int line = FirstVisibleLine() + (point.y() - kMargin) / lineHeight_;
+    int line = FirstVisibleLine() + (point.y() - kMargin) / Metric().lineHeight;
     if (point.y() < kMargin) line = FirstVisibleLine() - 1;
     if (line < 0) return 0;
     if (line >= LineCount()) return text_.Size();
@@ -133,7 +132,7 @@ size_t ListingView::PositionAt(QPoint point) const {
 
 QRect ListingView::CursorRect() const {
     const QPoint at = PointOf(cursor_);
-    return QRect(at.x(), at.y(), 1, lineHeight_);
+    return QRect(at.x(), at.y(), 1, Metric().lineHeight);
 }
 
 void ListingView::SetCursorPosition(size_t position, bool keepAnchor) {
@@ -188,8 +187,8 @@ void ListingView::EnsureCursorVisible() {
     if (measuredWidth_ > 0) UpdateScrollBars();  // a wide line just measured may reach further
     if (x < horizontal->value())
         horizontal->setValue(x);
-    else if (x + static_cast<int>(charWidth_) > horizontal->value() + width)
-        horizontal->setValue(x + static_cast<int>(charWidth_) - width);
+    else if (x + static_cast<int>(Metric().charWidth) > horizontal->value() + width)
+        horizontal->setValue(x + static_cast<int>(Metric().charWidth) - width);
 }
 
 void ListingView::RestartBlink() {
@@ -201,15 +200,25 @@ void ListingView::RestartBlink() {
         blinkTimer_.stop();
 }
 
+const ListingView::Metrics& ListingView::Metric() const {
+    if (metricsStale_) {
+        const QFontMetricsF metrics(font());
+        metrics_.charWidth = metrics.horizontalAdvance(QLatin1Char(' '));
+        if (metrics_.charWidth <= 0) metrics_.charWidth = 1;
+        metrics_.lineHeight = std::max(1, static_cast<int>(std::ceil(metrics.lineSpacing())));
+        metrics_.ascent = static_cast<int>(std::ceil(metrics.ascent()));
+        metricsStale_ = false;
+    }
+    return metrics_;
+}
+
 void ListingView::UpdateMetrics() {
-    const QFontMetricsF metrics(font());
-    charWidth_ = metrics.horizontalAdvance(QLatin1Char(' '));
-    if (charWidth_ <= 0) charWidth_ = 1;
-    lineHeight_ = std::max(1, static_cast<int>(std::ceil(metrics.lineSpacing())));
-    ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
+    metricsStale_ = true;
     layouts_.clear();
     measuredWidth_ = 0;
-    UpdateScrollBars();
+    // An empty box has nothing to scroll whatever its face: its scroll bars
+    // take the new cell when it is shown (resized) or given a listing.
+    if (isVisible() || text_.Size() > 0) UpdateScrollBars();
 }
 
 void ListingView::UpdateScrollBars() {
@@ -220,11 +229,11 @@ void ListingView::UpdateScrollBars() {
     vertical->setSingleStep(1);
     QScrollBar* horizontal = horizontalScrollBar();
     const int width = viewport()->width();
-    const int widest = std::max(static_cast<int>(std::ceil(text_.MaxColumns() * charWidth_)), measuredWidth_);
+    const int widest = std::max(static_cast<int>(std::ceil(text_.MaxColumns() * Metric().charWidth)), measuredWidth_);
     const int content = widest + 2 * kMargin + 1;
     horizontal->setRange(0, std::max(0, content - width));
     horizontal->setPageStep(std::max(1, width));
-    horizontal->setSingleStep(std::max(1, static_cast<int>(charWidth_)));
+    horizontal->setSingleStep(std::max(1, static_cast<int>(Metric().charWidth)));
 }
 
 void ListingView::paintEvent(QPaintEvent*) {
@@ -232,11 +241,12 @@ void ListingView::paintEvent(QPaintEvent*) {
     const QPalette& pal = palette();
     painter.fillRect(viewport()->rect(), pal.base());
     painter.setFont(font());
+    const Metrics& cell = Metric();
     const std::string& text = text_.Bytes();
     const int measuredBefore = measuredWidth_;
     const int scrollX = horizontalScrollBar()->value();
-    const int firstColumn = std::max(0, static_cast<int>((scrollX - kMargin) / charWidth_));
-    const int lastColumn = firstColumn + static_cast<int>(viewport()->width() / charWidth_) + 2;
+    const int firstColumn = std::max(0, static_cast<int>((scrollX - kMargin) / cell.charWidth));
+    const int lastColumn = firstColumn + static_cast<int>(viewport()->width() / cell.charWidth) + 2;
     const size_t selStart = SelectionStart(), selEnd = SelectionEnd();
     const int first = FirstVisibleLine();
     const int last = std::min(LineCount(), first + VisibleLineCount() + 1);
@@ -246,7 +256,7 @@ void ListingView::paintEvent(QPaintEvent*) {
     const qreal originX = kMargin - scrollX;
     QString shown;
     for (int line = first; line < last; ++line) {
-        const int top = kMargin + (line - first) * lineHeight_;
+        const int top = kMargin + (line - first) * cell.lineHeight;
         const size_t start = text_.LineStart(line), end = text_.LineEnd(line);
         // A selection that takes in the line end shows one cell past the text.
         const bool endSelected = end < text.size() && selStart <= end && selEnd > end;
@@ -256,11 +266,11 @@ void ListingView::paintEvent(QPaintEvent*) {
             const QTextLayout& layout = LayoutOf(line);
             const size_t from = std::clamp(selStart, start, end), to = std::clamp(selEnd, start, end);
             if (from < to || endSelected) {
-                const qreal left = XOf(from), right = XOf(to) + (endSelected ? charWidth_ : 0);
-                selectionRect = QRectF(originX + left, top, right - left, lineHeight_);
+                const qreal left = XOf(from), right = XOf(to) + (endSelected ? cell.charWidth : 0);
+                selectionRect = QRectF(originX + left, top, right - left, cell.lineHeight);
                 painter.fillRect(selectionRect, highlight);
             }
-            const QPointF at(originX, top + ascent_ - layout.lineAt(0).ascent());
+            const QPointF at(originX, top + cell.ascent - layout.lineAt(0).ascent());
             painter.setPen(pal.color(QPalette::Text));
             layout.draw(&painter, at);
             if (!selectionRect.isEmpty()) {
@@ -298,11 +308,11 @@ void ListingView::paintEvent(QPaintEvent*) {
             selTo = column + 1;
         }
         if (selFrom >= 0 && selTo > selFrom) {
-            selectionRect = QRectF(originX + selFrom * charWidth_, top, (selTo - selFrom) * charWidth_, lineHeight_);
+            selectionRect = QRectF(originX + selFrom * cell.charWidth, top, (selTo - selFrom) * cell.charWidth, cell.lineHeight);
             painter.fillRect(selectionRect, highlight);
         }
         if (shownFrom >= 0) {
-            const QPointF at(originX + shownFrom * charWidth_, top + ascent_);
+            const QPointF at(originX + shownFrom * cell.charWidth, top + cell.ascent);
             painter.setPen(pal.color(QPalette::Text));
             painter.drawText(at, shown);
             if (!selectionRect.isEmpty()) {
@@ -318,7 +328,7 @@ void ListingView::paintEvent(QPaintEvent*) {
     if (CaretShown() && cursorLine >= first && cursorLine < last) {
         const QPoint at = PointOf(cursor_);
         painter.setPen(pal.color(QPalette::Text));
-        painter.drawLine(at.x(), at.y(), at.x(), at.y() + lineHeight_ - 1);
+        painter.drawLine(at.x(), at.y(), at.x(), at.y() + cell.lineHeight - 1);
     }
     if (measuredWidth_ > measuredBefore) UpdateScrollBars();
 }

@@ -99,9 +99,17 @@ private:
     size_t anchor_ = 0;
     size_t cursor_ = 0;
     qreal goalX_ = -1;                  // where Up and Down aim for
-    qreal charWidth_ = 8;
-    int lineHeight_ = 12;
-    int ascent_ = 10;
+    // The font's cell, measured when first needed after a font change: the
+    // window sets the box's face before it is shown, and loading that face
+    // waits until the box lays out a listing or is shown.
+    struct Metrics {
+        qreal charWidth = 8;
+        int lineHeight = 12;
+        int ascent = 10;
+    };
+    const Metrics& Metric() const;
+    mutable Metrics metrics_;
+    mutable bool metricsStale_ = true;
     bool dragging_ = false;
     bool caretOn_ = true;
     QBasicTimer blinkTimer_;

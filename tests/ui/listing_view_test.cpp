@@ -139,6 +139,7 @@ private slots:
     void keyboardContextMenuOpensAtTheCaret();
     void caretBlinks();
     void glyphsFromAnotherFontLineUpWithTheText();
+    void everyFontChangeReachesTheCell();
     void limitedFieldPasteInsertsWhatFits_data();
     void limitedFieldPasteInsertsWhatFits();
     void limitedFieldContextMenuPasteInsertsWhatFits();
@@ -452,6 +453,36 @@ void ListingViewTest::caretBlinks() {
         QVERIFY(shown.view.CaretShown());
     }
     QApplication::setCursorFlashTime(flashTime);
+}
+
+void ListingViewTest::everyFontChangeReachesTheCell() {
+    // Set while hidden and empty, while holding a listing, and after emptying:
+    // positions, line height and the horizontal step follow the face set last.
+    ListingView view;
+    view.resize(300, 240);
+    const auto check = [&view](int pixels) {
+        QFont font("DejaVu Sans Mono");
+        font.setPixelSize(pixels);
+        const QFontMetricsF metrics(font);
+        const qreal cell = metrics.horizontalAdvance(QLatin1Char(' '));
+        const int lineHeight = static_cast<int>(std::ceil(metrics.lineSpacing()));
+        const size_t second = kTwoLines.find("$03");  // column 16 of the second line
+        QCOMPARE(view.PointOf(second), QPoint(4 + static_cast<int>(16 * cell), 4 + lineHeight));
+        QCOMPARE(view.horizontalScrollBar()->singleStep(), std::max(1, static_cast<int>(cell)));
+    };
+    for (int pixels : {10, 20}) {
+        QFont font("DejaVu Sans Mono");
+        font.setPixelSize(pixels);
+        view.setFont(font);
+        view.SetListing(kTwoLines);
+        check(pixels);
+    }
+    view.SetListing("");
+    QFont font("DejaVu Sans Mono");
+    font.setPixelSize(14);
+    view.setFont(font);
+    view.SetListing(kTwoLines);
+    check(14);
 }
 
 void ListingViewTest::glyphsFromAnotherFontLineUpWithTheText() {
