@@ -243,8 +243,15 @@ shoot frame0again
 check "9 Frame: steps the thumbnails to frame 1 and back" yes \
   "$(differs frame0 frame1 && ! differs frame0 frame0again && echo yes || echo no)"
 keys alt+0
-for k in 1 2 3 4 5 6; do shoot "play$k"; sleep 0.13; done
-distinct=$(md5sum "$work"/play?.png | awk '{print $1}' | sort -u | wc -l)
+# Shots at uneven gaps until two differ: at even gaps, a screenshot that
+# takes as long as the frames' cycle (3 x 100 ms) would catch the same frame
+# every time on a busy machine.
+for k in $(seq 12); do
+  shoot "play$k"
+  distinct=$(md5sum "$work"/play*.png | awk '{print $1}' | sort -u | wc -l)
+  [ "$distinct" -ge 2 ] && break
+  sleep "0.$((10 + k * 7 % 17))"
+done
 check "0 Play steps through the frames" yes "$([ "$distinct" -ge 2 ] && echo yes || echo "$distinct picture")"
 keys alt+0
 sleep 0.3
