@@ -27,6 +27,14 @@ int Fail(int status, const std::string& message) {
     return status;
 }
 
+// An input whose output would pass the limit. After other inputs it is named,
+// with what those took: alone it may be far below the limit.
+int RefuseTooLarge(const std::string& path, const ResolvedOptions& resolved, uint64_t bound, uint64_t frames,
+                   uint64_t accounted) {
+    const std::string reason = OutputTooLarge(resolved, bound, frames, accounted);
+    return Fail(kExitUsage, accounted > 0 ? path + ": " + reason : reason);
+}
+
 int Write(const ConvertOptions& options, const std::string& output) {
     std::string reason;
     if (!WriteAll(options.outputPath, output, reason))
@@ -97,7 +105,7 @@ int ConvertDecodedBits(const ConvertOptions& options, const std::string& path, I
     const std::string name = options.NameOf(path);
     const bool held = HeldToTheEnd(options);
     const uint64_t bound = OutputBytesBound(resolved, name.size(), 1, planes) * (held ? 2 : 1);
-    if (accounted + bound > kMaxOutputBytes) return Fail(kExitUsage, OutputTooLarge(resolved, bound));
+    if (accounted + bound > kMaxOutputBytes) return RefuseTooLarge(path, resolved, bound, 1, accounted);
     Result<EncodedSprite> encoded = encode(picture, resolved);
     // The picture's memory freed before the text is made: the text reuses it.
     decoded = std::string();
@@ -138,8 +146,7 @@ int ConvertFrames(const ConvertOptions& options, const std::string& path, InputB
     const std::string name = options.NameOf(path);
     const bool held = HeldToTheEnd(options);
     const uint64_t bound = OutputBytesBound(resolved, name.size(), frames.size(), PlaneCount(options.planes)) * (held ? 2 : 1);
-    if (accounted + bound > kMaxOutputBytes)
-        return Fail(kExitUsage, OutputTooLarge(resolved, bound, frames.size()));
+    if (accounted + bound > kMaxOutputBytes) return RefuseTooLarge(path, resolved, bound, frames.size(), accounted);
     const MaskRule* maskRule = options.Layout().mask ? &options.maskRule : nullptr;
     Result<EncodedSprite> encoded =
         options.framesGiven
@@ -194,7 +201,7 @@ int Convert(const ConvertOptions& options, const std::string& path, std::string&
     // and table lines and the escaped bytes; the others by their text.
     const bool held = HeldToTheEnd(options);
     const uint64_t bound = OutputBytesBound(resolved, name.size()) * (held ? 2 : 1);
-    if (accounted + bound > kMaxOutputBytes) return Fail(kExitUsage, OutputTooLarge(resolved, bound));
+    if (accounted + bound > kMaxOutputBytes) return RefuseTooLarge(path, resolved, bound, 1, accounted);
     Result<GenerationResult> generated = session.Generate(true, resolved, name);
     if (!generated) return Fail(kExitUsage, generated.error().message);
     text = held ? InputText(options, session.Held(), name) : std::move(generated->listing);

@@ -63,7 +63,7 @@ uint64_t OutputBytesBound(const ResolvedOptions& options, size_t nameLength, uin
     return OutputBytesBound(options, nameLength) * std::max<uint64_t>(frames, 1) * static_cast<uint64_t>(std::max(planes, 1));
 }
 
-std::string OutputTooLarge(const ResolvedOptions& base, uint64_t bound, uint64_t frames) {
+std::string OutputTooLarge(const ResolvedOptions& base, uint64_t bound, uint64_t frames, uint64_t earlier) {
     const LayoutOptions& options = base.layout;
     const auto size = [](long long w, long long h) { return std::to_string(w) + "x" + std::to_string(h); };
     std::string given = "--size " + size(base.size.width, base.size.height);
@@ -73,11 +73,15 @@ std::string OutputTooLarge(const ResolvedOptions& base, uint64_t bound, uint64_t
     if (options.mask) given += " --mask";
     if (options.commentArt) given += " --comment-art";
     if (frames > 1) given += " in " + std::to_string(frames) + " frames";
-    const uint64_t megabytes = (bound + (1u << 20) - 1) >> 20;
-    return given + ": the output could take up to " + std::to_string(megabytes) + " MB, more than the " +
+    const auto megabytes = [](uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20); };
+    // Rounded down: rounded up, what came before could read as the whole limit.
+    const std::string before =
+        earlier > 0 ? ", which with the " + std::to_string(earlier >> 20) + " MB counted for the inputs before it is" : ",";
+    return given + ": the output could take up to " + megabytes(bound) + " MB" + before + " more than the " +
            std::to_string(kMaxOutputBytes >> 20) +
            " MB one run may write; use larger cells, a smaller --align, --preshift or --size" +
-           (frames > 1 ? std::string(", or fewer --frames") : std::string());
+           (frames > 1 ? std::string(", or fewer --frames") : std::string()) +
+           (earlier > 0 ? std::string(", or fewer inputs in one run") : std::string());
 }
 
 }  // namespace bitloom

@@ -22,7 +22,9 @@ uint64_t OutputBytesBound(const ResolvedOptions& options, size_t nameLength, uin
 
 // The usage error for options whose output may take bound bytes, over
 // kMaxOutputBytes with what earlier inputs wrote: names the options and the limit.
-// frames: how many frames the output holds (named when more than one).
-std::string OutputTooLarge(const ResolvedOptions& options, uint64_t bound, uint64_t frames = 1);
+// frames: how many frames the output holds (named when more than one);
+// earlier: what the inputs before it take as the limit counts them (named
+// when some, as the input alone may be far below the limit).
+std::string OutputTooLarge(const ResolvedOptions& options, uint64_t bound, uint64_t frames = 1, uint64_t earlier = 0);
 
 }  // namespace bitloom

@@ -102,3 +102,21 @@ TEST(OutputLimit, BoundsMasksCopiesAndArt) {
                     EXPECT_LE(bound, 3 * written + 1024) << name;
                 }
 }
+
+// A later input may be refused for what the inputs before it took: the
+// message says so, or it would claim a few megabytes pass the limit.
+TEST(OutputLimit, RefusalNamesWhatTheInputsBeforeTook) {
+    ResolvedOptions options;
+    options.size = FixClipsTexts("999", "999");
+    const struct {
+        uint64_t earlier;
+        const char* text;
+    } cases[] = {
+        {0, "--size 999x999: the output could take up to 2 MB, more than the 256 MB one run may write; use larger "
+            "cells, a smaller --align, --preshift or --size"},
+        {(255u << 20) + 1000, "--size 999x999: the output could take up to 2 MB, which with the 255 MB counted for "
+                              "the inputs before it is more than the 256 MB one run may write; use larger cells, a "
+                              "smaller --align, --preshift or --size, or fewer inputs in one run"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(OutputTooLarge(options, (3u << 20) / 2, 1, c.earlier), c.text) << c.earlier;
+}
