@@ -90,15 +90,7 @@ DecodedBits DecodePictureMapped(std::string_view bytes, ReadArea area, const Row
 }
 
 DecodedBits DecodePictureBits(std::string_view bytes, ReadArea area, InputWindow* window) {
-    if (IsPng(bytes))
-        if (std::optional<BitImage> bits = DecodePngFastBits(bytes, area, window)) return std::move(*bits);
-    Decoded decoded = IsPng(bytes) ? DecodePngLibpng(bytes, area) : DecodePicture(bytes, area);
-    if (auto* reason = std::get_if<std::string>(&decoded)) return std::move(*reason);
-    const PixelSurface& picture = std::get<PixelSurface>(decoded);
-    BitImage bits(picture.Width(), picture.Height());
-    for (int y = 0; y < bits.height; ++y)
-        for (int x = 0; x < bits.width; ++x) bits.Set(x, y, static_cast<uint8_t>(PixelToBit(picture.GetPixel(x, y))));
-    return bits;
+    return DecodePictureMapped(bytes, area, RowToBits, window);
 }
 
 }  // namespace bitloom

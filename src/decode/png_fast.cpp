@@ -528,13 +528,12 @@ std::optional<BitImage> DecodePngFastMapped(std::string_view bytes, ReadArea are
     return mapped;
 }
 
+void RowToBits(const ColorRef* colours, uint8_t* out, int count) {
+    for (int x = 0; x < count; ++x) out[x] = static_cast<uint8_t>(PixelToBit(colours[x]));
+}
+
 std::optional<BitImage> DecodePngFastBits(std::string_view bytes, ReadArea area, InputWindow* window) {
-    return DecodePngFastMapped(
-        bytes, area,
-        [](const ColorRef* colours, uint8_t* out, int count) {
-            for (int x = 0; x < count; ++x) out[x] = static_cast<uint8_t>(PixelToBit(colours[x]));
-        },
-        window);
+    return DecodePngFastMapped(bytes, area, RowToBits, window);
 }
 
 }  // namespace bitloom

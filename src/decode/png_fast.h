@@ -13,6 +13,9 @@
 
 namespace bitloom {
 
+// The row map that reads colours as the colour rule does: each one's bit (1 dark).
+void RowToBits(const ColorRef* colours, uint8_t* out, int count);
+
 // Reads the rows and columns of area only (for a picture taller than the
 // area, inflating stops after its last row); every chunk's CRC is checked.
 // window, when given, is told of the chunks walked past.
