@@ -17,28 +17,109 @@ cleanup() { kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 failures=0
 passes=0
+# Every step waits for the state it needs and checks what it changed, never
+# for a fixed time: on a busy machine the program may take seconds to catch
+# up with the keys. A state that has not come within this bound fails the
+# step by name.
+patience=${E2E_PATIENCE:-30}
 
-"$program" >"$work/program.log" 2>&1 &
-pids+=($!)
-main=$(xdotool search --sync --onlyvisible --name '^Bitloom$' | head -1)
-
-focus_main() { xdotool windowfocus --sync "$main"; sleep 0.3; }
-keys() { xdotool key --delay 60 "$@"; sleep 0.4; }
-copy_listing() { focus_main; keys alt+m c; xclip -o -selection clipboard; }
-offer_image() {
-  xclip -selection clipboard -t image/png -i "$1" &
+timed_out() { echo "TIMEOUT after ${patience} s: $1" >&2; }
+# wait_for WHAT COMMAND...: polls until COMMAND succeeds.
+wait_for() {
+  local what=$1 deadline=$((SECONDS + patience))
+  shift
+  until "$@"; do
+    if [ "$SECONDS" -ge "$deadline" ]; then timed_out "$what"; return 1; fi
+    sleep 0.1
+  done
+}
+# The window of this title, once it is shown.
+window_titled() {  # window_titled TITLE
+  local id
+  if ! id=$(timeout "$patience" xdotool search --sync --onlyvisible --name "^$1\$" | head -1) || [ -z "$id" ]; then
+    timed_out "the window \"$1\" to show"
+  fi
+  echo "$id"
+}
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" == "$1" ]; }
+focus() {  # focus WINDOW: keys go to it only once the X server says it has the focus
+  timeout "$patience" xdotool windowfocus --sync "$1" 2>/dev/null || true
+  wait_for "the focus on window $1" focused "$1" || true
+}
+focus_main() { focus "$main"; }
+keys() { xdotool key --delay 60 "$@"; }
+clip() { xclip -o -selection clipboard 2>/dev/null | tr -d '\000'; printf '|'; }  # (an offered picture is no text)
+clip_is() { [ "$(clip)" == "$1" ]; }
+clip_offers() { xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qx "$1"; }
+# Our own text in the clipboard, served until the program takes the clipboard.
+set_clipboard() {  # set_clipboard TEXT
+  printf '%s' "$1" | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
   pids+=($!)
-  sleep 0.5
+  wait_for "the clipboard to hold \"$1\"" clip_is "$1|" || true
+}
+offer_image() {  # offer_image FILE [MIME TYPE]
+  local type=${2:-image/png}
+  xclip -quiet -selection clipboard -t "$type" -i "$1" >/dev/null 2>&1 &
+  pids+=($!)
+  wait_for "the clipboard to offer $1 as $type" clip_offers "$type" || true
+}
+# What the program copies for these keys, with a | after it (command
+# substitution drops trailing newlines). A marker in the clipboard first, so
+# that an old text is never taken for the new one; only where no paste may
+# still be reading the clipboard.
+marker=0
+copied() {  # copied FOCUS_COMMAND KEYS...
+  local focus_command=$1 got deadline
+  shift
+  marker=$((marker + 1))
+  set_clipboard "e2e marker $marker"
+  $focus_command >&2
+  keys "$@"
+  deadline=$((SECONDS + patience))
+  while got=$(clip); [ "$got" == "e2e marker $marker|" ] || [ "$got" == "|" ]; do
+    if [ "$SECONDS" -ge "$deadline" ]; then timed_out "a copy by the keys $*"; break; fi
+    sleep 0.1
+  done
+  printf '%s' "$got"
+}
+# Copies by the keys until the clipboard holds EXPECTED or the bound passes,
+# so that a slow machine is not mistaken for a wrong text. A copy is sent
+# again after a while: a checkable control's click comes from a timer, which
+# a busy program may run after the copy.
+# EXPECTED is the text, or like:PATTERN for a text that matches the pattern.
+copy_until() {  # copy_until EXPECTED FOCUS_COMMAND KEYS...: prints the last text copied
+  local expected=$1 got deadline resend
+  shift
+  is_expected() { if [[ $expected == like:* ]]; then [[ $1 == ${expected#like:} ]]; else [ "$1" == "$expected" ]; fi; }
+  # An equal text already there could pass before the program has acted.
+  is_expected "$(clip)" && set_clipboard "e2e marker $((marker += 1))"
+  deadline=$((SECONDS + patience))
+  while :; do
+    "$1" >&2
+    keys "${@:2}"
+    resend=$((SECONDS + 3))
+    while got=$(clip); ! is_expected "$got" && [ "$SECONDS" -lt "$resend" ]; do sleep 0.1; done
+    if is_expected "$got"; then break; fi
+    if [ "$SECONDS" -ge "$deadline" ]; then timed_out "the copy by $* to be the expected text"; break; fi
+  done
+  printf '%s' "$got"
+}
+check_copy() {  # check_copy NAME EXPECTED FOCUS_COMMAND KEYS...
+  local name=$1 expected=$2
+  shift 2
+  check "$name" "$expected" "$(copy_until "$expected" "$@")"
 }
 # Pastes by the menu; the warning must appear, and is closed with Enter.
 paste_expecting_warning() {  # paste_expecting_warning NAME
   focus_main
   keys alt+m p
   local box
-  if box=$(timeout 5 xdotool search --sync --onlyvisible --name '^Error$' | head -1); then
+  box=$(window_titled Error)
+  if [ -n "$box" ]; then
     check "$1" yes yes
-    xdotool windowfocus --sync "$box"
+    focus "$box"
     keys Return
+    wait_for "the warning to close" sh -c "! xdotool search --onlyvisible --name '^Error\$' >/dev/null" || true
   else
     check "$1" yes no
   fi
@@ -52,20 +133,13 @@ check() {  # check NAME EXPECTED ACTUAL
     echo "  actual:   $(printf '%s' "$3" | od -c | head -5)"
   fi
 }
-# Command substitution drops trailing newlines, so compare with a marker after.
-listing() { copy_listing; printf '|'; }
-# Copies, then waits (up to 5 s) for the clipboard to hold the expected text,
-# so a slow machine is not mistaken for a wrong listing.
-check_listing() {  # check_listing NAME EXPECTED
-  local got
-  got=$(listing)
-  for _ in $(seq 25); do
-    [ "$got" == "$2" ] && break
-    sleep 0.2
-    got=$(xclip -o -selection clipboard; printf '|')
-  done
-  check "$1" "$2" "$got"
-}
+check_listing() { check_copy "$1" "$2" focus_main alt+m c; }  # check_listing NAME EXPECTED
+ended() { ! kill -0 "$1" 2>/dev/null; }
+
+"$program" >"$work/program.log" 2>&1 &
+app=$!
+pids+=($app)
+main=$(window_titled Bitloom)
 
 check_listing "start-up listing" $'\t.db\t%00000000\r\n|'
 
@@ -90,23 +164,17 @@ check_listing "wrap value typed" $'\t.db\t$FF\r\n\t.db\t$F0\r\n\t.db\t$00\r\n\t.
 manual_copy() {  # manual_copy NAME EXPECTED KEYS...
   local name=$1 expected=$2 got
   shift 2
-  printf 'old' | xclip -selection clipboard -i
+  set_clipboard old
   focus_main
   keys "$@" ctrl+c
-  for _ in $(seq 25); do
-    got=$(xclip -o -selection clipboard; printf '|')
-    [ "$got" == "$expected" ] && break
-    sleep 0.2
-  done
-  check "$name" "$expected" "$got"
+  wait_for "the selection copied by $*" clip_is "$expected" || true
+  check "$name" "$expected" "$(clip)"
 }
 manual_copy "manual copy of the whole listing" $'\t.db\t$FF\r\n\t.db\t$F0\r\n\t.db\t$00\r\n\t.db\t$00\r\n|' \
   Tab Tab ctrl+a
 manual_copy "manual copy of the second line" $'\t.db\t$F0\r\n|' ctrl+Home Down shift+Down
 
-printf 'only text' | xclip -selection clipboard -i &
-pids+=($!)
-sleep 0.5
+set_clipboard 'only text'
 paste_expecting_warning "warning shown for a clipboard without a picture"
 check_listing "listing unchanged after the warning" $'\t.db\t$FF\r\n\t.db\t$F0\r\n\t.db\t$00\r\n\t.db\t$00\r\n|'
 
@@ -116,7 +184,7 @@ convert -size 1x1 xc:black png24:"$work/one.png"
 { head -c 33 "$work/one.png"; printf '\177\377\377\360tEXtComment\000'; } > "$work/hostile.png"
 offer_image "$work/hostile.png"
 paste_expecting_warning "warning shown at once for a hostile PNG"
-rss=$(awk '/VmHWM/ {print $2}' "/proc/${pids[0]}/status")
+rss=$(awk '/VmHWM/ {print $2}' "/proc/$app/status")
 if [ "${rss:-999999}" -lt 262144 ]; then check "memory stays within 256 MB" yes yes; else check "memory stays within 256 MB ($rss kB)" yes no; fi
 
 # The Target window by keys: SSD1306 pages, customised to a C array named
@@ -127,44 +195,67 @@ offer_image "$work/corner.png"
 focus_main
 keys alt+m p
 keys alt+m t
-target=$(xdotool search --sync --onlyvisible --name '^Target$' | head -1)
-xdotool windowfocus --sync "$target"
-sleep 0.3
+target=$(window_titled Target)
+focus_target() { focus "$target"; }
+command_line() { copied focus_target alt+m; }  # Copy Command Line
+# Waits until the Target window's command line matches the pattern.
+wait_for_command() {  # wait_for_command WHAT PATTERN
+  local deadline=$((SECONDS + patience)) command
+  while command=$(command_line); [[ $command != $2 ]]; do
+    if [ "$SECONDS" -ge "$deadline" ]; then timed_out "$1 (the command line: ${command%|})"; return 1; fi
+  done
+}
+height() { xdotool getwindowgeometry --shell "$target" | sed -n 's/^HEIGHT=//p'; }
+taller_than() { [ "$(height)" -gt "$1" ]; }
+open_customise() {  # the panel grows the window; its keys work only once it is shown
+  local closed
+  closed=$(height)
+  focus_target
+  keys alt+s
+  wait_for "the Customise panel to open" taller_than "$closed" || true
+}
+focus_target
 xdotool type --delay 120 SSD
-sleep 0.5
-keys alt+s alt+f Down
+wait_for_command "the list to choose SSD1306" "*--target ssd1306 *" || true
+open_customise
+focus_target
+keys alt+f Down
+wait_for_command "the format to be C" "*--format c PICTURE|" || true
+focus_target
 keys alt+l
 xdotool type --delay 60 ship
 keys Return
-copy_listing > "$work/ship.h"
+wait_for_command "the label to be ship" "*--label ship --format c PICTURE|" || true
+ship=$(copied focus_main alt+m c)
+printf '%s' "${ship%|}" > "$work/ship.h"
 printf '#include <stdio.h>\n#include "ship.h"\nint main(void) { fwrite(ship, 1, sizeof ship, stdout); return 0; }\n' > "$work/main.c"
 if gcc -o "$work/ship" "$work/main.c" 2>"$work/gcc.log"; then
   check "SSD1306 pages as a C array, read by gcc" " ff 01 01 01 01 01 01 01" "$("$work/ship" | od -An -tx1)"
 else
   check "SSD1306 pages as a C array, read by gcc" compiled "$(head -3 "$work/gcc.log")"
 fi
-xdotool windowfocus --sync "$target"
-sleep 0.3
-keys alt+m
-command=$(xclip -o -selection clipboard)
+command=$(command_line)
+command=${command%|}
 check "the copied command line spells out the layout" yes "$([[ $command == *"--byte-order page --bit-order lsb"*"--label ship --format c PICTURE" ]] && echo yes || echo "$command")"
 from_command=$(PATH="$(dirname "$program"):$PATH" sh -c "${command% PICTURE} '$work/corner.png'"; printf '|')
 check "the copied command line writes the listing" "$(cat "$work/ship.h"; printf '|')" "$from_command"
 
 focus_main
 keys alt+m x
-for _ in $(seq 25); do kill -0 "${pids[0]}" 2>/dev/null || break; sleep 0.2; done
-if kill -0 "${pids[0]}" 2>/dev/null; then check "Exit ends the program" ended running; else check "Exit ends the program" ended ended; fi
+if wait_for "the program to end" ended "$app"; then check "Exit ends the program" ended ended; else check "Exit ends the program" ended running; fi
 
 # The next run starts with the choice the last one left: the same C array
 # (the main window's own options, such as the wrap value, start afresh).
 "$program" >"$work/program2.log" 2>&1 &
-pids+=($!)
-main=$(xdotool search --sync --onlyvisible --name '^Bitloom$' | head -1)
+app=$!
+pids+=($app)
+main=$(window_titled Bitloom)
 offer_image "$work/corner.png"
 focus_main
 keys alt+m p
-copy_listing > "$work/ship.h"
+# (The wrap value starts afresh: the eight values on one line.)
+remembered=$(copy_until 'like:#ifndef SHIP_H*ship\[8\] = {*0xFF,0x01,0x01,*' focus_main alt+m c)
+printf '%s' "${remembered%|}" > "$work/ship.h"
 if gcc -o "$work/ship" "$work/main.c" 2>"$work/gcc.log"; then
   check "the next run remembers the Target window's choice" " ff 01 01 01 01 01 01 01" "$("$work/ship" | od -An -tx1)"
 else
@@ -172,14 +263,16 @@ else
 fi
 focus_main
 keys alt+m x
+wait_for "the second run to end" ended "$app" || true
 
 # The stages beside the layout, by their number keys alone (Alt+1 .. Alt+0),
 # from a fresh start: each step's listing is what the converter writes with
 # the same options from the same picture.
 convert_cmd="$(dirname "$program")/bitloom-convert"
 XDG_CONFIG_HOME=$work/config3 "$program" >"$work/program3.log" 2>&1 &
-pids+=($!)
-main=$(xdotool search --sync --onlyvisible --name '^Bitloom$' | head -1)
+app=$!
+pids+=($app)
+main=$(window_titled Bitloom)
 # Ink, a key colour, red, a grey, and a transparent corner.
 convert -size 16x8 xc:white -fill black -draw "rectangle 0,0 5,3" -fill "#FF00FF" -draw "rectangle 6,0 7,7" \
   -fill red -draw "rectangle 8,2 11,5" -fill gray40 -draw "rectangle 12,0 15,3" \
@@ -188,22 +281,20 @@ offer_image "$work/stages.png"
 focus_main
 keys alt+m p
 keys alt+m t
-target=$(xdotool search --sync --onlyvisible --name '^Target$' | head -1)
-focus_target() { xdotool windowfocus --sync "$target"; sleep 0.3; }
+target=$(window_titled Target)
 stage() {  # stage NAME PICTURE KEYS -- CONVERTER OPTIONS...
   local name=$1 picture=$2
   shift 2
   focus_target
   while [ "$1" != "--" ]; do
-    case "$1" in type:*) xdotool type --delay 80 "${1#type:}"; sleep 0.3 ;; *) keys "$1" ;; esac
+    case "$1" in type:*) xdotool type --delay 80 "${1#type:}" ;; *) keys "$1" ;; esac
     shift
   done
   shift
   check_listing "$name" "$("$convert_cmd" --size 16x8 "$@" "$picture"; printf '|')"
 }
 png=$work/stages.png
-focus_target
-keys alt+s  # Customise
+open_customise
 stage "1 mask beside the bits" "$png" alt+1 -- --mask
 stage "3 mask after each cell" "$png" alt+3 Up -- --mask --mask-interleave cell
 stage "3 mask after each row" "$png" alt+3 Up -- --mask --mask-interleave row
@@ -222,9 +313,7 @@ stage "5 one copy again" "$png" alt+5 ctrl+a type:1 Tab -- "${masked[@]}" --comm
 convert -dispose background -size 16x8 xc:none -fill black -draw "rectangle 0,0 3,3" \
   \( -size 16x8 xc:none -fill gray40 -draw "rectangle 4,2 9,7" \) \
   \( -size 16x8 xc:white -fill black -draw "rectangle 10,1 15,6" \) "$work/walk.gif"
-xclip -selection clipboard -t image/gif -i "$work/walk.gif" &
-pids+=($!)
-sleep 0.5
+offer_image "$work/walk.gif" image/gif
 focus_main
 keys alt+m p
 stage "a GIF pasted: its first frame" "$work/walk.gif" -- "${masked[@]}" --comment-art --planes gb-2bpp
@@ -232,36 +321,54 @@ stage "8 every frame" "$work/walk.gif" alt+8 Down -- "${masked[@]}" --comment-ar
 # Frame: and Play change what the thumbnails show, never the listing.
 shoot() { import -window "$target" "$work/$1.png" 2>/dev/null; }
 differs() { ! cmp -s "$work/$1.png" "$work/$2.png"; }
-# (Each shot with the focus on Play, so no blinking text cursor tells them apart.)
+# Once the program has copied the command line, it has acted on every key
+# before; the shot is taken when two in a row agree (a repaint may follow).
+# (Each shot with the focus off any text field, so no blinking text cursor
+# tells them apart.)
+settled_shot() {  # settled_shot NAME
+  command_line >/dev/null
+  local deadline=$((SECONDS + patience))
+  shoot "$1"
+  while shoot "$1.again"; differs "$1" "$1.again"; do
+    if [ "$SECONDS" -ge "$deadline" ]; then timed_out "the Target window to settle for the shot $1"; break; fi
+    mv "$work/$1.again.png" "$work/$1.png"
+    sleep 0.2
+  done
+}
 focus_target
 keys alt+9 Tab
-shoot frame0
+settled_shot frame0
+focus_target
 keys alt+9 Up Tab
-shoot frame1
+settled_shot frame1
+focus_target
 keys alt+9 Down Tab
-shoot frame0again
+settled_shot frame0again
 check "9 Frame: steps the thumbnails to frame 1 and back" yes \
   "$(differs frame0 frame1 && ! differs frame0 frame0again && echo yes || echo no)"
+focus_target
 keys alt+0
 # Shots at uneven gaps until two differ: at even gaps, a screenshot that
 # takes as long as the frames' cycle (3 x 100 ms) would catch the same frame
 # every time on a busy machine.
-for k in $(seq 12); do
+deadline=$((SECONDS + patience))
+for k in $(seq 1000); do
   shoot "play$k"
   distinct=$(md5sum "$work"/play*.png | awk '{print $1}' | sort -u | wc -l)
-  [ "$distinct" -ge 2 ] && break
+  [ "$distinct" -ge 2 ] || [ "$SECONDS" -ge "$deadline" ] && break
   sleep "0.$((10 + k * 7 % 17))"
 done
 check "0 Play steps through the frames" yes "$([ "$distinct" -ge 2 ] && echo yes || echo "$distinct picture")"
+focus_target
 keys alt+0
-sleep 0.3
-shoot stop1
-sleep 0.5
+settled_shot stop1
+sleep 0.5  # what Play would have shown by now: three frames of 100 ms
 shoot stop2
 check "0 Stop holds the frame" yes "$(differs stop1 stop2 && echo no || echo yes)"
 stage "the listing after Frame: and Play" "$work/walk.gif" -- "${masked[@]}" --comment-art --planes gb-2bpp --frames all
 focus_main
 keys alt+m x
+wait_for "the third run to end" ended "$app" || true
 
 echo "e2e: $passes passed, $failures failed"
 [ "$failures" -eq 0 ]
