@@ -154,7 +154,7 @@ if [ -L link.inc ] && grep -q '.db' target.inc; then pass "-o follows a link, wh
 mkfifo pipe.inc
 cat pipe.inc > from-pipe.txt &
 reader=$!
-timeout 5 "$bin" picture.png -o pipe.inc
+timeout 60 "$bin" picture.png -o pipe.inc  # only against a hang: a busy machine may be slow
 wait $reader
 if [ -p pipe.inc ] && grep -q '.db' from-pipe.txt; then pass "-o writes into a FIFO"; else fail "-o and a FIFO"; fi
 if "$bin" picture.png -o - | grep -q '.db' && [ ! -e ./- ]; then pass "-o - is standard output"; else fail "-o -"; fi

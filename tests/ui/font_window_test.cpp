@@ -37,7 +37,7 @@ struct Harness {
         font = target->FontWindow();
     }
 
-    bool Settled() { return QTest::qWaitFor([&] { return !font->Busy(); }, 60000); }
+    bool Settled() { return QTest::qWaitFor([&] { return !font->Busy(); }, kPatienceMs * 2); }
 
     struct Run {
         int status = -1;
@@ -74,16 +74,16 @@ void FontWindowTest::openedByKeyboardNamedAndClosedWithTheTargetWindow() {
     frmMain window;
     window.ShowTargetWindow();
     frmTarget* target = window.TargetWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(target));
+    QVERIFY(QTest::qWaitForWindowExposed(target, kPatienceMs));
     target->cmdFont->setFocus();
     QTest::keyClick(target->cmdFont, Qt::Key_Space);
     frmFont* font = target->FontWindow();
     QVERIFY(font);
-    QTRY_VERIFY(font->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(font->isVisible(), kPatienceMs);
     QCOMPARE(font->windowTitle(), QString("Font"));
     QVERIFY(!font->isModal());
     QVERIFY(QApplication::activeModalWidget() == nullptr);
-    QVERIFY(QTest::qWaitFor([&] { return !font->Busy(); }, 60000));
+    QVERIFY(QTest::qWaitFor([&] { return !font->Busy(); }, kPatienceMs * 2));
 
     // Accelerators are not repeated, and every other control is named.
     std::set<QChar> keys;

@@ -44,7 +44,7 @@ struct ShownView {
         view.activateWindow();
         view.setFocus();
     }
-    bool Active() { return QTest::qWaitForWindowActive(&view); }
+    bool Active() { return QTest::qWaitForWindowActive(&view, kPatienceMs); }
 };
 
 // A read-only QPlainTextEdit that, like the listing box, selects by keys too;
@@ -64,7 +64,7 @@ struct ShownPlainText {
         edit.activateWindow();
         edit.setFocus();
     }
-    bool Active() { return QTest::qWaitForWindowActive(&edit); }
+    bool Active() { return QTest::qWaitForWindowActive(&edit, kPatienceMs); }
     // The selection with line ends as the listing box has them.
     std::string Selected() const {
         return edit.textCursor().selectedText().replace(QChar(0x2029), "\r\n").toStdString();
@@ -85,7 +85,7 @@ QPoint MenuPositionAfter(const std::function<void()>& open) {
     });
     timer.start();
     open();
-    (void)QTest::qWaitFor([&] { return seen != QPoint(-1, -1); }, 5000);
+    (void)QTest::qWaitFor([&] { return seen != QPoint(-1, -1); }, kPatienceMs);
     return seen;
 }
 
@@ -113,7 +113,7 @@ QStringList UseContextMenu(QWidget* target, const QString& entry) {
     timer.start();
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(target, &event);
-    (void)QTest::qWaitFor([&] { return !entries.isEmpty(); }, 5000);  // an empty list fails the caller
+    (void)QTest::qWaitFor([&] { return !entries.isEmpty(); }, kPatienceMs);  // an empty list fails the caller
     return entries;
 }
 
@@ -392,7 +392,7 @@ void ListingViewTest::dragHeldBelowKeepsScrolling() {
     QTest::mouseMove(viewport, below);
     const int first = shown.view.FirstVisibleLine();
     // Held there without moving, the view keeps scrolling and the selection grows.
-    QTRY_VERIFY(shown.view.FirstVisibleLine() >= first + 3);
+    QTRY_VERIFY_WITH_TIMEOUT(shown.view.FirstVisibleLine() >= first + 3, kPatienceMs);
     QVERIFY(shown.view.CursorPosition() > shown.view.Text().LineStart(first + 3));
     QCOMPARE(shown.view.SelectionStart(), size_t{0});
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, below);
@@ -446,9 +446,9 @@ void ListingViewTest::caretBlinks() {
     {
         ShownView shown(kTwoLines);
         QVERIFY(shown.Active());
-        QTRY_VERIFY(!shown.view.CaretShown());
-        QTRY_VERIFY(shown.view.CaretShown());
-        QTRY_VERIFY(!shown.view.CaretShown());
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.view.CaretShown(), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(shown.view.CaretShown(), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.view.CaretShown(), kPatienceMs);
         QTest::keyClick(&shown.view, Qt::Key_Right);  // a move shows it at once
         QVERIFY(shown.view.CaretShown());
     }
@@ -542,7 +542,7 @@ void ListingViewTest::limitedFieldPasteInsertsWhatFits() {
     field.setText(before);
     field.show();
     field.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&field));
+    QVERIFY(QTest::qWaitForWindowActive(&field, kPatienceMs));
     field.setFocus();
     if (selectAll) field.selectAll();
     if (dropped) {
@@ -565,7 +565,7 @@ void ListingViewTest::limitedFieldContextMenuPasteInsertsWhatFits() {
     field.setText("9");
     field.show();
     field.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&field));
+    QVERIFY(QTest::qWaitForWindowActive(&field, kPatienceMs));
     field.setCursorPosition(1);
     QGuiApplication::clipboard()->setText("12345");
     QVERIFY(UseContextMenu(&field, "&Paste").contains("&Paste"));

@@ -29,7 +29,7 @@ const QStringList kSixteenByTwo{"########........", "####............"};
 bool ShowAndActivate(QWidget& window) {
     window.show();
     window.activateWindow();
-    return QTest::qWaitForWindowActive(&window);
+    return QTest::qWaitForWindowActive(&window, kPatienceMs);
 }
 
 QLineEdit* EditOf(frmMain& window, int field) {
@@ -247,9 +247,9 @@ void MainWindowTest::menuCopyRightAfterTypingCopiesWithoutTheTypedValue() {
     window.txtWrapPt->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(window.txtWrapPt, "1");
     QTest::keyClick(&window, Qt::Key_M, Qt::AltModifier);
-    QTRY_VERIFY(window.mnuMenu->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window.mnuMenu->isVisible(), kPatienceMs);
     QTest::keyClick(window.mnuMenu, Qt::Key_C);
-    QTRY_VERIFY(!window.mnuMenu->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.mnuMenu->isVisible(), kPatienceMs);
     QCOMPARE(QGuiApplication::clipboard()->text().toStdString(), before);
     QCOMPARE(window.txtWrapPt->text(), QString("1"));  // typed, not yet applied
     QTest::keyClick(window.txtWrapPt, Qt::Key_Return);
@@ -306,7 +306,7 @@ void MainWindowTest::aboutIsModalCentredAndClosedByEnterOnly() {
     frmMain window;
     QVERIFY(ShowAndActivate(window));
     window.move(130, 90);
-    QTRY_COMPARE(window.frameGeometry().topLeft(), QPoint(130, 90));
+    QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().topLeft(), QPoint(130, 90), kPatienceMs);
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("https", &catcher, "open");
     QDesktopServices::setUrlHandler("http", &catcher, "open");

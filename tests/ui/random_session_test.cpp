@@ -68,7 +68,7 @@ void RandomSessionTest::randomSession() {
     frmMain window;
     auto activate = [&] {
         window.activateWindow();
-        return QTest::qWaitForWindowActive(&window);
+        return QTest::qWaitForWindowActive(&window, kPatienceMs);
     };
     window.show();
     QVERIFY(activate());

@@ -25,7 +25,7 @@ namespace {
 bool ShowAndActivate(QWidget& window) {
     window.show();
     window.activateWindow();
-    return QTest::qWaitForWindowActive(&window);
+    return QTest::qWaitForWindowActive(&window, kPatienceMs);
 }
 
 // A picture with detail everywhere, larger than the import takes, in greys
@@ -161,7 +161,7 @@ void TargetWindowTest::aRunOfChoicesIsWrittenOnceTheChoicesRest() {
     const auto stored = [] { return QSettings("Bitloom", "Bitloom").value("Target/target").toString(); };
     for (const char* key : {"ssd1306", "adafruit-gfx", "gb-1bpp"}) window.TargetWindow()->Choose(TargetIndex(key));
     // Written while the window is still open (a program killed later keeps it), with the last choice.
-    QTRY_COMPARE(stored(), QString("gb-1bpp"));
+    QTRY_COMPARE_WITH_TIMEOUT(stored(), QString("gb-1bpp"), kPatienceMs);
     window.TargetWindow()->Choose(TargetIndex("ssd1306"));
     window.EndProgram();  // Exit writes what is waiting at once
     QCOMPARE(stored(), QString("ssd1306"));
@@ -203,9 +203,9 @@ void TargetWindowTest::menuEntryOpensANonModalWindowThatClosesWithTheMain() {
     QCOMPARE(entries, (QStringList{"&Paste Image", "&Copy Text", "&Target...", "-", "E&xit"}));
     QVERIFY(ShowAndActivate(window));
     QTest::keyClick(&window, Qt::Key_M, Qt::AltModifier);
-    QTRY_VERIFY(window.mnuMenu->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window.mnuMenu->isVisible(), kPatienceMs);
     QTest::keyClick(window.mnuMenu, Qt::Key_T);
-    QTRY_VERIFY(window.TargetWindow() && window.TargetWindow()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window.TargetWindow() && window.TargetWindow()->isVisible(), kPatienceMs);
     QCOMPARE(window.TargetWindow()->windowTitle(), QString("Target"));
     QVERIFY(!window.TargetWindow()->isModal());
     QVERIFY(QApplication::activeModalWidget() == nullptr);
@@ -485,9 +485,9 @@ void TargetWindowTest::animationFramesArePreviewedAndWritten() {
     }
     h.target->spnFrame->setValue(0);
     h.target->cmdPlay->click();
-    QTRY_COMPARE(h.target->spnFrame->value(), 1);
-    QTRY_COMPARE(h.target->tmrPlay->interval(), 300);
-    QTRY_COMPARE(h.target->spnFrame->value(), 0);  // on past the last, back to the first
+    QTRY_COMPARE_WITH_TIMEOUT(h.target->spnFrame->value(), 1, kPatienceMs);
+    QTRY_COMPARE_WITH_TIMEOUT(h.target->tmrPlay->interval(), 300, kPatienceMs);
+    QTRY_COMPARE_WITH_TIMEOUT(h.target->spnFrame->value(), 0, kPatienceMs);  // on past the last, back to the first
     h.target->cmdPlay->click();
     QVERIFY(!h.target->tmrPlay->isActive());
     for (const QString range : {"1-2", "2"}) {
@@ -546,7 +546,7 @@ void TargetWindowTest::thumbnailsReadOnlyWhenVisibleAndChooseOnClick() {
     QApplication::processEvents();
     for (TargetThumbnail* thumb : target->thumbnails) QCOMPARE(thumb->paints, 0);
     QVERIFY(ShowAndActivate(*target));
-    QTRY_VERIFY(target->thumbnails.back()->paints > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(target->thumbnails.back()->paints > 0, kPatienceMs);
     TargetThumbnail* ssd = target->thumbnails[TargetIndex("ssd1306")];
     QTest::mouseClick(ssd, Qt::LeftButton);
     QCOMPARE(window.Target().target, TargetIndex("ssd1306"));
@@ -570,7 +570,7 @@ void TargetWindowTest::aCustomLayoutHasAThumbnailOfItsOwn() {
     for (TargetThumbnail* thumb : h.target->thumbnails) QVERIFY(!thumb->isChecked());
     QVERIFY(h.target->thumbCustom->toolTip().startsWith("Custom (from Game Boy 2bpp tiles"));
     const int before = h.target->thumbCustom->paints;
-    QTRY_VERIFY(h.target->thumbCustom->paints > before);
+    QTRY_VERIFY_WITH_TIMEOUT(h.target->thumbCustom->paints > before, kPatienceMs);
     QTest::mouseClick(h.target->thumbCustom, Qt::LeftButton);  // keeps the choice, and shows it chosen
     QVERIFY(h.window.Target().custom && h.target->thumbCustom->isChecked());
     // What it reads: the written bytes under the custom layout, as the converter reads them back.
@@ -643,7 +643,7 @@ void TargetWindowTest::tabReachesEveryControl() {
             !qobject_cast<QAbstractItemView*>(widget->parentWidget() ? widget->parentWidget()->parentWidget() : nullptr))
             expected.insert(widget);
     target->lstTargets->setFocus();
-    QTRY_VERIFY(target->lstTargets->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(target->lstTargets->hasFocus(), kPatienceMs);
     std::set<QWidget*> seen;
     for (int step = 0; step < 200; ++step) {
         QWidget* focus = QApplication::focusWidget();

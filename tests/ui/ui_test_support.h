@@ -7,6 +7,11 @@
 
 #include "frm_main.h"
 
+// How long a test waits for a state it needs (a window active, a repaint, a
+// background conversion) before it fails: generous, because the machine may
+// be busy; a test that passes never waits this long.
+constexpr int kPatienceMs = 30000;
+
 // A picture from text rows: '#' black, '.' white, 't' transparent,
 // anything else mid grey.
 QImage ImageFromRows(const QStringList& rows);
