@@ -17,6 +17,7 @@ frmAbout::frmAbout(QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::FramelessWindowHint), mainWindow_(mainWindow) {
     setObjectName("frmAbout");
     setWindowTitle(QString());
+    setAccessibleName("About Bitloom");  // it shows no title; a screen reader needs a name
     setModal(true);
     setFixedSize(346, 201);
 
@@ -60,6 +61,10 @@ frmAbout::frmAbout(QWidget* mainWindow)
     lblUrl->setCursor(Qt::PointingHandCursor);
     lblUrl->adjustSize();  // sizes itself to its text
     lblUrl->installEventFilter(this);
+    // Reached by Tab too, and opened with Enter or Space.
+    lblUrl->setFocusPolicy(Qt::TabFocus);
+    lblUrl->setAccessibleName(UrlText());
+    lblUrl->setAccessibleDescription("Opens the address in the browser");
 
     Image1 = new QLabel(this);
     Image1->setGeometry(Twips(240, 1200, 1020, 1020));
@@ -106,6 +111,13 @@ bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         OpenUrl();
         return true;
+    }
+    if (watched == lblUrl && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            OpenUrl();
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

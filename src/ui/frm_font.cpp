@@ -28,6 +28,7 @@
 #include "file_io.h"
 #include "font_command.h"
 #include "frm_main.h"
+#include "listing_accessible.h"
 #include "target_choice.h"
 
 namespace bitloom {
@@ -39,6 +40,8 @@ std::string ToStd(const QString& text) { return text.toUtf8().toStdString(); }
 QLabel* Buddy(const QString& text, QWidget* control, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setBuddy(control);
+    // A screen reader may read the label that names a control, not its name.
+    label->setAccessibleName(QString(text).remove('&').remove(':'));
     control->setAccessibleName(QString(text).remove('&').remove(':'));
     return label;
 }
@@ -182,7 +185,7 @@ void frmFont::BuildLayout() {
     spnSize->setSpecialValueText("native");
     spnSize->setToolTip("Pixels per em; native (below 1): a bitmap font's own size");
     lblNativeSizes = new QLabel(this);
-    lblNativeSizes->setAccessibleName("Native sizes");
+    lblNativeSizes->setAccessibleDescription("Native sizes");  // the name is the text shown
     form->addWidget(Buddy("&Size (pixels per em):", spnSize, this), row, 0);
     form->addWidget(spnSize, row, 1);
     form->addWidget(lblNativeSizes, row++, 2, 1, 3);
@@ -264,12 +267,12 @@ void frmFont::BuildLayout() {
     form->addWidget(scroll, row++, 0, 1, 5);
     lblPreviewNote = new QLabel(this);
     lblPreviewNote->setWordWrap(true);
-    lblPreviewNote->setAccessibleName("Preview note");
+    lblPreviewNote->setAccessibleDescription("Preview note");
     form->addWidget(lblPreviewNote, row++, 0, 1, 5);
     lblStatus = new QLabel(this);
     lblStatus->setWordWrap(true);
     lblStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lblStatus->setAccessibleName("Problem");
+    lblStatus->setAccessibleDescription("Problem");
     form->addWidget(lblStatus, row++, 0, 1, 5);
     form->setRowStretch(row, 1);
 
@@ -316,7 +319,7 @@ void frmFont::BuildLayout() {
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             out.write(result_.text.data(), static_cast<qint64>(result_.text.size())) !=
                 static_cast<qint64>(result_.text.size()))
-            lblStatus->setText(file + ": " + out.errorString());
+            ShowStatus(lblStatus, file + ": " + out.errorString(), true, true);
     });
 }
 
@@ -412,7 +415,7 @@ void frmFont::Show(const FontWindowResult& result) {
     }
     QString status = ToQString(result.error);
     for (const std::string& note : result.notes) status += (status.isEmpty() ? "" : "\n") + ToQString(note);
-    lblStatus->setText(status);
+    ShowStatus(lblStatus, status, !result.error.empty());
     lblStatus->setStyleSheet(result.error.empty() ? "" : "color: #b00000");
     if (!result.error.empty()) txtOutput->setPlainText({});
     else if (result.binary)

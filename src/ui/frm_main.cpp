@@ -136,6 +136,9 @@ void frmMain::BuildLayout() {
         Place(txtClip[i], i == 0 ? 1200 : 2040, 720, 495, 285);
     }
     sizeLabel->setBuddy(txtClip[0]);  // fields are named by their labels, not by the frame
+    // Each field by its own name: the "x" between them names neither.
+    txtClip[0]->setAccessibleName("Sprite Size: width");
+    txtClip[1]->setAccessibleName("Sprite Size: height");
     Label4 = new QLabel("x", Frame3);
     QFont xFont = windowFont;
     xFont.setPointSizeF(9.75);
@@ -143,7 +146,6 @@ void frmMain::BuildLayout() {
     // Sized to its text when first shown (a child never resized gets its
     // size hint then), so its face is loaded with the window, not before.
     Label4->move(1920 / 15, 720 / 15);
-    Label4->setBuddy(txtClip[1]);
 
     Frame2 = new QGroupBox("Output Format", client);
     Place(Frame2, 120, 2040, 2775, 2775);
@@ -178,7 +180,8 @@ void frmMain::BuildLayout() {
     listingFont.setPixelSize(10);
     listingFont.setBold(true);
     txtPreview->setFont(listingFont);  // TAB stops every 8 columns of it
-    lblDataSize->setBuddy(txtPreview);  // the listing's caption names it
+    // Named as what it is; its caption (the size) is its description.
+    txtPreview->setAccessibleName("Listing");
     cmdCopy = new QPushButton("Copy Text To Clipboard", Frame4);
     Place(cmdCopy, 120, 4320, 4455, 375);
     connect(cmdCopy, &QPushButton::clicked, this, [this] { CopyListing(); });
@@ -370,6 +373,7 @@ void frmMain::ShowGeneration(const SpriteSize& size, std::string listing, const 
     WriteSizeTexts(size);
     txtPreview->SetListing(std::move(listing));
     lblDataSize->setText(ToQString(caption));
+    txtPreview->setAccessibleDescription(lblDataSize->text());
 }
 
 void frmMain::DumpPictureData(bool blnReRead) { Generate(blnReRead, ResolveOptions(ReadOptions())); }

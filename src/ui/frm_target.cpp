@@ -1,5 +1,6 @@
 #include "frm_target.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFormLayout>
@@ -18,6 +19,7 @@
 #include "app_icon.h"
 #include "frm_font.h"
 #include "frm_main.h"
+#include "listing_accessible.h"
 
 namespace bitloom {
 namespace {
@@ -50,6 +52,8 @@ QString SpokenName(const QString& text) {
 QLabel* Buddy(const QString& text, QWidget* control, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setBuddy(control);
+    // A screen reader may read the label that names a control, not its name.
+    label->setAccessibleName(SpokenName(text));
     control->setAccessibleName(SpokenName(text));
     return label;
 }
@@ -181,6 +185,7 @@ void frmTarget::BuildLayout() {
             group = entry.group;
             auto* header = new QTreeWidgetItem(lstTargets, {ToQString(group)});
             header->setFlags(Qt::ItemIsEnabled);
+            header->setData(0, Qt::AccessibleDescriptionRole, QString("group heading"));
             QFont bold = header->font(0);
             bold.setBold(true);
             header->setFont(0, bold);
@@ -193,23 +198,27 @@ void frmTarget::BuildLayout() {
     lstTargets->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     connect(lstTargets, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (refreshing_ || !item || !item->data(0, Qt::UserRole).isValid()) return;
+        // Arrowing through the list changes the main window's options at once;
+        // a screen reader is told which, since its user hears no other sign.
+        const QStringList before = MainWindowOptions();
         Choose(item->data(0, Qt::UserRole).toInt());
+        SayMainWindowChanges(before);
     });
 
     lblChoice = new QLabel(this);
     QFont bold = lblChoice->font();
     bold.setBold(true);
     lblChoice->setFont(bold);
-    lblChoice->setAccessibleName("Chosen target");
+    lblChoice->setAccessibleDescription("Chosen target");  // the name is the text shown
     left->addWidget(lblChoice);
     lblSettings = new QLabel(this);
     lblSettings->setWordWrap(true);
-    lblSettings->setAccessibleName("Settings");
+    lblSettings->setAccessibleDescription("Settings");
     left->addWidget(lblSettings);
     lblError = new QLabel(this);
     lblError->setWordWrap(true);
     lblError->setStyleSheet("color: #b00000");
-    lblError->setAccessibleName("Problem");
+    lblError->setAccessibleDescription("Problem");
     left->addWidget(lblError);
 
     auto* calls = new QGridLayout;
@@ -277,7 +286,7 @@ void frmTarget::BuildLayout() {
     right->addLayout(grid);
     lblShowing = new QLabel(fraThumbnails);
     lblShowing->setWordWrap(true);
-    lblShowing->setAccessibleName("Showing");
+    lblShowing->setAccessibleDescription("Thumbnails show");
     right->addWidget(lblShowing);
     auto* pasteRow = new QHBoxLayout;
     cmdPasteData = new QPushButton("&Paste Data", fraThumbnails);
@@ -310,7 +319,7 @@ void frmTarget::BuildLayout() {
     right->addLayout(frameRow);
     lblFrames = new QLabel(fraThumbnails);
     lblFrames->setWordWrap(true);
-    lblFrames->setAccessibleName("Frames");
+    lblFrames->setAccessibleDescription("Frames");
     right->addWidget(lblFrames);
     tmrPlay = new QTimer(this);
     connect(tmrPlay, &QTimer::timeout, this, [this] {
@@ -615,6 +624,41 @@ void frmTarget::Customise(const TargetChoice& edited) {
     main_->SetTarget(choice, main);
 }
 
+// The main window's options a target may set, as "Invert: Yes".
+QStringList frmTarget::MainWindowOptions() const {
+    QStringList options;
+    for (QComboBox* list : {main_->cboInvert, main_->cboBGColor, main_->cboByteOrder, main_->cboRle, main_->cboRadix,
+                            main_->cboTxtFormat})
+    {
+        // Named by its label, as a screen reader names it.
+        const auto labels = QAccessible::queryAccessibleInterface(list)->relations(QAccessible::Label);
+        const QString name = labels.isEmpty() ? list->objectName() : labels.first().first->text(QAccessible::Name);
+        options << QString(name).remove(':') + " " + list->currentText();
+    }
+    return options;
+}
+
+void frmTarget::SayMainWindowChanges(const QStringList& before) {
+    const QStringList after = MainWindowOptions();
+    QStringList changed;
+    for (qsizetype i = 0; i < after.size(); ++i)
+        if (i < before.size() && before[i] != after[i]) changed << after[i];
+    lblSettings->setAccessibleDescription(changed.isEmpty() ? QString("Settings")
+                                                            : "Settings; the main window now has " + changed.join(", "));
+    if (changed.isEmpty() || !AccessibilityListening()) return;
+    ShowStatus(lblSettings, lblSettings->text(), true, true);
+}
+
+void frmTarget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The window opens on the chosen row: say it, as when the list takes the focus.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(lstTargets);
+    const QModelIndex current = lstTargets->currentIndex();
+    if (!list || !list->tableInterface() || !current.isValid()) return;
+    if (QAccessibleInterface* cell = list->tableInterface()->cellAt(current.row(), 0))
+        AnnounceFocusedItem(lstTargets, list->indexOfChild(cell));
+}
+
 void frmTarget::Choose(int index) {
     OutputOptions main = main_->ReadOptions();
     const TargetChoice choice = ChooseTarget(index, main, &main_->Target());
@@ -624,12 +668,12 @@ void frmTarget::Choose(int index) {
 void frmTarget::PasteData() {
     const auto pasted = ReadPastedData(QGuiApplication::clipboard()->text().toStdString());
     if (!pasted) {
-        lblShowing->setText("The clipboard holds no listing, C array or XBM data.");
+        ShowStatus(lblShowing, "The clipboard holds no listing, C array or XBM data.", true, true);
         return;
     }
     pasted_ = pasted->bytes;
     showingPasted_ = true;
-    lblShowing->setText(QString("Showing: pasted %1, %2 bytes").arg(ToQString(pasted->format)).arg(pasted_.size()));
+    ShowStatus(lblShowing, QString("Showing: pasted %1, %2 bytes").arg(ToQString(pasted->format)).arg(pasted_.size()), false, true);
     ShowThumbnails();
 }
 
@@ -653,7 +697,7 @@ void frmTarget::ShowThumbnails() {
     const bool turned = choice.layout.rotation == Rotation::Quarter || choice.layout.rotation == Rotation::ThreeQuarters;
     if (!showingPasted_ && turned) std::swap(width, height);
     if (!showingPasted_)
-        lblShowing->setText(QString("Showing: the current bytes, %1 x %2").arg(width).arg(height));
+        ShowStatus(lblShowing, QString("Showing: the current bytes, %1 x %2").arg(width).arg(height));
     for (TargetThumbnail* thumb : thumbnails) {
         TargetEntry entry = Targets()[thumb->Target()];
         // The window's own layout reads in the byte order the window writes.
@@ -682,9 +726,9 @@ void frmTarget::Refresh() {
             break;
         }
     }
-    lblChoice->setText(ToQString(ChoiceTitle(choice)));
-    lblSettings->setText(ToQString(SettingsInWords(choice, main)));
-    lblError->setText(ToQString(main_->LastGeneration().error));
+    ShowStatus(lblChoice, ToQString(ChoiceTitle(choice)));
+    ShowStatus(lblSettings, ToQString(SettingsInWords(choice, main)));
+    ShowStatus(lblError, ToQString(main_->LastGeneration().error), true);
     lblError->setVisible(!main_->LastGeneration().error.empty());
     const std::string call = DrawingCall(choice, resolved);
     drawCall_ = ToQString(call);

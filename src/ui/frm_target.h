@@ -120,7 +120,14 @@ public:
     void ShowFontWindow();
     frmFont* FontWindow() const { return font_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // The main window's options a target may set, each as its name and value.
+    QStringList MainWindowOptions() const;
+    // Tells a screen reader which of those a choice changed.
+    void SayMainWindowChanges(const QStringList& before);
     void BuildLayout();
     QWidget* BuildCustom();
     void ShowCustom(const TargetChoice& choice);

@@ -2,7 +2,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QLabel>
 #include <algorithm>
 
 #include "listing_view.h"
@@ -70,9 +72,23 @@ public:
         return ToOffset(view->PositionAt(view->viewport()->mapFromGlobal(point)));
     }
     void scrollToSubstring(int startIndex, int) override { View()->SetCursorPosition(ToPosition(startIndex)); }
+    // One run a line, its break included: a screen reader reads a line as far
+    // as the run it is given, and an empty run cut each line's last character.
     QString attributes(int offset, int* startOffset, int* endOffset) const override {
-        *startOffset = *endOffset = offset;
-        return {};
+        const ListingView* view = View();
+        const int count = characterCount();
+        if (offset < 0 || offset >= count) {
+            *startOffset = *endOffset = std::clamp(offset, 0, count);
+            return {};
+        }
+        const ListingText& text = view->Text();
+        const int line = text.LineOf(ToPosition(offset));
+        *startOffset = ToOffset(text.LineStart(line));
+        *endOffset = line + 1 < text.LineCount() ? ToOffset(text.LineStart(line + 1)) : count;
+        return QString("font-family:\"%1\";font-size:%2pt;font-weight:%3;")
+            .arg(view->font().family())
+            .arg(QFontInfo(view->font()).pointSizeF())
+            .arg(view->font().bold() ? "bold" : "normal");
     }
 
 private:
@@ -83,8 +99,12 @@ private:
 };
 
 QAccessibleInterface* ListingAccessibleFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("bitloom::ListingView") && object && object->isWidgetType())
-        return new ListingAccessible(static_cast<ListingView*>(object));
+    if (!object || !object->isWidgetType()) return nullptr;
+    if (className == QLatin1String("bitloom::ListingView")) return new ListingAccessible(static_cast<ListingView*>(object));
+    // Top-level windows of their own, announced as windows rather than as a
+    // plain filler (a QWidget made a window keeps the role of a pane).
+    if (className == QLatin1String("bitloom::frmTarget") || className == QLatin1String("bitloom::frmFont"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     return nullptr;
 }
 
@@ -110,6 +130,27 @@ void Deliver(QAccessibleEvent* event) {
 }  // namespace
 
 bool AccessibilityListening() { return Listening(); }
+
+void ShowStatus(QLabel* label, const QString& text, bool problem, bool evenIfSame) {
+    if (label->text() == text && !evenIfSame) return;
+    label->setText(text);
+    if (!Listening()) return;
+    // A label is named by what it shows; nothing else tells a screen reader
+    // that it changed while the focus is elsewhere.
+    QAccessibleEvent changed(label, QAccessible::NameChanged);
+    Deliver(&changed);
+    if (problem && !text.isEmpty()) {
+        QAccessibleEvent alert(label, QAccessible::Alert);
+        Deliver(&alert);
+    }
+}
+
+void AnnounceFocusedItem(QWidget* view, int child) {
+    if (!Listening() || child < 0) return;
+    QAccessibleEvent event(view, QAccessible::Focus);
+    event.setChild(child);
+    Deliver(&event);
+}
 
 void InstallListingAccessibility() {
     static const bool installed = [] {

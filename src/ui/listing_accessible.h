@@ -5,6 +5,9 @@
 #include <QString>
 #include <cstddef>
 
+class QLabel;
+class QWidget;
+
 namespace bitloom {
 
 class ListingView;
@@ -20,5 +23,14 @@ bool AccessibilityListening();
 void AnnounceSelection(ListingView* view);
 void AnnounceCaret(ListingView* view);
 void AnnounceNewText(ListingView* view, const QString& oldText);
+
+// Sets a status label's text (its spoken name) and tells assistive technology
+// of a change (or of the same text again, for an action the user just took);
+// a problem is also raised as an alert.
+void ShowStatus(QLabel* label, const QString& text, bool problem = false, bool evenIfSame = false);
+
+// Tells assistive technology that child (an item's index among the view's
+// accessible children) has the focus, as when the view gains it.
+void AnnounceFocusedItem(QWidget* view, int child);
 
 }  // namespace bitloom

@@ -344,10 +344,10 @@ void MainWindowTest::controlsAreNamedByTheirLabels() {
     const auto name = [](QWidget* widget) {
         return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
     };
-    QCOMPARE(name(window.txtClip[0]), QString("Sprite Size:"));
-    QCOMPARE(name(window.txtClip[1]), QString("x"));
+    QCOMPARE(name(window.txtClip[0]), QString("Sprite Size: width"));
+    QCOMPARE(name(window.txtClip[1]), QString("Sprite Size: height"));  // not the "x" between the fields
     QCOMPARE(name(window.txtWrapPt), QString("Maximum Elements / Line:"));
-    QCOMPARE(name(window.txtPreview), QString("Data Size: 1 bytes"));  // its caption, not the frame "Output"
+    QCOMPARE(name(window.txtPreview), QString("Listing"));  // what it is, not the frame "Output"
 }
 
 void MainWindowTest::longestTextsFitTheirControls() {
