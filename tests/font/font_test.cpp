@@ -126,9 +126,10 @@ TEST(RenderFont, WithoutCharsTakesSpaceToTilde) {
     EXPECT_EQ(codes, (std::vector<char32_t>{'!', 'A'}));  // U+0100 is in the font, not in the set
     std::set<char32_t> asked(r.missing.begin(), r.missing.end());
     asked.insert(codes.begin(), codes.end());
-    std::set<char32_t> printable;
-    for (char32_t c = 0x20; c <= 0x7E; ++c) printable.insert(c);
-    EXPECT_EQ(asked, printable);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(*asked.begin(), U' ');
+    EXPECT_EQ(*asked.rbegin(), U'~');
+    EXPECT_EQ(asked.size(), 95u);  // and every one between
 }
 
 TEST(RenderFont, BoxModesAndFallback) {
