@@ -110,6 +110,13 @@ cat a.pgm b.pbm c.pgm > many.pnm
 for f in a.pgm b.pbm c.pgm; do "$bin" --format binary --size 16x12 "$f"; done > want.bin
 "$bin" --frames all --format binary --size 16x12 many.pnm | cmp -s - want.bin && pass "several PNM pictures" || fail "several PNM pictures"
 "$bin" --frames 1-9 --format binary --size 16x12 many.pnm | cmp -s - <(tail -c +25 want.bin) && pass "a PNM range past the end" || fail "a PNM range"
+# Raw PBM rows 13 pixels wide take two bytes each, the last one padded.
+convert -size 13x6 xc:white -fill black -draw "line 0,0 12,5" d.pbm
+convert -size 13x6 xc:white -fill black -draw "rectangle 9,1 12,4" e.pbm
+cat d.pbm e.pbm d.pbm > odd.pbm
+for f in d.pbm e.pbm d.pbm; do "$bin" --format binary "$f"; done > want.bin
+"$bin" --frames all --format binary odd.pbm | cmp -s - want.bin && pass "several raw PBM pictures of an odd width" ||
+  fail "several raw PBM pictures of an odd width"
 
 # gif SCREEN-W SCREEN-H FRAMES [W H [W2 H2]]: a GIF of FRAMES black images, the first W x H (1 x 1 by
 # default), the others W2 x H2 (as the first by default).

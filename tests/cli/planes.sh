@@ -104,12 +104,15 @@ forms = {
     'cell': bytes(plane(f, x0, y) for f in (low, high, mask) for x0, y in rows),
     # Game Boy tiles, per row the low byte, the high byte, then the mask byte.
     'gb-row': bytes(plane(f, t * 8, y) for t in (0, 1) for y in range(8) for f in (low, high, mask)),
+    # The transparent polarity: the mask's bits flipped, the planes as they were.
+    'byte-transparent': bytes(b for x0, y in rows for b in (plane(low, x0, y), plane(high, x0, y), 255 - plane(mask, x0, y))),
 }
 for name, data in forms.items():
     open(name + '.want', 'wb').write(data)
 PY
 for form in "byte --planes grey4 --mask-interleave byte" "row --planes grey4 --mask-interleave row" \
-            "cell --planes grey4 --mask-interleave cell" "gb-row --target gb-2bpp --mask-interleave row"; do
+            "cell --planes grey4 --mask-interleave cell" "gb-row --target gb-2bpp --mask-interleave row" \
+            "byte-transparent --planes grey4 --mask-interleave byte --mask-polarity transparent"; do
   read -r want opts <<< "$form"
   read -ra extra <<< "$opts"
   "$bin" "${extra[@]}" --mask --format binary masked.png | cmp -s - "$want.want" && pass "planes with a mask: $opts" || fail "planes with a mask: $opts"

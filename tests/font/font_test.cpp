@@ -116,6 +116,22 @@ TEST(RenderFont, BitmapFontGlyphsExactly) {
     EXPECT_EQ(macron->top, -1);  // its one row lies 2 below the baseline
 }
 
+// No characters asked for: space to tilde, each glyph of the font or named missing.
+TEST(RenderFont, WithoutCharsTakesSpaceToTilde) {
+    auto rendered = RenderFont(kTinyBdf, Chars({}));
+    ASSERT_TRUE(std::holds_alternative<RenderedFont>(rendered)) << std::get<FontError>(rendered).message;
+    const RenderedFont& r = std::get<RenderedFont>(rendered);
+    std::vector<char32_t> codes;
+    for (const Glyph& g : r.font.glyphs) codes.push_back(g.code);
+    EXPECT_EQ(codes, (std::vector<char32_t>{'!', 'A'}));  // U+0100 is in the font, not in the set
+    std::set<char32_t> asked(r.missing.begin(), r.missing.end());
+    asked.insert(codes.begin(), codes.end());
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(*asked.begin(), U' ');
+    EXPECT_EQ(*asked.rbegin(), U'~');
+    EXPECT_EQ(asked.size(), 95u);  // and every one between
+}
+
 TEST(RenderFont, BoxModesAndFallback) {
     FontOptions o = Chars({'A', '!', 'z'});
     o.fallbackGiven = true;

@@ -51,6 +51,8 @@ struct Scratch {
 TEST(DrawingCalls, TheTextsTheWindowCopies) {
     EXPECT_EQ(CallFor("gb-1bpp", "font", "16", "24"), "set_bkg_1bpp_data(0, 6, font);");
     EXPECT_EQ(CallFor("gb-1bpp", "font", "12", "24"), "") << "cells that do not divide: no tile count to give";
+    EXPECT_EQ(CallFor("gb-1bpp", "font", "120", "136"), "set_bkg_1bpp_data(0, 255, font);") << "the most an 8-bit count holds";
+    EXPECT_EQ(CallFor("gb-1bpp", "font", "128", "128"), "") << "256 tiles: one more than the call's 8-bit count";
     EXPECT_EQ(CallFor("gb-1bpp", "font", "136", "128"), "") << "272 tiles: more than the call's 8-bit count";
     EXPECT_EQ(CallFor("gba-1bpp", "ship", "16", "24"), "BitUnPack(ship, &tile_mem[4][0], &(BUP){ 48, 1, 4, 0 });");
     EXPECT_EQ(CallFor("epaper", "ship", "12", "10"), "display.drawImage(ship, x, y, 16, 10, false, false, false);");

@@ -253,6 +253,33 @@ TEST(PictureMask, AlphaKeyColourAndBeyond) {
     EXPECT_FALSE(picture.HasAlpha());
 }
 
+// Four greys: the darkness (the code, bit 0 plane 0) changes exactly at the
+// threshold and 255 either side of it, from colours and from codes alike.
+TEST(PicturePlanes, GreyLevelsSplitAtTheThresholdAnd255EitherSide) {
+    struct Case { int threshold; std::vector<int> sums; std::vector<int> codes; };
+    const Case cases[] = {
+        // t - 256, t - 255, t - 1, t, t + 254, t + 255, black, white
+        {383, {127, 128, 382, 383, 637, 638, 0, 765}, {3, 2, 2, 1, 1, 0, 3, 0}},
+        {256, {0, 1, 255, 256, 510, 511, 0, 765}, {3, 2, 2, 1, 1, 0, 3, 0}},
+        {500, {244, 245, 499, 500, 754, 755, 0, 765}, {3, 2, 2, 1, 1, 0, 3, 0}},
+    };
+    for (const Case& c : cases) {
+        const PixelSurface picture = Levels({c.sums});
+        const PictureBitsRule rule{c.threshold, Dither::None};
+        ResolvedOptions options;
+        options.size = FixClipsTexts("8", "1");
+        const std::vector<BitImage> planes = PicturePlanes(picture, options, rule, PlaneMode::Grey4);
+        ASSERT_EQ(planes.size(), 2u);
+        std::vector<int> fromColours;
+        for (int x = 0; x < 8; ++x) fromColours.push_back(planes[0].At(x, 0) | planes[1].At(x, 0) << 1);
+        EXPECT_EQ(fromColours, c.codes) << c.threshold;
+        uint8_t coded[8] = {};
+        PlaneCoder coder(rule, PlaneMode::Grey4);
+        coder(picture.Pixels().data(), coded, 8);
+        EXPECT_EQ(std::vector<int>(coded, coded + 8), c.codes) << c.threshold;
+    }
+}
+
 // A picture decoded straight to a code a pixel gives the same planes, byte
 // for byte, as the picture of colours: every plane mode, inverted or not,
 // a sprite larger than the picture (white around it) and smaller, in cells.

@@ -241,6 +241,12 @@ void FontWindowTest::convertsOffTheGuiThreadAndFollowsTheTargetWindow() {
     QVERIFY(h.Settled());
     QVERIFY(h.font->Result().text.size() > before.size());
     QVERIFY(h.font->txtOutput->toPlainText().contains("DejaVuSansMono_0100:"));
+    // Characters typed beside the default range are taken with it, not in its place.
+    h.font->txtChars->setText("32-126");
+    h.font->txtCharText->setText("\u00E9");
+    QVERIFY(h.Settled());
+    for (const char* label : {"DejaVuSansMono_0020:", "DejaVuSansMono_007E:", "DejaVuSansMono_00E9:"})
+        QVERIFY2(h.font->txtOutput->toPlainText().contains(label), label);
     // A layout chosen in the Target window reaches the glyph tables.
     h.target->Choose(TargetIndex("ssd1306"));
     QVERIFY(h.font->txtCommandLine->text().contains("--target ssd1306"));

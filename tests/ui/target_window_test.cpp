@@ -495,6 +495,26 @@ void TargetWindowTest::animationFramesArePreviewedAndWritten() {
         QVERIFY2(h.Agrees(why), qPrintable(range + ": " + why));
     }
     QCOMPARE(h.window.LastGeneration().bytes, shown[2]);  // frame 2 alone, size header first
+    // Delays of 10 ms and less play at 100 ms, as browsers play them; 20 ms plays as it is.
+    QProcess fast;
+    fast.start("convert", {"-size", "16x8", "xc:white", "-set", "delay", "1", "(", "-size", "16x8", "xc:black", "-set",
+                           "delay", "2", ")", h.picture});
+    QVERIFY(fast.waitForFinished(20000) && fast.exitCode() == 0);
+    QFile fastFile(h.picture);
+    QVERIFY(fastFile.open(QIODevice::ReadOnly));
+    mime = new QMimeData;
+    mime->setImageData(ImageFromRows({"#"}));
+    mime->setData("image/gif", fastFile.readAll());
+    QGuiApplication::clipboard()->setMimeData(mime);
+    h.window.PasteImage();
+    ApplyEdit(h, "frames=all");
+    QCOMPARE(h.window.FrameDelays(), (std::vector<int>{10, 20}));
+    for (int k : {0, 1}) {
+        h.target->spnFrame->setValue(k);
+        h.target->cmdPlay->click();
+        QCOMPARE(h.target->tmrPlay->interval(), (std::vector<int>{100, 20})[static_cast<size_t>(k)]);
+        h.target->cmdPlay->click();
+    }
     // A still picture again: no frames to step through.
     h.window.ImportImage(Picture());
     QVERIFY(h.window.Frames().empty());
