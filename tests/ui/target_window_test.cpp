@@ -31,7 +31,8 @@ bool ShowAndActivate(QWidget& window) {
 // A picture with detail everywhere, larger than the import takes, in greys
 // that thresholds and dithering tell apart.
 // With transparent, some pixels are transparent or half so, and some of the
-// key colour FF00FF, red or yellow, for masks and planes.
+// key colour FF00FF, red or yellow, cyan and pure yellow (00FFFF as RGB
+// and as BGR), for masks and planes.
 QImage Picture(bool transparent = false) {
     QImage picture(260, 200, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y)
@@ -45,6 +46,7 @@ QImage Picture(bool transparent = false) {
             if (kind == 2) picture.setPixel(x, y, qRgb(255, 0, 255));
             if (kind == 3) picture.setPixel(x, y, qRgb(230, 20 + y % 40, 10));
             if (kind == 4) picture.setPixel(x, y, qRgb(250, 230, 10 + x % 30));
+            if (kind == 5) picture.setPixel(x, y, (x + y) % 2 ? qRgb(0, 255, 255) : qRgb(255, 255, 0));  // a key colour's two byte orders
         }
     return picture;
 }
@@ -258,6 +260,7 @@ void TargetWindowTest::customOptionSetsWriteWhatTheirCommandLineWrites_data() {
     QTest::newRow("Bayer, then a smaller size") << "gb-1bpp" << "48x40" << QStringList{"dither=3", "size=24x16"};
     QTest::newRow("hex C with a typed prefix") << "adafruit-gfx" << "16x8" << QStringList{"format=c", "prefix=<t>", "wrap=3"};
     QTest::newRow("plus mask with a key colour") << "arduboy-mask" << "24x16" << QStringList{"key=FF00FF"};
+    QTest::newRow("key colour that reads otherwise as BGR") << "arduboy-mask" << "24x16" << QStringList{"key=00FFFF"};
     QTest::newRow("mask in an array of its own, 1 transparent, C")
         << "ssd1306" << "24x16" << QStringList{"mask=1", "interleave=3", "polarity=1", "format=c", "label=ship"};
     QTest::newRow("mask after each row, shifted copies") << "window" << "12x10" << QStringList{"mask=1", "interleave=1", "preshift=3"};
