@@ -50,7 +50,11 @@ frmAbout::frmAbout(QWidget* mainWindow)
     Label3->setFont(creditFont);
     Label3->setWordWrap(false);
 
-    lblUrl = makeLabel(UrlText(), Twips(1050, 720, 1410, 240), fraTheFrame);
+    lblUrl = new QLabel(fraTheFrame);
+    lblUrl->setObjectName("lblUrl");  // before its text: assistive technology may ask for it then
+    lblUrl->setText(UrlText());
+    lblUrl->setGeometry(Twips(1050, 720, 1410, 240));
+    lblUrl->setAlignment(Qt::AlignCenter);
     QFont urlFont("Arial");
     urlFont.setPointSizeF(9.75);
     urlFont.setUnderline(true);
@@ -61,7 +65,7 @@ frmAbout::frmAbout(QWidget* mainWindow)
     lblUrl->setCursor(Qt::PointingHandCursor);
     lblUrl->adjustSize();  // sizes itself to its text
     lblUrl->installEventFilter(this);
-    // Reached by Tab too, and opened with Enter or Space.
+    // Reached by Tab too, and opened with Enter or Space; spoken as a link.
     lblUrl->setFocusPolicy(Qt::TabFocus);
     lblUrl->setAccessibleName(UrlText());
     lblUrl->setAccessibleDescription("Opens the address in the browser");

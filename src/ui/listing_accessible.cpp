@@ -105,6 +105,9 @@ QAccessibleInterface* ListingAccessibleFactory(const QString& className, QObject
     // plain filler (a QWidget made a window keeps the role of a pane).
     if (className == QLatin1String("bitloom::frmTarget") || className == QLatin1String("bitloom::frmFont"))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    // The About window's address opens the browser like a link.
+    if (className == QLatin1String("QLabel") && object->objectName() == QLatin1String("lblUrl"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Link);
     return nullptr;
 }
 

@@ -110,6 +110,7 @@ void AccessibilityTest::controlsHaveTheirRoleAndName() {
     // The address on the About window is reached by Tab.
     QVERIFY(about.lblUrl->focusPolicy() & Qt::TabFocus);
     QCOMPARE(Spoken(about.lblUrl), frmAbout::UrlText());
+    QCOMPARE(Accessible(about.lblUrl)->role(), QAccessible::Link);
 }
 
 // The labels that name controls are read too: none says an access key, a
