@@ -19,7 +19,7 @@ start=$SECONDS
 
 echo "== arm64: the x86-64 converter alone, without GoogleTest"
 cmake -S . -B build-arm64/host -DCMAKE_BUILD_TYPE=Release -DBITLOOM_GUI=OFF -DBITLOOM_TESTS=OFF -DBITLOOM_BENCH=OFF \
-      -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >/dev/null
+      -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON --no-warn-unused-cli >/dev/null
 cmake --build build-arm64/host --target bitloom-convert -j"$jobs"
 
 echo "== arm64: cross-build of the converter and the core's tests"

@@ -72,17 +72,21 @@ void UnpaethPixels(unsigned char* row, const unsigned char* prior, size_t rowByt
     }
 }
 #elif defined(BITLOOM_UNPAETH_PIXELS)
-// The same with NEON (every arm64 processor has it): one pixel per step in
-// four 16-bit lanes.
-void UnpaethPixels(unsigned char* row, const unsigned char* prior, size_t rowBytes, size_t bpp) {
-    auto load = [bpp](const unsigned char* p) {
+namespace {
+
+// The same with NEON (every arm64 processor has it), one pixel per step in
+// four 16-bit lanes; the pixel's size fixed, so that its loads and stores
+// are single instructions rather than calls.
+template <size_t Bpp>
+void UnpaethNeon(unsigned char* row, const unsigned char* prior, size_t rowBytes) {
+    auto load = [](const unsigned char* p) {
         uint32_t v = 0;
-        std::memcpy(&v, p, bpp);
+        std::memcpy(&v, p, Bpp);
         return vreinterpret_s16_u16(vget_low_u16(vmovl_u8(vreinterpret_u8_u32(vdup_n_u32(v)))));
     };
     const int16x4_t low = vdup_n_s16(0xFF);
     int16x4_t a = vdup_n_s16(0), c = a;
-    for (size_t i = 0; i + bpp <= rowBytes; i += bpp) {
+    for (size_t i = 0; i + Bpp <= rowBytes; i += Bpp) {
         const int16x4_t b = load(prior + i);
         const int16x4_t x = load(row + i);
         const int16x4_t p = vsub_s16(b, c), q = vsub_s16(a, c);
@@ -92,8 +96,18 @@ void UnpaethPixels(unsigned char* row, const unsigned char* prior, size_t rowByt
         a = vand_s16(vadd_s16(x, predictor), low);
         const uint8x8_t bytes = vmovn_u16(vcombine_u16(vreinterpret_u16_s16(a), vdup_n_u16(0)));
         const uint32_t out = vget_lane_u32(vreinterpret_u32_u8(bytes), 0);
-        std::memcpy(row + i, &out, bpp);
+        std::memcpy(row + i, &out, Bpp);
         c = b;
+    }
+}
+
+}  // namespace
+
+void UnpaethPixels(unsigned char* row, const unsigned char* prior, size_t rowBytes, size_t bpp) {
+    switch (bpp) {
+        case 3: return UnpaethNeon<3>(row, prior, rowBytes);
+        case 4: return UnpaethNeon<4>(row, prior, rowBytes);
+        default: return UnpaethBytes(row, prior, rowBytes, bpp);
     }
 }
 #endif
