@@ -16,13 +16,14 @@ pictures=${1:-60}
 jobs=$(nproc)
 root=$PWD
 start=$SECONDS
+stage() { echo "== arm64: $1 ($((SECONDS - start)) s in)"; }
 
-echo "== arm64: the x86-64 converter alone, without GoogleTest"
+stage "the x86-64 converter alone, without GoogleTest"
 cmake -S . -B build-arm64/host -DCMAKE_BUILD_TYPE=Release -DBITLOOM_GUI=OFF -DBITLOOM_TESTS=OFF -DBITLOOM_BENCH=OFF \
       -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON --no-warn-unused-cli >/dev/null
 cmake --build build-arm64/host --target bitloom-convert -j"$jobs"
 
-echo "== arm64: cross-build of the converter and the core's tests"
+stage "cross-build of the converter and the core's tests"
 cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" -DCMAKE_BUILD_TYPE=Release \
       -DBITLOOM_GUI=OFF -DBITLOOM_BENCH=OFF -DBITLOOM_TESTS=ON >/dev/null
 cmake --build build-arm64 -j"$jobs"
@@ -30,7 +31,7 @@ cmake --build build-arm64 -j"$jobs"
 [ "$(od -An -tu2 -j18 -N2 build-arm64/bin/bitloom-convert | tr -d ' ')" = 183 ] ||
   { echo "build-arm64/bin/bitloom-convert is not an arm64 program"; exit 1; }
 
-echo "== arm64: the core's unit tests under qemu"
+stage "the core's unit tests under qemu"
 # The vector Paeth must be there to be compared with the plain one.
 ctest --test-dir build-arm64 -N -R 'DecodePng.PaethPathsAgreeOnRandomRows$' | grep -q "Total Tests: 1" ||
   { echo "the vector Paeth's test is not built for arm64"; exit 1; }
@@ -45,7 +46,7 @@ exec qemu-aarch64 -L /usr/aarch64-linux-gnu -0 "\$0" "$root/build-arm64/bin/bitl
 WRAPPER
 chmod +x "$wrapper"
 
-echo "== arm64: golden cases under qemu"
+stage "golden cases under qemu"
 cases=(tests/cli/cases/*/)
 failed=$(printf '%s\n' "${cases[@]}" |
   xargs -P"$jobs" -I{} sh -c 'tests/cli/run_case.sh "$1" "$2" >/dev/null 2>&1 || echo "$2"' _ "$wrapper" {})
@@ -56,7 +57,7 @@ if [ -n "$failed" ]; then
 fi
 echo "${#cases[@]} golden cases pass"
 
-echo "== arm64: seeded comparison with the x86-64 converter"
+stage "seeded comparison with the x86-64 converter"
 status=0
 pids=()
 for seed in 1 2; do
