@@ -432,7 +432,8 @@ size_t TransparentHugePageSize() {
 void PrepareLargeHeap(size_t inputBytes, uint64_t declaredPixels) {
     if (inputBytes < (512u << 10) && declaredPixels < (256u << 10)) return;
     const size_t smallPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    const uintptr_t pageSize = HeapHugePage(smallPage, TransparentHugePageSize());
+    static const size_t hugePage = TransparentHugePageSize();  // once a run, whatever the inputs
+    const uintptr_t pageSize = HeapHugePage(smallPage, hugePage);
     if (pageSize == 0) return;
     const size_t room = 128u << 20;
     mallopt(M_TOP_PAD, static_cast<int>(room));
