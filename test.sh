@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything (installing what is missing) and runs every test: the unit
-# and window tests, the same again under ASan/UBSan, and the end-to-end tests.
+# and window tests, the same again under ASan/UBSan, the end-to-end tests, and
+# the converter cross-built for arm64 under qemu.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -29,3 +30,6 @@ ctest --test-dir build-fuzz --output-on-failure -j"$jobs"
 
 echo "== tests"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== arm64 converter under qemu"
+scripts/test_arm64.sh

@@ -13,8 +13,23 @@ ensure_packages() {
   fi
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt-get -o DPkg::Lock::Timeout=900 update -qq
+  apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Usage: ensure_arm64_packages: what ensure_packages does for ARM64_PACKAGES, with
+# arm64 first added to dpkg's architectures when it is not one yet.
+ensure_arm64_packages() {
+  if [ "$(dpkg --print-architecture)" != arm64 ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    if [ "$(id -u)" -ne 0 ]; then
+      echo "The arm64 libraries come as arm64 packages. Add the architecture and install them with:" >&2
+      echo "  sudo dpkg --add-architecture arm64 && sudo apt-get update" >&2
+      echo "  sudo apt-get install -y --no-install-recommends ${ARM64_PACKAGES[*]}" >&2
+      exit 1
+    fi
+    dpkg --add-architecture arm64
+  fi
+  ensure_packages "${ARM64_PACKAGES[@]}"
 }
 
 BUILD_PACKAGES=(g++ make cmake pkg-config qt6-base-dev libxkbcommon-dev libgl-dev fonts-dejavu-core fonts-liberation2
@@ -27,6 +42,10 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # tools whose pictures the decoders are checked against (netpbm, cjpeg, giflib's, Pillow's APNG reader).
 CONSUMER_PACKAGES=(cc65 64tass python3 python3-fonttools kbd nasm binutils-z80 gcc-avr avr-libc sdcc time xfonts-utils netpbm libjpeg-turbo-progs giflib-tools
                    python3-pil)
+# The converter cross-built for arm64 and its tests run under qemu (scripts/test_arm64.sh):
+# the cross compiler, the emulator, and the libraries it links as arm64 packages.
+ARM64_PACKAGES=(g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 libdeflate-dev:arm64 libjpeg62-turbo-dev:arm64
+                libgif-dev:arm64 libfreetype-dev:arm64 zlib1g-dev:arm64 libbrotli-dev:arm64 libgtest-dev:arm64)
 
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/bitloom-runtime.XXXXXX)}"
 chmod 700 "$XDG_RUNTIME_DIR" 2>/dev/null || true

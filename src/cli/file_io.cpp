@@ -407,32 +407,54 @@ std::string OneLine(std::string_view text) {
 
 void* gHeapSpacer = nullptr;
 
+size_t HeapHugePage(size_t pageSize, size_t hugePageSize) {
+    return pageSize == 4096 && hugePageSize == (2u << 20) ? hugePageSize : 0;
+}
+
+namespace {
+
+// The kernel's transparent huge page, or 0 where it has none.
+size_t TransparentHugePageSize() {
+    const int fd = open("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char text[32] = {};
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    return n > 0 ? static_cast<size_t>(std::strtoull(text, nullptr, 10)) : 0;
+}
+
+}  // namespace
+
 // The decoder's, the canvas's and the text's megabytes then fault in 2 MB
 // at a time instead of 4 KB: a fault costs so much that this halves the run
 // of a 1000 x 840 picture, even one compressed to a few kilobytes. A small
 // picture keeps small pages: its first huge page would cost more than it saves.
 void PrepareLargeHeap(size_t inputBytes, uint64_t declaredPixels) {
     if (inputBytes < (512u << 10) && declaredPixels < (256u << 10)) return;
+    const size_t smallPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    static const size_t hugePage = TransparentHugePageSize();  // once a run, whatever the inputs
+    const uintptr_t pageSize = HeapHugePage(smallPage, hugePage);
+    if (pageSize == 0) return;
     const size_t room = 128u << 20;
     mallopt(M_TOP_PAD, static_cast<int>(room));
     void* probe = std::malloc(1u << 20);  // served from the heap, which grows by the pad
     if (!probe) return;
-    const uintptr_t pageSize = 2u << 20;
     // Past the probe and the header that growing the heap wrote after it: a
-    // 2 MB region of which a page is already touched stays in small pages.
-    const uintptr_t start = (reinterpret_cast<uintptr_t>(probe) + (1u << 20) + 4096 + pageSize - 1) & ~(pageSize - 1);
+    // huge page's region of which a page is already touched stays in small pages.
+    const uintptr_t start =
+        (reinterpret_cast<uintptr_t>(probe) + (1u << 20) + smallPage + pageSize - 1) & ~(pageSize - 1);
     const uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
     if (end <= start) {
         std::free(probe);
         return;
     }
     madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-    // The heap below the first 2 MB boundary stays in small pages: it is
+    // The heap below the first huge page boundary stays in small pages: it is
     // taken by a block kept to the end, so that the large buffers start at
     // the boundary (on a 1000 x 999 picture, 250 faults fewer). Once a run.
     const size_t below = start - reinterpret_cast<uintptr_t>(probe);
     std::free(probe);
-    if (below > 4096 && !gHeapSpacer) gHeapSpacer = std::malloc(below - 64);
+    if (below > smallPage && !gHeapSpacer) gHeapSpacer = std::malloc(below - 64);
 }
 
 }  // namespace bitloom

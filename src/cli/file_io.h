@@ -89,7 +89,17 @@ bool WriteAll(const std::string& path, const std::string& bytes, std::string& re
 std::string OneLine(std::string_view text);
 
 // For a large input or a large picture (declaredPixels: as its header
-// says), grows the heap once with transparent huge pages.
+// says), grows the heap once with transparent huge pages, where they are
+// 2 MB (HeapHugePage of the running kernel's page sizes).
 void PrepareLargeHeap(size_t inputBytes, uint64_t declaredPixels);
+
+// The huge page to grow the heap in, given the kernel's page and transparent
+// huge page sizes (0 for none): the huge page where pages are 4 KB and it is
+// 2 MB (x86-64, and arm64 kernels built for 4 KB pages); else 0, small pages.
+// On 16 KB pages (a Raspberry Pi 5's kernel) a huge page is 32 MB, on 64 KB
+// pages 512 MB: zeroing the first one would take longer than the faults it
+// saves on a picture's few megabytes, which small pages of that size already
+// make 4 or 16 times fewer.
+size_t HeapHugePage(size_t pageSize, size_t hugePageSize);
 
 }  // namespace bitloom

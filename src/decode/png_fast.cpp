@@ -3,6 +3,8 @@
 #include <libdeflate.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#elif defined(BITLOOM_UNPAETH_PIXELS)
+#include <arm_neon.h>
 #endif
 
 #include <cstring>
@@ -67,6 +69,45 @@ void UnpaethPixels(unsigned char* row, const unsigned char* prior, size_t rowByt
         const uint32_t out = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(a, zero)));
         std::memcpy(row + i, &out, bpp);
         c = b;
+    }
+}
+#elif defined(BITLOOM_UNPAETH_PIXELS)
+namespace {
+
+// The same with NEON (every arm64 processor has it), one pixel per step in
+// four 16-bit lanes; the pixel's size fixed, so that its loads and stores
+// are single instructions rather than calls.
+template <size_t Bpp>
+void UnpaethNeon(unsigned char* row, const unsigned char* prior, size_t rowBytes) {
+    auto load = [](const unsigned char* p) {
+        uint32_t v = 0;
+        std::memcpy(&v, p, Bpp);
+        return vreinterpret_s16_u16(vget_low_u16(vmovl_u8(vreinterpret_u8_u32(vdup_n_u32(v)))));
+    };
+    const int16x4_t low = vdup_n_s16(0xFF);
+    int16x4_t a = vdup_n_s16(0), c = a;
+    for (size_t i = 0; i + Bpp <= rowBytes; i += Bpp) {
+        const int16x4_t b = load(prior + i);
+        const int16x4_t x = load(row + i);
+        const int16x4_t p = vsub_s16(b, c), q = vsub_s16(a, c);
+        const int16x4_t pa = vabs_s16(p), pb = vabs_s16(q), pc = vabs_s16(vadd_s16(p, q));
+        const int16x4_t ab = vbsl_s16(vclt_s16(pb, pa), b, a);
+        const int16x4_t predictor = vbsl_s16(vclt_s16(pc, vmin_s16(pa, pb)), c, ab);
+        a = vand_s16(vadd_s16(x, predictor), low);
+        const uint8x8_t bytes = vmovn_u16(vcombine_u16(vreinterpret_u16_s16(a), vdup_n_u16(0)));
+        const uint32_t out = vget_lane_u32(vreinterpret_u32_u8(bytes), 0);
+        std::memcpy(row + i, &out, Bpp);
+        c = b;
+    }
+}
+
+}  // namespace
+
+void UnpaethPixels(unsigned char* row, const unsigned char* prior, size_t rowBytes, size_t bpp) {
+    switch (bpp) {
+        case 3: return UnpaethNeon<3>(row, prior, rowBytes);
+        case 4: return UnpaethNeon<4>(row, prior, rowBytes);
+        default: return UnpaethBytes(row, prior, rowBytes, bpp);
     }
 }
 #endif
@@ -135,7 +176,7 @@ bool UnfilterRow(int filter, unsigned char* row, const unsigned char* prior, siz
                 Unleft(row, nullptr, rowBytes, bpp);
                 return true;
             }
-#if defined(__SSE2__)
+#if defined(BITLOOM_UNPAETH_PIXELS)
             if ((bpp == 3 || bpp == 4) && rowBytes % bpp == 0) {
                 UnpaethPixels(row, prior, rowBytes, bpp);
                 return true;

@@ -39,10 +39,11 @@ std::string CheckPngChunks(std::string_view bytes, bool animation = false);
 // libpng's scale and Qt round it, by a multiply and a shift (no division).
 constexpr int Round16To8(unsigned v) { return static_cast<int>((v * 255 + 32895) >> 16); }
 
-// The Paeth filter undone on one row, byte by byte; with SSE2 the common
-// pixel sizes go through UnpaethPixels, which must give the same bytes.
+// The Paeth filter undone on one row, byte by byte; with SSE2 or NEON the
+// common pixel sizes go through UnpaethPixels, which must give the same bytes.
 void UnpaethBytes(unsigned char* row, const unsigned char* prior, size_t rowBytes, size_t bpp);
-#if defined(__SSE2__)
+#if defined(__SSE2__) || (defined(__ARM_NEON) && !defined(__ARM_BIG_ENDIAN))
+#define BITLOOM_UNPAETH_PIXELS 1
 void UnpaethPixels(unsigned char* row, const unsigned char* prior, size_t rowBytes, size_t bpp);
 #endif
 

@@ -16,6 +16,7 @@
 #include "decoders.h"
 #include "png_fast.h"
 #include "frames.h"
+#include "file_io.h"
 
 using namespace bitloom;
 
@@ -199,8 +200,8 @@ TEST(DecodePicture, HostileFilesGiveAReason) {
     }
 }
 
-#if defined(__SSE2__)
-// The SSE2 Paeth gives the bytes of the plain one on random rows.
+#if defined(BITLOOM_UNPAETH_PIXELS)
+// The vector Paeth (SSE2 or NEON) gives the bytes of the plain one on random rows.
 TEST(DecodePng, PaethPathsAgreeOnRandomRows) {
     std::mt19937 rng(3);
     for (size_t bpp : {3u, 4u})
@@ -728,4 +729,19 @@ TEST(DeclaredPixels, ReadsEachHeaderForm) {
         {"nothing", "", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(DeclaredPixels(c.head), c.pixels) << c.name;
+}
+
+// A large picture's heap grows in huge pages only where they are 2 MB: on a
+// kernel of 16 KB or 64 KB pages (a Raspberry Pi 5's) they are 32 or 512 MB.
+TEST(LargeHeap, HugePagesOnlyWhereTheyAre2MB) {
+    const struct {
+        const char* name;
+        size_t page, huge, used;
+    } cases[] = {
+        {"4 KB pages, 2 MB huge pages", 4096, 2u << 20, 2u << 20},
+        {"16 KB pages, 32 MB huge pages", 16384, 32u << 20, 0},
+        {"64 KB pages, 512 MB huge pages", 65536, 512u << 20, 0},
+        {"no transparent huge pages", 4096, 0, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HeapHugePage(c.page, c.huge), c.used) << c.name;
 }
