@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "char_set.h"
@@ -561,18 +562,26 @@ std::string CheckRules(ParseState& state) {
     if (!options.label.empty() && options.inputs.size() > 1)
         return "--label: names one input; with several, each is named after its file";
     if (layout.format != TextFormat::Binary && options.inputs.size() > 1) {
-        std::set<std::string> names;
-        for (const std::string& input : options.inputs)
-            if (!names.insert(options.NameOf(input)).second)
-                return "IMAGE: two inputs have the name '" + options.NameOf(input) + "'; rename one of them";
+        // Each input's name once, and which input has it (names sort together with those they begin).
+        std::vector<std::string> names;
+        std::map<std::string, size_t> inputOf;
+        names.reserve(options.inputs.size());
+        for (size_t i = 0; i < options.inputs.size(); ++i) {
+            names.push_back(options.NameOf(options.inputs[i]));
+            if (!inputOf.emplace(names.back(), i).second)
+                return "IMAGE: two inputs have the name '" + names.back() + "'; rename one of them";
+        }
         // Each name's equates, cell labels and cell tables begin with "NAME_": no other input's name may.
-        for (const std::string& a : options.inputs)
-            for (const std::string& b : options.inputs) {
-                const std::string prefix = options.NameOf(a) + "_";
-                if (a != b && options.NameOf(b).rfind(prefix, 0) == 0)
-                    return "IMAGE: the name '" + options.NameOf(b) + "' of " + b + " begins with '" + prefix +
-                           "', which the labels of " + a + " use; rename one of them";
-            }
+        // Of the names that do, the first input's is named, as a walk over every pair would find it.
+        for (size_t a = 0; a < names.size(); ++a) {
+            const std::string prefix = names[a] + "_";
+            size_t b = names.size();
+            for (auto it = inputOf.lower_bound(prefix); it != inputOf.end() && it->first.rfind(prefix, 0) == 0; ++it)
+                b = std::min(b, it->second);
+            if (b < names.size())
+                return "IMAGE: the name '" + names[b] + "' of " + options.inputs[b] + " begins with '" + prefix +
+                       "', which the labels of " + options.inputs[a] + " use; rename one of them";
+        }
     }
     if (layout.format == TextFormat::C && !options.inputs.empty()) {
         // The guard and the table of sprites are named after the output file: no sprite may take their names.

@@ -68,6 +68,11 @@ TEST(ConvertOptions, ErrorsNameTheOptionAndTheAcceptedValues) {
          "--bit-order lsb MONO_HMSB) or --byte-order page --bit-order lsb (MONO_VLSB)"},
         {{"big.png", "big_1.png"},
          "IMAGE: the name 'big_1' of big_1.png begins with 'big_', which the labels of big.png use; rename one of them"},
+        // Of several clashes, the first input whose labels are taken, and of those that take them, the first.
+        {{"sky_b.png", "sky.png", "a_y_z.png", "a_y.png", "sky_a.png", "a.png"},
+         "IMAGE: the name 'sky_b' of sky_b.png begins with 'sky_', which the labels of sky.png use; rename one of them"},
+        {{"q_y.png", "p_x.png", "q.png", "p.png"},
+         "IMAGE: the name 'q_y' of q_y.png begins with 'q_', which the labels of q.png use; rename one of them"},
         {{"--format", "c", "-o", "out.h", "a.png", "out_sprites.png"},
          "IMAGE: the name 'out_sprites' of out_sprites.png is one the C file gives its include guard or its table "
          "of sprites; rename it or choose another -o"},
