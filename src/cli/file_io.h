@@ -8,6 +8,7 @@
 
 #include "decoder.h"
 #include "image_file.h"
+#include "picture_run.h"
 
 namespace bitloom {
 
@@ -16,7 +17,7 @@ namespace bitloom {
 // stop the program, and Release says so. Standard input ("-") is read, a
 // picture only to its end, so a stream that goes on after it converts at
 // once. Neither may pass kMaxInputBytes. One file is mapped at a time.
-class InputBytes : public InputWindow {
+class InputBytes : public PictureInput {
 public:
     InputBytes() = default;
     InputBytes(const InputBytes&) = delete;
@@ -26,10 +27,10 @@ public:
     // An empty text, or why the input cannot be read. With sniff, the input
     // is a picture: it is only read whole once its first bytes say so.
     std::string Open(const std::string& path, bool (*sniff)(std::string_view head) = nullptr);
-    std::string_view View() const { return view_; }
+    std::string_view View() const override { return view_; }
     // Lets the bytes go. An empty text, or why what View gave cannot be
     // trusted: the file changed while it was being read.
-    std::string Release();
+    std::string Release() override;
     // A large file is mapped a window at a time as a decoder passes through
     // it: the pages ahead are read in, those behind dropped (read again from
     // the file if a decoder goes back). Standard input's are all kept.

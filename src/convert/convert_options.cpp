@@ -1,6 +1,4 @@
-#include "convert_options.h"
-
-#include <getopt.h>
+#include "option_table.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,7 +6,6 @@
 #include <set>
 
 #include "char_set.h"
-#include "file_io.h"
 #include "image_file.h"
 #include "numeric_reading.h"
 #include "option_names.h"
@@ -78,28 +75,6 @@ std::vector<std::string> NotationSamples() {
     for (const NotationEntry& entry : NotationTable()) samples.push_back(entry.sample);
     return samples;
 }
-
-// What the parse knows besides the options: which were given, the preset.
-struct ParseState {
-    ConvertOptions options;
-    std::set<std::string> given;  // "--name" of every option the arguments gave
-    std::set<std::string> preset; // "--name" of every option the preset gave
-    std::string target;
-};
-
-// Applies one option's value (choice: its index among the option's values,
-// -1 when it has none); returns an error, or "" when the value is taken.
-using Apply = std::function<std::string(ParseState& state, const std::string& value, int choice)>;
-
-// One option: its spelling, its values and what it sets.
-struct OptionSpec {
-    const char* name;          // the long name, without "--"
-    char shortName;            // 0: none
-    const char* valueName;     // nullptr: takes no value; else shown in the usage (unless choices)
-    std::vector<std::string> choices;  // the accepted values; empty: any (checked by apply)
-    const char* help;          // the usage text; "\n" starts an indented line
-    Apply apply;
-};
 
 std::string SizeText(ParseState& s, const std::string& value) {
     const size_t x = value.find_first_of("xX");
@@ -588,80 +563,19 @@ std::string CheckRules(ParseState& state) {
     return {};
 }
 
-// The arguments in the library's form: each option once, from the table.
-struct GetoptTable {
-    std::vector<option> longOptions;
-    std::string shortOptions;
-};
 
-const GetoptTable& Getopt() {
-    static const GetoptTable table = [] {
-        GetoptTable t;
-        // "-": non-options come back in order as code 1; ":": a missing value is ':'.
-        t.shortOptions = "-:";
-        const auto& specs = Specs();
-        for (size_t i = 0; i < specs.size(); ++i) {
-            const int argument = specs[i].valueName ? required_argument : no_argument;
-            t.longOptions.push_back({specs[i].name, argument, nullptr, 256 + static_cast<int>(i)});
-            if (specs[i].shortName) {
-                t.shortOptions += specs[i].shortName;
-                if (specs[i].valueName) t.shortOptions += ':';
-            }
-        }
-        t.longOptions.push_back({nullptr, 0, nullptr, 0});
-        return t;
-    }();
-    return table;
+}  // namespace
+
+const std::vector<OptionSpec>& OptionTable() { return Specs(); }
+
+const OptionSpec* FindOption(std::string_view longName) { return FindSpec(longName); }
+
+std::string ApplyOptionValue(ParseState& state, const OptionSpec& spec, const std::string& value) {
+    return ApplyOption(state, spec, value);
 }
 
-std::string Parse(const std::vector<std::string>& args, ConvertOptions& result) {
-    ParseState state;
+std::string FinishOptions(ParseState& state) {
     ConvertOptions& options = state.options;
-    std::vector<std::string> words{"bitloom-convert"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const int argc = static_cast<int>(words.size());
-    const GetoptTable& table = Getopt();
-    const auto& specs = Specs();
-
-    optind = 0;  // a fresh scan (glibc re-initialises on 0)
-    opterr = 0;
-    for (;;) {
-        const int before = optind == 0 ? 1 : optind;
-        const int code = getopt_long(argc, argv.data(), table.shortOptions.c_str(), table.longOptions.data(), nullptr);
-        if (code == -1) break;
-        // The word the library read: an option with its value inline or in the next word.
-        const std::string word = before < argc ? words[static_cast<size_t>(before)] : std::string();
-        const std::string spelled = word.substr(0, word.find('='));
-        if (code == 1) {
-            options.inputs.push_back(optarg);
-            continue;
-        }
-        if (code == ':') return spelled + ": needs a value";
-        if (code == '?') {
-            const bool isLong = word.rfind("--", 0) == 0;
-            if (isLong && optopt != 0 && word.find('=') != std::string::npos) return spelled + ": takes no value";
-            return spelled + ": unknown option (see --help)";
-        }
-        const OptionSpec* spec = nullptr;
-        if (code >= 256) {
-            spec = &specs[static_cast<size_t>(code - 256)];
-            // The library takes unambiguous abbreviations; only whole names are options here.
-            if (spelled != "--" + std::string(spec->name)) return spelled + ": unknown option (see --help)";
-        } else {
-            for (const OptionSpec& s : specs)
-                if (s.shortName == code) spec = &s;
-        }
-        if (!spec) return spelled + ": unknown option (see --help)";
-        if (spec->shortName == 'o' && *optarg == '\0') return spelled + ": needs a file name";
-        state.given.insert("--" + std::string(spec->name));
-        if (const std::string error = ApplyOption(state, *spec, spec->valueName ? optarg : ""); !error.empty())
-            return error;
-    }
-    for (int i = optind; i < argc; ++i) options.inputs.push_back(words[static_cast<size_t>(i)]);
-
     // The preset fills only what the arguments did not give.
     for (const Target& t : Targets()) {
         if (state.target != t.name) continue;
@@ -680,18 +594,11 @@ std::string Parse(const std::vector<std::string>& args, ConvertOptions& result) 
         // The include goes with an attribute that needs it, given or implied.
         if (!text.cInclude.empty()) layout.cInclude = std::string(IncludeForAttribute(layout.cAttribute));
     }
-    if (options.help || options.version) {
-        result = options;
-        return {};
-    }
+    if (options.help || options.version) return {};
     if (options.inputs.empty() && options.font.path.empty())
         return "IMAGE: no input given (a file name, or - for standard input)";
-    if (const std::string error = CheckRules(state); !error.empty()) return error;
-    result = options;
-    return {};
+    return CheckRules(state);
 }
-
-}  // namespace
 
 ResolvedOptions ConvertOptions::At(const std::string& width, const std::string& height) const {
     ResolvedOptions at = resolved;
@@ -744,19 +651,6 @@ const char* ConvertUsage() {
         return text;
     }();
     return usage.c_str();
-}
-
-ParseOutcome ParseConvertOptions(const std::vector<std::string>& commandLine) {
-    ParseOutcome outcome;
-    ConvertOptions options;
-    outcome.error = Parse(commandLine, options);
-    if (outcome.error.empty()) {
-        outcome.options = std::move(options);
-        return outcome;
-    }
-    // The message quotes what was typed: it stays one printable line.
-    outcome.error = OneLine(outcome.error);
-    return outcome;
 }
 
 }  // namespace bitloom

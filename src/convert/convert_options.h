@@ -1,7 +1,7 @@
 #pragma once
-// The converter's command line, parsed into the typed options of a generation
-// (the same ResolvedOptions, layout included, that the window's controls
-// resolve to) plus what only the converter has: inputs, output, bit rule.
+// The typed options of a conversion: a generation's (the same
+// ResolvedOptions, layout included, that the window's controls resolve to),
+// the inputs and output, the bit rule, frames, planes and the font's.
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,16 +61,7 @@ struct ConvertOptions {
     std::string NameOf(const std::string& input) const;
 };
 
-struct ParseOutcome {
-    std::optional<ConvertOptions> options;
-    std::string error;             // one line naming the option and the accepted values
-};
-
-// Parses the arguments (without the program's name). A --target preset fills
-// the options the arguments did not give; then the rules between options are
-// checked. Errors are one printable line: control characters as \xNN.
-ParseOutcome ParseConvertOptions(const std::vector<std::string>& args);
-
+// The usage text, from the option table.
 const char* ConvertUsage();
 
 }  // namespace bitloom

@@ -24,6 +24,7 @@
 
 #include "app_icon.h"
 #include "char_set.h"
+#include "command_line.h"
 #include "convert_options.h"
 #include "file_io.h"
 #include "font_command.h"
@@ -105,8 +106,8 @@ FontWindowResult Convert(ConvertOptions options, std::u32string sample) {
     out.nativeSizes = NativeSizes(bytes);
     FontConversion converted = ConvertFontBytes(bytes, options, path);
     out.notes = std::move(converted.notes);
-    if (converted.status != 0) {
-        out.error = std::move(converted.error);
+    if (converted.error) {
+        out.error = std::move(converted.error->message);
         return out;
     }
     out.text = std::move(converted.text);

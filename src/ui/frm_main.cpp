@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "app_icon.h"
+#include "command_line.h"
 #include "convert_options.h"
 #include "entry_commit.h"
 #include "frm_about.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "command_line.h"
 #include "convert_options.h"
 
 using namespace bitloom;
