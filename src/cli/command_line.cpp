@@ -2,7 +2,7 @@
 
 #include <getopt.h>
 
-#include "file_io.h"
+#include "one_line.h"
 #include "option_table.h"
 
 namespace bitloom {
@@ -35,7 +35,7 @@ const GetoptTable& Getopt() {
 }
 
 std::string Parse(const std::vector<std::string>& args, ConvertOptions& result) {
-    ParseState state;
+    OptionState state;
     ConvertOptions& options = state.options;
     std::vector<std::string> words{"bitloom-convert"};
     words.insert(words.end(), args.begin(), args.end());
@@ -76,7 +76,7 @@ std::string Parse(const std::vector<std::string>& args, ConvertOptions& result) 
         }
         if (!spec) return spelled + ": unknown option (see --help)";
         if (spec->shortName == 'o' && *optarg == '\0') return spelled + ": needs a file name";
-        state.given.insert("--" + std::string(spec->name));
+        state.Give("--" + std::string(spec->name));
         if (const std::string error = ApplyOptionValue(state, *spec, spec->valueName ? optarg : ""); !error.empty())
             return error;
     }

@@ -8,6 +8,7 @@
 
 #include "decoder.h"
 #include "image_file.h"
+#include "one_line.h"
 #include "picture_run.h"
 
 namespace bitloom {
@@ -84,10 +85,6 @@ private:
 // that is not a regular file is written directly. A signal that ends the
 // program meanwhile leaves no hidden file behind. On failure, reason says why.
 bool WriteAll(const std::string& path, const std::string& bytes, std::string& reason);
-
-// Untrusted text (a file name) made fit for a one-line message: control characters (a newline, an
-// escape sequence) as \xNN.
-std::string OneLine(std::string_view text);
 
 // For a large input or a large picture (declaredPixels: as its header
 // says), grows the heap once with transparent huge pages.

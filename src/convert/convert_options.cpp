@@ -76,7 +76,7 @@ std::vector<std::string> NotationSamples() {
     return samples;
 }
 
-std::string SizeText(ParseState& s, const std::string& value) {
+std::string SizeText(OptionState& s, const std::string& value) {
     const size_t x = value.find_first_of("xX");
     if (x == std::string::npos) return "--size: '" + value + "' is not WxH, for example 16x8";
     s.options.widthText = value.substr(0, x);
@@ -85,7 +85,7 @@ std::string SizeText(ParseState& s, const std::string& value) {
     return {};
 }
 
-std::string CellSize(ParseState& s, const std::string& value) {
+std::string CellSize(OptionState& s, const std::string& value) {
     const size_t x = value.find_first_of("xX");
     const auto w = x == std::string::npos ? std::nullopt : WholeNumber(value.substr(0, x), 1, 999);
     const auto h = x == std::string::npos ? std::nullopt : WholeNumber(value.substr(x + 1), 1, 999);
@@ -95,7 +95,7 @@ std::string CellSize(ParseState& s, const std::string& value) {
     return {};
 }
 
-std::string FrameRangeText(ParseState& s, const std::string& value) {
+std::string FrameRangeText(OptionState& s, const std::string& value) {
     s.options.framesGiven = true;
     if (value == "all") {
         s.options.frames = FrameRange{};
@@ -114,61 +114,63 @@ std::string FrameRangeText(ParseState& s, const std::string& value) {
 const std::vector<OptionSpec>& Specs() {
     static const std::vector<OptionSpec> specs{
         {"output", 'o', "FILE", {}, "write to FILE instead of standard output",
-         [](ParseState& s, const std::string& v, int) {
+         [](OptionState& s, const std::string& v, int) {
              s.options.outputPath = v;
              return std::string();
          }},
         {"size", 0, "WxH", {},
          "sprite size, read and clamped like the size fields\n(default: the picture's size limited to 240 x 128)",
-         [](ParseState& s, const std::string& v, int) { return SizeText(s, v); }},
+         [](OptionState& s, const std::string& v, int) { return SizeText(s, v); }},
         {"invert", 0, nullptr, {}, "invert the picture (not the padding)",
-         [](ParseState& s, const std::string&, int) {
+         [](OptionState& s, const std::string&, int) {
              s.options.resolved.inversion = Inversion::Inverted;
              return std::string();
          }},
         {"padding", 0, "COLOUR", CommandLineValues(PaddingList()), "colour that widens rows to a multiple of 8 (white)",
-         [](ParseState& s, const std::string&, int c) {
+         [](OptionState& s, const std::string&, int c) {
              s.options.resolved.padding = static_cast<Padding>(c);
              return std::string();
          }},
         {"byte-order", 0, "ORDER", {"horizontal", "vertical", "page"},
          "(horizontal); page: eight pixels of a\ncolumn to a byte, 8-row bands top to bottom",
-         [](ParseState& s, const std::string&, int c) {
+         [](OptionState& s, const std::string&, int c) {
              s.options.resolved.layout.byteOrder = static_cast<ByteOrder>(c);
              return std::string();
          }},
         {"bit-order", 0, "ORDER", {"msb", "lsb"}, "which bit takes a byte's first pixel (msb)",
-         [](ParseState& s, const std::string&, int c) {
+         [](OptionState& s, const std::string&, int c) {
              s.options.resolved.layout.bitOrder = static_cast<BitOrder>(c);
              return std::string();
          }},
         {"rle", 0, nullptr, {}, "run-length compress the bytes",
-         [](ParseState& s, const std::string&, int) {
+         [](OptionState& s, const std::string&, int) {
              s.options.resolved.compression = Compression::Rle;
              return std::string();
          }},
         {"radix", 0, "RADIX", CommandLineValues(RadixList()), "radix with its first notation (binary)",
-         [](ParseState& s, const std::string&, int c) {
+         [](OptionState& s, const std::string&, int c) {
              s.options.resolved.notation = ResolveNotation(c, 0);
              return std::string();
          }},
         {"notation", 0, "SAMPLE", NotationSamples(), "radix and notation by sample",
-         [](ParseState& s, const std::string&, int c) {
+         [](OptionState& s, const std::string&, int c) {
              s.options.resolved.notation = NotationTable()[static_cast<size_t>(c)].notation;
              return std::string();
          }},
         {"prefix", 0, "TEXT", {}, "row prefix, <t> stands for TAB (<t>.db<t>)",
-         [](ParseState& s, const std::string& v, int) {
+         [](OptionState& s, const std::string& v, int) {
+             s.options.prefixText = v;
              s.options.resolved.rowPrefix = ExpandRowPrefix(v);
              return std::string();
          }},
         {"wrap", 0, "TEXT", {}, "maximum elements per line (12)",
-         [](ParseState& s, const std::string& v, int) {
+         [](OptionState& s, const std::string& v, int) {
+             s.options.wrapText = v;
              s.options.resolved.wrap = ReadNumber(v);
              return std::string();
          }},
         {"threshold", 0, "T", {}, "dark when R + G + B is below T, 1 to 765 (383)",
-         [](ParseState& s, const std::string& v, int) -> std::string {
+         [](OptionState& s, const std::string& v, int) -> std::string {
              const auto t = WholeNumber(v, 1, 765);
              if (!t) return NotWhole("--threshold", v, 1, 765);
              s.options.bits.threshold = *t;
@@ -176,51 +178,51 @@ const std::vector<OptionSpec>& Specs() {
              return {};
          }},
         {"dither", 0, "METHOD", {"none", "floyd-steinberg", "atkinson", "bayer4"}, "(none)",
-         [](ParseState& s, const std::string&, int c) {
+         [](OptionState& s, const std::string&, int c) {
              s.options.bits.dither = static_cast<Dither>(c);
              s.options.bitsGiven = true;
              return std::string();
          }},
         {"frames", 0, "all|N-M", {},
          "each frame of an animated GIF or APNG (or of\nseveral PBM/PGM/PPM pictures in one file) a\ncell, as a viewer shows it; frames count from\n0 (default: the first frame alone)",
-         [](ParseState& s, const std::string& v, int) { return FrameRangeText(s, v); }},
+         [](OptionState& s, const std::string& v, int) { return FrameRangeText(s, v); }},
         {"planes", 0, "MODE", {"none", "grey4", "gb-2bpp", "black-red", "black-yellow"},
          "the colours as two 1-bit planes: four grey\nlevels (plane of the low bit, then the high\nbit; gb-2bpp: a row of each in turn), or the\nblack pixels, then the red (yellow) ones (none)",
-         [](ParseState& s, const std::string&, int c) {
+         [](OptionState& s, const std::string&, int c) {
              s.options.planes = static_cast<PlaneMode>(c);
              return std::string();
          }},
         {"rotate", 0, "DEGREES", {"0", "90", "180", "270"}, "turn the sprite clockwise (0)",
-         [](ParseState& s, const std::string&, int c) {
+         [](OptionState& s, const std::string&, int c) {
              s.options.resolved.layout.rotation = static_cast<Rotation>(c);
              return std::string();
          }},
         {"flip", 0, "AXES", {"none", "h", "v", "hv"}, "mirror it after the turn (none)",
-         [](ParseState& s, const std::string&, int c) {
+         [](OptionState& s, const std::string&, int c) {
              s.options.resolved.layout.flip = static_cast<Flip>(c);
              return std::string();
          }},
         {"cell", 0, "WxH", {}, "cut it into cells, left to right, top to bottom",
-         [](ParseState& s, const std::string& v, int) { return CellSize(s, v); }},
+         [](OptionState& s, const std::string& v, int) { return CellSize(s, v); }},
         {"align", 0, "N", {}, "pad each cell's data with zeros to a multiple of N",
-         [](ParseState& s, const std::string& v, int) -> std::string {
+         [](OptionState& s, const std::string& v, int) -> std::string {
              const auto n = WholeNumber(v, 1, 4096);
              if (!n) return NotWhole("--align", v, 1, 4096);
              s.options.resolved.layout.align = *n;
              return {};
          }},
         {"size-header", 0, nullptr, {}, "width and height as two bytes before the data",
-         [](ParseState& s, const std::string&, int) {
+         [](OptionState& s, const std::string&, int) {
              s.options.resolved.layout.sizeHeader = true;
              return std::string();
          }},
         {"mask", 0, nullptr, {}, "a mask plane beside the bits, from transparency\n(opaque where alpha is at least half) or\n--mask-colour; packed in the same layout",
-         [](ParseState& s, const std::string&, int) {
+         [](OptionState& s, const std::string&, int) {
              s.options.resolved.layout.mask = true;
              return std::string();
          }},
         {"mask-colour", 0, "RRGGBB", {}, "the mask's transparent colour, in place of alpha",
-         [](ParseState& s, const std::string& v, int) -> std::string {
+         [](OptionState& s, const std::string& v, int) -> std::string {
              unsigned value = 0;
              const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value, 16);
              if (v.size() != 6 || ec != std::errc() || end != v.data() + v.size())
@@ -231,29 +233,29 @@ const std::vector<OptionSpec>& Specs() {
          }},
         {"mask-interleave", 0, "WHERE", {"byte", "row", "cell", "none"},
          "the mask after each byte, packed row or cell, or\nnone: an array of its own, NAME_mask (none)",
-         [](ParseState& s, const std::string&, int c) {
+         [](OptionState& s, const std::string&, int c) {
              s.options.resolved.layout.maskInterleave = static_cast<MaskInterleave>(c);
              return std::string();
          }},
         {"mask-polarity", 0, "ONE", {"opaque", "transparent"}, "what a 1 mask bit is (opaque)",
-         [](ParseState& s, const std::string&, int c) {
+         [](OptionState& s, const std::string&, int c) {
              s.options.resolved.layout.maskOneTransparent = c == 1;
              return std::string();
          }},
         {"preshift", 0, "N", {}, "N copies of each cell, shifted right by 0 to N-1\npixels, each N-1 pixels wider (1 to 8)",
-         [](ParseState& s, const std::string& v, int) -> std::string {
+         [](OptionState& s, const std::string& v, int) -> std::string {
              const auto n = WholeNumber(v, 1, 8);
              if (!n) return NotWhole("--preshift", v, 1, 8);
              s.options.resolved.layout.preshift = *n;
              return {};
          }},
         {"comment-art", 0, nullptr, {}, "each packed row drawn (# for 1) in a comment\nbeside it: ; in listings, // in C, # in MicroPython",
-         [](ParseState& s, const std::string&, int) {
+         [](OptionState& s, const std::string&, int) {
              s.options.resolved.layout.commentArt = true;
              return std::string();
          }},
         {"label", 0, "NAME", {}, "equates NAME_WIDTH, NAME_HEIGHT, NAME_CELLS,\nNAME_SIZE and the label NAME: before the data",
-         [](ParseState& s, const std::string& v, int) -> std::string {
+         [](OptionState& s, const std::string& v, int) -> std::string {
              if (!IsIdentifier(v))
                  return "--label: '" + v + "' is not a C identifier (letters, digits and _, not a digit first)";
              if (const std::string reason = ReservedNameReason(v); !reason.empty())
@@ -262,7 +264,7 @@ const std::vector<OptionSpec>& Specs() {
              return {};
          }},
         {"equate", 0, "FORMAT", {}, "equate lines (%s = %d)",
-         [](ParseState& s, const std::string& v, int) -> std::string {
+         [](OptionState& s, const std::string& v, int) -> std::string {
              if (!IsEquateFormat(v))
                  return "--equate: '" + v + "' needs exactly one %s (the name) and then one %d (the value); "
                         "%% for a percent sign";
@@ -271,14 +273,14 @@ const std::vector<OptionSpec>& Specs() {
          }},
         {"format", 0, "FORMAT", {"listing", "binary", "c", "xbm", "micropython", "gfxfont", "u8g2", "bdf", "psf2"},
          "listing text, data bytes, a C header, an\nX BitMap file or a MicroPython bytes literal\n(listing); with --font also an Adafruit GFX\nGFXfont, a u8g2 font, BDF or PSF2",
-         [](ParseState& s, const std::string&, int c) {
+         [](OptionState& s, const std::string&, int c) {
              constexpr int kTextFormats = 5;
              if (c < kTextFormats) s.options.resolved.layout.format = static_cast<TextFormat>(c);
              else s.options.font.format = static_cast<FontFormat>(c - kTextFormats + 1);
              return std::string();
          }},
         {"c-attribute", 0, "TEXT", {}, "after the C array's name, e.g. PROGMEM (C and\nX BitMap, which then is const)",
-         [](ParseState& s, const std::string& v, int) -> std::string {
+         [](OptionState& s, const std::string& v, int) -> std::string {
              for (char c : v)
                  if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
                      return "--c-attribute: '" + v + "' holds a control character; the attribute is one line of text";
@@ -286,34 +288,34 @@ const std::vector<OptionSpec>& Specs() {
              return {};
          }},
         {"c-static", 0, nullptr, {}, "C arrays and tables are static (one copy per\nsource file that includes the header)",
-         [](ParseState& s, const std::string&, int) {
+         [](OptionState& s, const std::string&, int) {
              s.options.resolved.layout.cStatic = true;
              return std::string();
          }},
         {"line-end", 0, "END", {"crlf", "lf"}, "(crlf)",
-         [](ParseState& s, const std::string&, int c) {
+         [](OptionState& s, const std::string&, int c) {
              s.options.resolved.layout.lineEnd = static_cast<LineEnd>(c);
              return std::string();
          }},
         {"target", 0, "NAME", TargetNames(), "a preset; options given as well win:",
-         [](ParseState& s, const std::string& v, int) {
+         [](OptionState& s, const std::string& v, int) {
              s.target = v;
              return std::string();
          }},
         {"reverse", 0, nullptr, {},
          "read data made with the same options and --size,\nand write the sprite it encodes as a PNG",
-         [](ParseState& s, const std::string&, int) {
+         [](OptionState& s, const std::string&, int) {
              s.options.reverse = true;
              return std::string();
          }},
         {"font", 0, "FILE", {}, "convert a font (TrueType, OpenType, WOFF, BDF, PCF)\nin place of pictures",
-         [](ParseState& s, const std::string& v, int) {
+         [](OptionState& s, const std::string& v, int) {
              if (v.empty()) return std::string("--font: needs a file name");
              s.options.font.path = v;
              return std::string();
          }},
         {"font-size", 0, "PX", {}, "pixels per em (16); native: a bitmap font's own size",
-         [](ParseState& s, const std::string& v, int) {
+         [](OptionState& s, const std::string& v, int) {
              const auto size = WholeNumber(v, 1, kMaxPixelSize);
              if (!size && v != "native")
                  return "--font-size: '" + v + "' is not a whole number of pixels from 1 to " +
@@ -324,24 +326,25 @@ const std::vector<OptionSpec>& Specs() {
         {"hinting", 0, "MODE", {"native", "auto", "none", "grey"},
          "the font's own hinting for 1 bit, FreeType's\nauto-hinter, none, or grey made 1-bit by\n--threshold or "
          "--dither (native)",
-         [](ParseState& s, const std::string&, int c) {
+         [](OptionState& s, const std::string&, int c) {
              s.options.font.options.hinting = static_cast<Hinting>(c);
              return std::string();
          }},
         {"chars", 0, "SET", {},
          "characters, repeatable (32-126): 32-126,\n0x400-0x4FF, U+20AC, 65, or text:CHARACTERS",
-         [](ParseState& s, const std::string& v, int) {
+         [](OptionState& s, const std::string& v, int) {
+             s.options.font.charSpecs.push_back(v);
              const std::string error = AddCharSpec(v, s.options.font.options.chars);
              return error.empty() ? error : "--chars: " + error;
          }},
         {"chars-from", 0, "FILE", {}, "every character a UTF-8 file uses, repeatable",
-         [](ParseState& s, const std::string& v, int) {
+         [](OptionState& s, const std::string& v, int) {
              s.options.font.charsFrom.push_back(v);
              return std::string();
          }},
         {"fallback", 0, "CHAR", {},
          "the glyph for characters the font lacks (else\nthey are left out); they are named on standard error",
-         [](ParseState& s, const std::string& v, int) {
+         [](OptionState& s, const std::string& v, int) {
              std::u32string chars;
              size_t at = 0;
              CharSet one;
@@ -349,12 +352,13 @@ const std::vector<OptionSpec>& Specs() {
              else if (AddCharSpec(v, one).empty() && one.size() == 1) s.options.font.options.fallback = *one.begin();
              else return "--fallback: '" + v + "' is not one character, or its code (63, 0x3F, U+003F)";
              s.options.font.options.fallbackGiven = true;
+             s.options.font.fallbackText = v;
              return std::string();
          }},
         {"font-box", 0, "BOX", {},
          "proportional (glyphs trimmed to their ink),\nmonospace (one cell: the widest advance), or\ncells of WxH "
          "(8x8, 8x16); proportional for the\nfont formats, monospace for PSF2 and glyph tables",
-         [](ParseState& s, const std::string& v, int) {
+         [](OptionState& s, const std::string& v, int) {
              FontOptions& f = s.options.font.options;
              const size_t x = v.find('x');
              const auto w = x == std::string::npos ? std::nullopt : WholeNumber(v.substr(0, x), 1, 255);
@@ -367,18 +371,18 @@ const std::vector<OptionSpec>& Specs() {
              return std::string();
          }},
         {"sample", 0, "TEXT", {}, "write a PNG of TEXT in each --hinting instead",
-         [](ParseState& s, const std::string& v, int) {
+         [](OptionState& s, const std::string& v, int) {
              s.options.font.sampleGiven = true;
              s.options.font.sample = v;
              return std::string();
          }},
         {"help", 'h', nullptr, {}, "show this help",
-         [](ParseState& s, const std::string&, int) {
+         [](OptionState& s, const std::string&, int) {
              s.options.help = true;
              return std::string();
          }},
         {"version", 0, nullptr, {}, "show the version",
-         [](ParseState& s, const std::string&, int) {
+         [](OptionState& s, const std::string&, int) {
              s.options.version = true;
              return std::string();
          }},
@@ -387,7 +391,7 @@ const std::vector<OptionSpec>& Specs() {
 }
 
 // Checks the value against the option's values and applies it.
-std::string ApplyOption(ParseState& state, const OptionSpec& spec, const std::string& value) {
+std::string ApplyOption(OptionState& state, const OptionSpec& spec, const std::string& value) {
     int choice = -1;
     if (!spec.choices.empty()) {
         const auto found = std::find(spec.choices.begin(), spec.choices.end(), value);
@@ -406,7 +410,7 @@ const OptionSpec* FindSpec(std::string_view longName) {
 
 // The rules between options, once every option (the preset's included) is in.
 // The rules of a font conversion: its options need --font, and --font takes no pictures.
-std::string CheckFontRules(ParseState& state) {
+std::string CheckFontRules(OptionState& state) {
     FontRequest& font = state.options.font;
     if (font.path.empty()) {
         for (const char* name : {"--font-size", "--hinting", "--chars", "--chars-from", "--fallback", "--font-box", "--sample"})
@@ -429,7 +433,7 @@ std::string CheckFontRules(ParseState& state) {
     return {};
 }
 
-std::string CheckRules(ParseState& state) {
+std::string CheckRules(OptionState& state) {
     ConvertOptions& options = state.options;
     ResolvedOptions& r = options.resolved;
     LayoutOptions& layout = r.layout;
@@ -570,11 +574,19 @@ const std::vector<OptionSpec>& OptionTable() { return Specs(); }
 
 const OptionSpec* FindOption(std::string_view longName) { return FindSpec(longName); }
 
-std::string ApplyOptionValue(ParseState& state, const OptionSpec& spec, const std::string& value) {
+std::string ApplyOptionValue(OptionState& state, const OptionSpec& spec, const std::string& value) {
     return ApplyOption(state, spec, value);
 }
 
-std::string FinishOptions(ParseState& state) {
+std::string SetOptionText(OptionState& state, std::string_view name, const std::string& value) {
+    const OptionSpec* spec = FindSpec(name);
+    if (!spec) return "--" + std::string(name) + ": unknown option (see --help)";
+    state.Give("--" + std::string(name));
+    state.written["--" + std::string(name)] = value;
+    return ApplyOption(state, *spec, value);
+}
+
+std::string FinishOptions(OptionState& state) {
     ConvertOptions& options = state.options;
     // The preset fills only what the arguments did not give.
     for (const Target& t : Targets()) {

@@ -26,6 +26,8 @@ struct FontRequest {
     bool boxGiven = false;
     FontFormat format = FontFormat::GlyphTables;
     std::vector<std::string> charsFrom;
+    std::vector<std::string> charSpecs;  // each --chars as given
+    std::string fallbackText;            // --fallback as given
     bool sampleGiven = false;
     std::string sample;                  // --sample TEXT
 };
@@ -36,6 +38,9 @@ struct ConvertOptions {
     ResolvedOptions resolved;
     std::string widthText;
     std::string heightText;
+    // The texts the row prefix and the wrap were given as (a window shows them back).
+    std::string prefixText = "<t>.db<t>";
+    std::string wrapText = "12";
     bool sizeGiven = false;
     bool reverse = false;
     std::vector<std::string> inputs;  // "-" is standard input

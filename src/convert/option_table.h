@@ -3,6 +3,7 @@
 // its help and what it sets in the typed options; the presets, and the rules
 // between options. A front end that reads options as words goes through it.
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -13,16 +14,23 @@
 namespace bitloom {
 
 // The options being set, and which were given and which the preset gave.
-struct ParseState {
+struct OptionState {
     ConvertOptions options;
-    std::set<std::string> given;  // "--name" of every option the arguments gave
-    std::set<std::string> preset; // "--name" of every option the preset gave
-    std::string target;
+    std::set<std::string> given;     // "--name" of every option set (by the arguments, or a window)
+    std::vector<std::string> order;  // the same in the order set, a repeated option as often as set
+    std::set<std::string> preset;    // "--name" of every option the preset gave
+    std::string target;              // --target: the preset that fills what was not set
+    std::map<std::string, std::string> written;  // values set as text (SetOptionText), as written
+    // Records the option "--name" as set; its value goes into options.
+    void Give(const std::string& name) {
+        given.insert(name);
+        order.push_back(name);
+    }
 };
 
 // Applies one option's value (choice: its index among the option's values,
 // -1 when it has none); returns an error, or "" when the value is taken.
-using Apply = std::function<std::string(ParseState& state, const std::string& value, int choice)>;
+using Apply = std::function<std::string(OptionState& state, const std::string& value, int choice)>;
 
 // One option: its spelling, its values and what it sets.
 struct OptionSpec {
@@ -40,9 +48,13 @@ const std::vector<OptionSpec>& OptionTable();
 const OptionSpec* FindOption(std::string_view longName);
 // Checks the value against the option's values and applies it; an error
 // naming the option and the accepted values, or "" when taken.
-std::string ApplyOptionValue(ParseState& state, const OptionSpec& spec, const std::string& value);
+std::string ApplyOptionValue(OptionState& state, const OptionSpec& spec, const std::string& value);
+// Sets the option name (without "--") from its value as the user wrote it,
+// as Give and ApplyOptionValue do: for values that are text (characters, a
+// label, a file).
+std::string SetOptionText(OptionState& state, std::string_view name, const std::string& value);
 // Once every given option is applied: the preset fills what was not given,
 // then the rules between options are checked; an error, or "".
-std::string FinishOptions(ParseState& state);
+std::string FinishOptions(OptionState& state);
 
 }  // namespace bitloom

@@ -115,13 +115,6 @@ std::string SettingsInWords(const TargetChoice& choice, const OutputOptions& mai
 // them (packing, cells, alignment, header, planes, mask, shifted copies).
 std::string DrawingCall(const TargetChoice& choice, const ResolvedOptions& resolved);
 
-// The converter's arguments that write the same text from the picture file
-// picture; and the same as one line for a shell, the picture shown as given.
-std::vector<std::string> CommandLineArgs(const TargetChoice& choice, const OutputOptions& main,
-                                         const std::string& picture = "PICTURE");
-std::string CommandLineText(const TargetChoice& choice, const OutputOptions& main);
-std::string ShellQuote(const std::string& word);
-
 // Bytes as a target's library draws them: data read under that layout at
 // width x height (missing bytes read as 0; cells that do not divide the size
 // leave the picture empty), 1 dark, a light-is-one target's 1 bits light;

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "app_icon.h"
+#include "choice_options.h"
 #include "frm_font.h"
 #include "frm_main.h"
 
@@ -525,7 +526,7 @@ void frmTarget::ShowAllowed(const TargetChoice& choice) {
     auto allowed = [this](TargetChoice candidate) {
         OutputOptions main = main_->ReadOptions();
         ApplyToMainWindow(candidate, main);
-        return ConverterRefusal(candidate, main).empty();
+        return ChoiceRefusal(candidate, main).empty();
     };
     const bool open = !allowed(choice);
     auto offer = [&](QComboBox* list, auto&& edit) {
@@ -695,7 +696,7 @@ void frmTarget::Refresh() {
                                         ? "None: its library does not read this layout at this size"
                                         : "");
     cmdCopyDrawCall->setEnabled(!call.empty());
-    txtCommandLine->setText(ToQString(CommandLineText(choice, main)));
+    txtCommandLine->setText(ToQString(ChoiceCommandLine(choice, main)));
     txtCommandLine->setCursorPosition(0);
     ShowCustom(choice);
     ShowFrames();
