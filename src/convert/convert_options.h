@@ -17,8 +17,6 @@
 
 namespace bitloom {
 
-using OutputFormat = TextFormat;
-
 // --font and its options: a font converted in place of pictures.
 struct FontRequest {
     std::string path;                    // empty: pictures
