@@ -10,6 +10,7 @@
 #include "numeric_reading.h"
 #include "option_names.h"
 #include "preset_text.h"
+#include "target_choice.h"
 #include "target_output.h"
 
 namespace bitloom {
@@ -35,38 +36,52 @@ std::string NotWhole(const std::string& option, const std::string& value, int fi
            std::to_string(last);
 }
 
-// A preset: the options it stands for, as if given on the command line.
+// A preset: the options its row stands for, as if given on the command line.
 struct Target {
-    const char* name;
+    std::string name;
     std::vector<std::string> args;  // pairs of option and value; a value of "" for an option that takes none
-    const char* serves;
+    std::string serves;
 };
 
-const std::vector<Target>& Targets() {
-    static const std::vector<Target> targets{
-        {"ssd1306", {"--byte-order", "page", "--bit-order", "lsb"},
-         "SSD1306, SH1106 and PCD8544 OLED/LCD controllers, MicroPython MONO_VLSB"},
-        {"arduboy", {"--byte-order", "page", "--bit-order", "lsb", "--size-header", ""},
-         "Arduboy sprites (width and height first)"},
-        {"arduboy-mask",
-         {"--byte-order", "page", "--bit-order", "lsb", "--size-header", "", "--mask", "", "--mask-interleave", "byte"},
-         "Arduboy Sprites::drawPlusMask: image byte, then mask byte"},
-        {"xbm-bits", {"--byte-order", "horizontal", "--bit-order", "lsb"},
-         "XBM bit order, u8g2 drawXBM, Adafruit GFX drawXBitmap"},
-        {"gb-1bpp", {"--cell", "8x8"}, "Game Boy 1bpp 8 x 8 tiles and fonts"},
-        {"gba-1bpp", {"--cell", "8x8", "--bit-order", "lsb"}, "Game Boy Advance 1bpp tiles"},
-        {"c64-sprite", {"--cell", "24x21", "--align", "64"}, "Commodore 64 hardware sprites, 64 bytes each"},
-        {"epaper", {"--invert", "", "--padding", "black"}, "e-paper panels that take 1 as white"},
-        {"gb-2bpp", {"--planes", "gb-2bpp", "--cell", "8x8"}, "Game Boy 2bpp 8 x 8 tiles, four greys (low, high byte a row)"},
-        {"epaper-3c", {"--planes", "black-red", "--invert", "", "--padding", "black"},
-         "three-colour e-paper: black plane, red plane, 0 is ink"},
-    };
-    return targets;
+std::vector<std::string> PresetArgs(const TargetEntry& entry) {
+    static const char* const kPlanes[] = {"none", "grey4", "gb-2bpp", "black-red", "black-yellow"};
+    static const char* const kByteOrders[] = {"horizontal", "vertical", "page"};
+    static const char* const kInterleaves[] = {"byte", "row", "cell", "none"};
+    const LayoutOptions& l = entry.layout;
+    std::vector<std::string> args;
+    if (entry.planes != PlaneMode::None) args.insert(args.end(), {"--planes", kPlanes[static_cast<int>(entry.planes)]});
+    if (entry.invert > 0) args.insert(args.end(), {"--invert", ""});
+    if (entry.padding > 0) args.insert(args.end(), {"--padding", "black"});
+    if (l.Cells()) args.insert(args.end(), {"--cell", std::to_string(l.cellWidth) + "x" + std::to_string(l.cellHeight)});
+    // Whole rows with bit 0 leftmost name their byte order with it: that pair is the X BitMap layout.
+    if (l.byteOrder != ByteOrder::Horizontal || (l.bitOrder == BitOrder::LsbFirst && !l.Cells()))
+        args.insert(args.end(), {"--byte-order", kByteOrders[static_cast<int>(l.byteOrder)]});
+    if (l.bitOrder == BitOrder::LsbFirst) args.insert(args.end(), {"--bit-order", "lsb"});
+    if (l.align > 1) args.insert(args.end(), {"--align", std::to_string(l.align)});
+    if (l.sizeHeader) args.insert(args.end(), {"--size-header", ""});
+    if (l.mask) args.insert(args.end(), {"--mask", ""});
+    if (l.mask && l.maskInterleave != LayoutOptions{}.maskInterleave)
+        args.insert(args.end(), {"--mask-interleave", kInterleaves[static_cast<int>(l.maskInterleave)]});
+    return args;
+}
+
+// The presets in the order of their places.
+const std::vector<Target>& Presets() {
+    static const std::vector<Target> presets = [] {
+        std::vector<const TargetEntry*> rows;
+        for (const TargetEntry& entry : bitloom::Targets())
+            if (entry.preset > 0) rows.push_back(&entry);
+        std::sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->preset < b->preset; });
+        std::vector<Target> out;
+        for (const TargetEntry* entry : rows) out.push_back({entry->key, PresetArgs(*entry), entry->serves});
+        return out;
+    }();
+    return presets;
 }
 
 std::vector<std::string> TargetNames() {
     std::vector<std::string> names;
-    for (const Target& t : Targets()) names.push_back(t.name);
+    for (const Target& t : Presets()) names.push_back(t.name);
     return names;
 }
 
@@ -484,7 +499,7 @@ std::string CheckRules(OptionState& state) {
     const auto fromPreset = [&](const char* a, const char* b = nullptr) {
         for (const char* name : {a, b})
             if (name && state.preset.count(name))
-                for (const Target& t : Targets())
+                for (const Target& t : Presets())
                     for (size_t i = 0; t.name == state.target && i + 1 < t.args.size(); i += 2)
                         if (t.args[i] == name)
                             return " (--target " + state.target + " gives " + name +
@@ -589,7 +604,7 @@ std::string SetOptionText(OptionState& state, std::string_view name, const std::
 std::string FinishOptions(OptionState& state) {
     ConvertOptions& options = state.options;
     // The preset fills only what the arguments did not give.
-    for (const Target& t : Targets()) {
+    for (const Target& t : Presets()) {
         if (state.target != t.name) continue;
         for (size_t i = 0; i + 1 < t.args.size(); i += 2) {
             if (state.given.count(t.args[i])) continue;
@@ -650,7 +665,7 @@ const char* ConvertUsage() {
             if (std::string_view(spec.name) == "notation")
                 text += std::string(kHelpColumn, ' ') + Join(NotationSamples(), " ") + "\n";
             if (std::string_view(spec.name) == "target")
-                for (const Target& t : Targets()) {
+                for (const Target& t : Presets()) {
                     std::string args;
                     for (const std::string& a : t.args)
                         if (!a.empty()) args += (args.empty() ? "" : " ") + a;

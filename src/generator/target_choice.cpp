@@ -40,56 +40,66 @@ const std::vector<TargetEntry>& Targets() {
     using B = BitOrder;
     static const std::vector<TargetEntry> targets = [] {
         std::vector<TargetEntry> t;
-        TargetEntry window{"window", false, "Bitloom listing", "Assembler",
+        TargetEntry window{"window", 0, "Bitloom listing", "Assembler",
                            "Rows of 8 pixels to a byte, leftmost in bit 7, in the main window's byte order",
                            Layout(P::Horizontal, B::MsbFirst), false, -1, -1, false, ""};
         t.push_back(window);
-        t.push_back({"ssd1306", true, "SSD1306 / SH1106 / PCD8544 pages, MicroPython MONO_VLSB", "Displays",
+        t.push_back({"ssd1306", 1, "SSD1306 / SH1106 / PCD8544 pages, MicroPython MONO_VLSB", "Displays",
                      "The controller's memory: columns of 8 pixels to a byte, bit 0 on top, in pages of 8 rows",
                      Layout(P::Page, B::LsbFirst), true, -1, -1, false,
-                     "framebuf.FrameBuffer(bytearray($n), $w, $h, framebuf.MONO_VLSB)"});
-        t.push_back({"adafruit-gfx", false, "Adafruit GFX drawBitmap, MicroPython MONO_HLSB", "Displays",
+                     "framebuf.FrameBuffer(bytearray($n), $w, $h, framebuf.MONO_VLSB)", PlaneMode::None,
+                     "SSD1306, SH1106 and PCD8544 OLED/LCD controllers, MicroPython MONO_VLSB", "", "", ""});
+        t.push_back({"adafruit-gfx", 0, "Adafruit GFX drawBitmap, MicroPython MONO_HLSB", "Displays",
                      "Rows of 8 pixels to a byte, leftmost in bit 7", Layout(P::Horizontal, B::MsbFirst), true, -1,
                      -1, false, "display.drawBitmap(x, y, $n, $w, $h, SSD1306_WHITE);"});
-        t.push_back({"xbm-bits", true, "XBM bits: drawXBitmap, u8g2 drawXBM, MicroPython MONO_HMSB", "Displays",
+        t.push_back({"xbm-bits", 4, "XBM bits: drawXBitmap, u8g2 drawXBM, MicroPython MONO_HMSB", "Displays",
                      "Rows of 8 pixels to a byte, leftmost in bit 0, as X BitMaps store them",
-                     Layout(P::Horizontal, B::LsbFirst), true, -1, -1, false, "u8g2.drawXBMP(x, y, $w, $h, $n);"});
-        t.push_back({"epaper", true, "E-paper panels (1 is white)", "Displays",
+                     Layout(P::Horizontal, B::LsbFirst), true, -1, -1, false, "u8g2.drawXBMP(x, y, $w, $h, $n);",
+                     PlaneMode::None, "XBM bit order, u8g2 drawXBM, Adafruit GFX drawXBitmap", "", "", ""});
+        t.push_back({"epaper", 8, "E-paper panels (1 is white)", "Displays",
                      "Rows of 8 pixels to a byte, leftmost in bit 7; dark pixels are 0, the padding is white",
                      Layout(P::Horizontal, B::MsbFirst), true, 1, 1, true,
-                     "display.drawImage($n, x, y, $p, $h, false, false, $g);"});
-        t.push_back({"epaper-3c", true, "Three-colour e-paper: black and red", "Displays",
+                     "display.drawImage($n, x, y, $p, $h, false, false, $g);", PlaneMode::None,
+                     "e-paper panels that take 1 as white", "", "", ""});
+        t.push_back({"epaper-3c", 10, "Three-colour e-paper: black and red", "Displays",
                      "The black buffer, then the red one: rows of 8 pixels to a byte, leftmost in bit 7; ink is 0",
                      Layout(P::Horizontal, B::MsbFirst), true, 1, 1, true,
-                     "display.drawImage($n, $n + $b, x, y, $p, $h, false, false, $g);", PlaneMode::BlackRed});
-        t.push_back({"arduboy", true, "Arduboy sprites", "Consoles",
+                     "display.drawImage($n, $n + $b, x, y, $p, $h, false, false, $g);", PlaneMode::BlackRed,
+                     "three-colour e-paper: black plane, red plane, 0 is ink", "", "", ""});
+        t.push_back({"arduboy", 2, "Arduboy sprites", "Consoles",
                      "Width and height, then columns of 8 pixels to a byte, bit 0 on top, in pages of 8 rows",
                      Layout(P::Page, B::LsbFirst, 0, 0, 1, true), true, -1, -1, false,
-                     "Sprites::drawOverwrite(x, y, $n, 0);"});
+                     "Sprites::drawOverwrite(x, y, $n, 0);", PlaneMode::None,
+                     "Arduboy sprites (width and height first)", "", "", "PROGMEM"});
         {
             LayoutOptions plusMask = Layout(P::Page, B::LsbFirst, 0, 0, 1, true);
             plusMask.mask = true;
             plusMask.maskInterleave = MaskInterleave::Byte;
-            t.push_back({"arduboy-mask", true, "Arduboy sprites with a mask", "Consoles",
+            t.push_back({"arduboy-mask", 3, "Arduboy sprites with a mask", "Consoles",
                          "Sprites drawn over the background: each image byte, then its mask byte (1 shows the pixel)",
-                         plusMask, true, -1, -1, false, "Sprites::drawPlusMask(x, y, $n, 0);"});
+                         plusMask, true, -1, -1, false, "Sprites::drawPlusMask(x, y, $n, 0);", PlaneMode::None,
+                     "Arduboy Sprites::drawPlusMask: image byte, then mask byte", "", "", "PROGMEM"});
         }
-        t.push_back({"gb-1bpp", true, "Game Boy 1bpp tiles", "Consoles",
+        t.push_back({"gb-1bpp", 5, "Game Boy 1bpp tiles", "Consoles",
                      "8 x 8 tiles left to right, then down; a byte a row, leftmost in bit 7",
                      Layout(P::Horizontal, B::MsbFirst, 8, 8), true, -1, -1, false,
-                     "set_bkg_1bpp_data(0, $c, $n);"});
-        t.push_back({"gb-2bpp", true, "Game Boy 2bpp tiles (four greys)", "Consoles",
+                     "set_bkg_1bpp_data(0, $c, $n);", PlaneMode::None,
+                     "Game Boy 1bpp 8 x 8 tiles and fonts", "\tdb\t", "DEF %s EQU %d", ""});
+        t.push_back({"gb-2bpp", 9, "Game Boy 2bpp tiles (four greys)", "Consoles",
                      "8 x 8 tiles in four greys; per row the byte of the low bits, then of the high bits",
                      Layout(P::Horizontal, B::MsbFirst, 8, 8), true, -1, -1, false, "set_bkg_data(0, $c, $n);",
-                     PlaneMode::Gb2bpp});
-        t.push_back({"gba-1bpp", true, "Game Boy Advance 1bpp tiles", "Consoles",
+                     PlaneMode::Gb2bpp,
+                     "Game Boy 2bpp 8 x 8 tiles, four greys (low, high byte a row)", "\tdb\t", "DEF %s EQU %d", ""});
+        t.push_back({"gba-1bpp", 6, "Game Boy Advance 1bpp tiles", "Consoles",
                      "8 x 8 tiles left to right, then down; a byte a row, leftmost in bit 0",
                      Layout(P::Horizontal, B::LsbFirst, 8, 8), true, -1, -1, false,
-                     "BitUnPack($n, &tile_mem[4][0], &(BUP){ $b, 1, 4, 0 });"});
-        t.push_back({"c64-sprite", true, "Commodore 64 hardware sprites", "Consoles",
+                     "BitUnPack($n, &tile_mem[4][0], &(BUP){ $b, 1, 4, 0 });", PlaneMode::None,
+                     "Game Boy Advance 1bpp tiles", "", "", ""});
+        t.push_back({"c64-sprite", 7, "Commodore 64 hardware sprites", "Consoles",
                      "24 x 21 sprites, 3 bytes a row, leftmost in bit 7, each padded to 64 bytes",
                      Layout(P::Horizontal, B::MsbFirst, 24, 21, 64), true, -1, -1, false,
-                     "\tlda #<($n/64)\n\tsta $07F8"});
+                     "\tlda #<($n/64)\n\tsta $07F8", PlaneMode::None,
+                     "Commodore 64 hardware sprites, 64 bytes each", "\t.byte\t", "", ""});
         return t;
     }();
     return targets;

@@ -17,10 +17,12 @@
 
 namespace bitloom {
 
-// One target: a layout the libraries of some display or console read.
+// One target: a layout the libraries of some display or console read. A
+// preset is one row: the converter's --target takes its layout, planes,
+// inversion and padding from it, and its text.
 struct TargetEntry {
     std::string key;      // the name it is remembered by; the converter's --target value where preset is true
-    bool preset = false;  // the converter has a --target of this key
+    int preset = 0;       // 0: no --target; else its place among the --target values (as --help lists them)
     std::string name;     // as its users speak of it
     std::string group;
     std::string legend;   // one line
@@ -32,6 +34,13 @@ struct TargetEntry {
     std::string drawCall; // $n name, $w width, $h height, $p padded width, $c cells, $b bytes,
                           // $g "true" where the data is in program memory; lines end in \n
     PlaneMode planes = PlaneMode::None;  // the colours as two 1-bit planes
+    // As --target: what it serves (--help), and the text its consumer needs
+    // where none is given: a listing's row prefix (expanded) and equate
+    // format, a C array's attribute (its include follows from it).
+    std::string serves{};
+    std::string listingPrefix{};
+    std::string listingEquate{};
+    std::string cAttribute{};
 };
 
 // Every target in list order; the first is the window's own layout.
