@@ -65,11 +65,9 @@ std::string ValueOf(const OptionState& state, std::string_view name, size_t occu
     if (name == "label") return o.label;
     if (name == "equate") return l.equate;
     if (name == "format") {
-        // The text formats come first among the values, then the font formats.
-        constexpr int kTextFormats = 5;
-        return f.format == FontFormat::GlyphTables
-                   ? Word("format", static_cast<int>(l.format))
-                   : Word("format", kTextFormats + static_cast<int>(f.format) - 1);
+        for (const FontFormatEntry& entry : FontFormats())
+            if (entry.format == f.format) return entry.value;
+        return Word("format", static_cast<int>(l.format));  // the text formats come first among the values
     }
     if (name == "c-attribute") return l.cAttribute;
     if (name == "line-end") return Word("line-end", static_cast<int>(l.lineEnd));

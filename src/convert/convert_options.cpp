@@ -85,6 +85,14 @@ std::vector<std::string> TargetNames() {
     return names;
 }
 
+// --format: the text formats in TextFormat's order, then the font formats.
+constexpr const char* kTextFormatValues[] = {"listing", "binary", "c", "xbm", "micropython"};
+std::vector<std::string> FormatValues() {
+    std::vector<std::string> values(std::begin(kTextFormatValues), std::end(kTextFormatValues));
+    for (const FontFormatEntry& entry : FontFormats()) values.push_back(entry.value);
+    return values;
+}
+
 std::vector<std::string> NotationSamples() {
     std::vector<std::string> samples;
     for (const NotationEntry& entry : NotationTable()) samples.push_back(entry.sample);
@@ -286,12 +294,12 @@ const std::vector<OptionSpec>& Specs() {
              s.options.resolved.layout.equate = v;
              return {};
          }},
-        {"format", 0, "FORMAT", {"listing", "binary", "c", "xbm", "micropython", "gfxfont", "u8g2", "bdf", "psf2"},
+        {"format", 0, "FORMAT", FormatValues(),
          "listing text, data bytes, a C header, an\nX BitMap file or a MicroPython bytes literal\n(listing); with --font also an Adafruit GFX\nGFXfont, a u8g2 font, BDF or PSF2",
          [](OptionState& s, const std::string&, int c) {
-             constexpr int kTextFormats = 5;
-             if (c < kTextFormats) s.options.resolved.layout.format = static_cast<TextFormat>(c);
-             else s.options.font.format = static_cast<FontFormat>(c - kTextFormats + 1);
+             const int textFormats = static_cast<int>(std::size(kTextFormatValues));
+             if (c < textFormats) s.options.resolved.layout.format = static_cast<TextFormat>(c);
+             else s.options.font.format = FontFormats()[static_cast<size_t>(c - textFormats)].format;
              return std::string();
          }},
         {"c-attribute", 0, "TEXT", {}, "after the C array's name, e.g. PROGMEM (C and\nX BitMap, which then is const)",

@@ -2,6 +2,16 @@
 
 namespace bitloom {
 
+std::span<const FontFormatEntry> FontFormats() {
+    static constexpr FontFormatEntry kFormats[] = {
+        {FontFormat::GfxFont, "gfxfont", "Adafruit GFX (GFXfont)"},
+        {FontFormat::U8g2, "u8g2", "u8g2"},
+        {FontFormat::Bdf, "bdf", "BDF"},
+        {FontFormat::Psf2, "psf2", "PSF2 (Linux console)"},
+    };
+    return kFormats;
+}
+
 FontText WriteFont(const GlyphFont& font, FontFormat format, const ResolvedOptions& options, const std::string& name) {
     const std::string lineEnd(options.layout.LineEndText());
     switch (format) {

@@ -2,6 +2,7 @@
 // Rendered glyphs written for the display libraries and font tools: Adafruit
 // GFX's GFXfont, u8g2's font format, BDF, the Linux console's PSF2, and plain
 // glyph tables through the converter's layouts.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,17 @@ namespace bitloom {
 
 // The font formats; GlyphTables: the picture formats' text, one sprite per glyph.
 enum class FontFormat { GlyphTables, GfxFont, U8g2, Bdf, Psf2 };
+
+// The font formats a font is written in besides the glyph tables, in the
+// order the Font window lists them: the value --format takes, the window's
+// entry. A new format is its writer (a file of its own), its value of
+// FontFormat and its row here, with its case in WriteFont.
+struct FontFormatEntry {
+    FontFormat format;
+    const char* value;  // --format
+    const char* name;   // the Font window's "Output:" entry
+};
+std::span<const FontFormatEntry> FontFormats();
 
 // The written font, or why the format cannot hold it (a usage error).
 struct FontText {

@@ -126,8 +126,8 @@ FontPreview PreviewFont(const GlyphFont& font, FontFormat format, const Resolved
         case FontFormat::GlyphTables: preview.error = ReadGlyphTables(font, options, used, back); break;
         case FontFormat::GfxFont: preview.error = ReadGfxFont(font, used, back); break;
         case FontFormat::Psf2: preview.error = ReadPsf2(font, used, back); break;
-        case FontFormat::U8g2:
-        case FontFormat::Bdf:
+        default:
+            // No reader of this format here: the rendered glyphs stand for what it holds.
             preview.readBack = false;
             for (char32_t c : used)
                 if (const Glyph* g = Find(font, c)) back.glyphs.push_back(*g);

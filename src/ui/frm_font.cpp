@@ -47,17 +47,18 @@ QLabel* Buddy(const QString& text, QWidget* control, QWidget* parent) {
 // The output formats in list order, with their --format values (none: the
 // glyph tables in the layout chosen in the Target window).
 struct OutputEntry {
-    const char* name;
+    std::string name;
     FontFormat format;
     const char* value;
 };
-constexpr OutputEntry kOutputs[] = {
-    {"Glyph tables (the target's layout)", FontFormat::GlyphTables, nullptr},
-    {"Adafruit GFX (GFXfont)", FontFormat::GfxFont, "gfxfont"},
-    {"u8g2", FontFormat::U8g2, "u8g2"},
-    {"BDF", FontFormat::Bdf, "bdf"},
-    {"PSF2 (Linux console)", FontFormat::Psf2, "psf2"},
-};
+const std::vector<OutputEntry>& Outputs() {
+    static const std::vector<OutputEntry> outputs = [] {
+        std::vector<OutputEntry> list{{"Glyph tables (the target's layout)", FontFormat::GlyphTables, nullptr}};
+        for (const FontFormatEntry& entry : FontFormats()) list.push_back({entry.name, entry.format, entry.value});
+        return list;
+    }();
+    return outputs;
+}
 const char* const kRenderings[] = {"native", "auto", "none", "grey"};
 const char* const kDithers[] = {"none", "floyd-steinberg", "atkinson", "bayer4"};
 constexpr int kDefaultThreshold = 383;
@@ -236,7 +237,7 @@ void frmFont::BuildLayout() {
     form->addLayout(cellRow, row++, 3, 1, 2);
 
     cboOutput = new QComboBox(this);
-    for (const OutputEntry& entry : kOutputs) cboOutput->addItem(entry.name);
+    for (const OutputEntry& entry : Outputs()) cboOutput->addItem(QString::fromStdString(entry.name));
     form->addWidget(Buddy("&Output:", cboOutput, this), row, 0);
     form->addWidget(cboOutput, row++, 1, 1, 4);
     txtName = new QLineEdit(this);
@@ -368,7 +369,7 @@ OptionState frmFont::Options(std::string& error) const {
     }
     f.boxGiven = true;
     state.Give("--font-box");
-    const OutputEntry& output = kOutputs[std::max(0, cboOutput->currentIndex())];
+    const OutputEntry& output = Outputs()[static_cast<size_t>(std::max(0, cboOutput->currentIndex()))];
     const TargetChoice& choice = main_->Target();
     if (output.value) {
         f.format = output.format;
