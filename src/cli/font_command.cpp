@@ -40,9 +40,8 @@ int RunFontConversion(const ConvertOptions& options) {
 
     if (command.sampleGiven) {
         auto sheet = FontSampleSheet(input.View(), font, command.sample);
-        if (auto* error = std::get_if<FontError>(&sheet))
-            return Fail(error->usage ? kExitUsage : kExitFailure, path + ": " + error->message);
-        const BitImage& bits = std::get<BitImage>(sheet);
+        if (!sheet) return Fail(sheet.error().usage ? kExitUsage : kExitFailure, path + ": " + sheet.error().message);
+        const BitImage& bits = *sheet;
         const Result<std::string> png = EncodeBitsAsPng(bits.bits, bits.width, bits.height);
         if (!png) return Fail(kExitFailure, path + ": " + png.error().message);
         std::string reason;

@@ -18,10 +18,10 @@ std::string MissingList(const std::vector<char32_t>& missing) {
 // Four lines, one per rendering, each naming itself in the font's own glyphs.
 }  // namespace
 
-std::variant<BitImage, FontError> FontSampleSheet(std::string_view bytes, FontOptions options, const std::string& text) {
+Result<BitImage> FontSampleSheet(std::string_view bytes, FontOptions options, const std::string& text) {
     std::u32string chars;
     size_t at = 0;
-    if (!DecodeUtf8(text, chars, at)) return FontError{"--sample: the text is not UTF-8", true};
+    if (!DecodeUtf8(text, chars, at)) return Error{"--sample: the text is not UTF-8", true};
     const std::pair<Hinting, const char*> modes[] = {
         {Hinting::Native, "native: "}, {Hinting::Auto, "auto: "}, {Hinting::None, "none: "}, {Hinting::Grey, "grey: "}};
     std::vector<BitImage> lines;
@@ -34,8 +34,8 @@ std::variant<BitImage, FontError> FontSampleSheet(std::string_view bytes, FontOp
         options.box = GlyphBox::Proportional;
         options.fallbackGiven = false;
         auto rendered = RenderFont(bytes, options);
-        if (auto* error = std::get_if<FontError>(&rendered)) return *error;
-        lines.push_back(DrawText(std::get<RenderedFont>(rendered).font, line));
+        if (!rendered) return rendered.error();
+        lines.push_back(DrawText(rendered->font, line));
         width = std::max(width, lines.back().width);
         height += lines.back().height;
     }
@@ -57,9 +57,9 @@ FontConversion ConvertFontBytes(std::string_view bytes, const ConvertOptions& op
     };
     const FontRequest& command = options.font;
     auto rendered = RenderFont(bytes, command.options);
-    if (auto* error = std::get_if<FontError>(&rendered))
+    if (const Error* error = rendered ? nullptr : &rendered.error())
         return fail(error->usage, path + ": " + error->message);
-    out.rendered = std::move(std::get<RenderedFont>(rendered));
+    out.rendered = std::move(*rendered);
     const RenderedFont& result = *out.rendered;
     if (!result.missing.empty())
         out.notes.push_back(path + ": " + std::to_string(result.missing.size()) + " character" +
@@ -88,8 +88,8 @@ FontConversion ConvertFontBytes(std::string_view bytes, const ConvertOptions& op
         }
     }
     FontText written = WriteFont(result.font, command.format, options.resolved, name);
-    if (!written.error.empty()) return fail(true, written.error);
-    out.text = std::move(written.text);
+    if (!written) return fail(true, written.error().message);
+    out.text = std::move(*written);
     return out;
 }
 

@@ -26,6 +26,6 @@ FontConversion ConvertFontBytes(std::string_view bytes, const ConvertOptions& op
 
 // Four lines, one per rendering, each naming itself in the font's own glyphs
 // followed by text (UTF-8).
-std::variant<BitImage, FontError> FontSampleSheet(std::string_view bytes, FontOptions options, const std::string& text);
+Result<BitImage> FontSampleSheet(std::string_view bytes, FontOptions options, const std::string& text);
 
 }  // namespace bitloom

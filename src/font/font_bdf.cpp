@@ -75,7 +75,7 @@ FontText WriteBdf(const GlyphFont& font, const std::string& name) {
         t += "ENDCHAR\n";
     }
     t += "ENDFONT\n";
-    return FontText{t, {}};
+    return t;
 }
 
 }  // namespace bitloom

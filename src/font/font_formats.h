@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "glyph_font.h"
+#include "result.h"
 #include "target_output.h"
 
 namespace bitloom {
@@ -26,10 +27,7 @@ struct FontFormatEntry {
 std::span<const FontFormatEntry> FontFormats();
 
 // The written font, or why the format cannot hold it (a usage error).
-struct FontText {
-    std::string text;
-    std::string error;
-};
+using FontText = Result<std::string>;
 
 // GFXfont's data as the library reads it: the bitmaps (each glyph's rows
 // packed continuously, most significant bit first) and one entry per code

@@ -89,7 +89,7 @@ FontText WriteGfxFont(const GlyphFont& font, const std::string& name, const std:
                   static_cast<unsigned>(data.last), data.yAdvance);
     text += "const GFXfont " + name + " PROGMEM = {(uint8_t *)" + name + "Bitmaps, (GFXglyph *)" + name + "Glyphs, " +
             tail + end;
-    return FontText{text, {}};
+    return text;
 }
 
 }  // namespace bitloom

@@ -59,7 +59,7 @@ FontText WriteGlyphTables(const GlyphFont& font, const ResolvedOptions& options,
             if (!sprite.cells.empty()) glyphText += WriteListing(sprite, options, "");
         }
     }
-    if (options.layout.format == TextFormat::Binary) return FontText{std::string(all.begin(), all.end()), {}};
+    if (options.layout.format == TextFormat::Binary) return std::string(all.begin(), all.end());
 
     LineStyle style;
     style.lineEnd = end;
@@ -80,7 +80,7 @@ FontText WriteGlyphTables(const GlyphFont& font, const ResolvedOptions& options,
         text += "/* per glyph: width, height, left, top (signed), advance, data offset (low, high) */" + end;
         text += "const unsigned char " + name + "_glyphs[" + std::to_string(table.size()) + "]" + attribute +
                 " = {" + end + tableText + "};" + end;
-        return FontText{text, {}};
+        return text;
     }
     text += FormatEquate(options.layout.equate, name + "_COUNT", count) + end;
     text += FormatEquate(options.layout.equate, name + "_LINE_HEIGHT", font.lineHeight) + end;
@@ -88,7 +88,7 @@ FontText WriteGlyphTables(const GlyphFont& font, const ResolvedOptions& options,
     text += FormatEquate(options.layout.equate, name + "_SIZE", static_cast<long long>(all.size())) + end;
     text += name + ":" + end + glyphText;
     text += name + "_glyphs:" + end + tableText;
-    return FontText{text, {}};
+    return text;
 }
 
 }  // namespace bitloom

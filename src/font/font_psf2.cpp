@@ -55,7 +55,7 @@ FontText WritePsf2(const GlyphFont& font) {
         }
         out.push_back(0xFF);
     }
-    return FontText{std::string(out.begin(), out.end()), {}};
+    return std::string(out.begin(), out.end());
 }
 
 }  // namespace bitloom

@@ -225,7 +225,7 @@ FontText WriteU8g2Font(const GlyphFont& font, const std::string& name, const std
     text += "#ifndef U8G2_FONT_SECTION" + end + "#define U8G2_FONT_SECTION(name)" + end + "#endif" + end;
     text += "const uint8_t " + name + "[" + std::to_string(data.size()) + "] U8G2_FONT_SECTION(\"" + name +
             "\") = {" + end + CBytes(data, end) + "};" + end;
-    return FontText{text, {}};
+    return text;
 }
 
 }  // namespace bitloom

@@ -6,7 +6,7 @@
 
 namespace bitloom {
 
-FontText Refuse(std::string error) { return FontText{{}, std::move(error)}; }
+FontText Refuse(std::string error) { return Error{std::move(error), true}; }
 
 std::string Hex2(unsigned value) {
     char text[8];
