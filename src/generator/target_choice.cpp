@@ -23,8 +23,21 @@ LayoutOptions Layout(ByteOrder byteOrder, BitOrder bitOrder, int cellWidth = 0, 
     return layout;
 }
 
+// C reads the notations the notation table ranks for it.
 bool IsCNotation(Notation n) {
-    return n == Notation::PrefixHex || n == Notation::Decimal || n == Notation::PrefixBinary;
+    for (const NotationEntry& entry : NotationTable())
+        if (entry.notation == n) return entry.cRank > 0;
+    return false;
+}
+
+// Selects the notation in the main window's "Radix:" and "Num Format:" lists.
+void SelectNotation(Notation n, OutputOptions& main) {
+    for (const NotationEntry& entry : NotationTable()) {
+        if (entry.notation != n) continue;
+        main.radix = static_cast<int>(entry.radix);
+        const std::vector<std::string>& list = NotationList(main.radix);
+        main.notation = static_cast<int>(std::find(list.begin(), list.end(), entry.sample) - list.begin());
+    }
 }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
@@ -333,8 +346,7 @@ bool ApplyToMainWindow(const TargetChoice& choice, OutputOptions& main) {
     const bool needsHex = choice.layout.format == TextFormat::Xbm && notation != Notation::PrefixHex;
     const bool needsC = choice.layout.format == TextFormat::C && !IsCNotation(notation);
     if (needsHex || needsC) {
-        main.radix = kRadixHexadecimal;
-        main.notation = 2;  // 0xFF
+        SelectNotation(Notation::PrefixHex, main);
     }
     if (choice.layout.format == TextFormat::Xbm) main.rle = 0;
     if (choice.layout.format != TextFormat::Listing && main.rowPrefix != "    " &&
