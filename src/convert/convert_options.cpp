@@ -44,24 +44,21 @@ struct Target {
 };
 
 std::vector<std::string> PresetArgs(const TargetEntry& entry) {
-    static const char* const kPlanes[] = {"none", "grey4", "gb-2bpp", "black-red", "black-yellow"};
-    static const char* const kByteOrders[] = {"horizontal", "vertical", "page"};
-    static const char* const kInterleaves[] = {"byte", "row", "cell", "none"};
     const LayoutOptions& l = entry.layout;
     std::vector<std::string> args;
-    if (entry.planes != PlaneMode::None) args.insert(args.end(), {"--planes", kPlanes[static_cast<int>(entry.planes)]});
+    if (entry.planes != PlaneMode::None) args.insert(args.end(), {"--planes", PlaneWords()[static_cast<size_t>(entry.planes)]});
     if (entry.invert > 0) args.insert(args.end(), {"--invert", ""});
     if (entry.padding > 0) args.insert(args.end(), {"--padding", "black"});
     if (l.Cells()) args.insert(args.end(), {"--cell", std::to_string(l.cellWidth) + "x" + std::to_string(l.cellHeight)});
     // Whole rows with bit 0 leftmost name their byte order with it: that pair is the X BitMap layout.
     if (l.byteOrder != ByteOrder::Horizontal || (l.bitOrder == BitOrder::LsbFirst && !l.Cells()))
-        args.insert(args.end(), {"--byte-order", kByteOrders[static_cast<int>(l.byteOrder)]});
+        args.insert(args.end(), {"--byte-order", ByteOrderWords()[static_cast<size_t>(l.byteOrder)]});
     if (l.bitOrder == BitOrder::LsbFirst) args.insert(args.end(), {"--bit-order", "lsb"});
     if (l.align > 1) args.insert(args.end(), {"--align", std::to_string(l.align)});
     if (l.sizeHeader) args.insert(args.end(), {"--size-header", ""});
     if (l.mask) args.insert(args.end(), {"--mask", ""});
     if (l.mask && l.maskInterleave != LayoutOptions{}.maskInterleave)
-        args.insert(args.end(), {"--mask-interleave", kInterleaves[static_cast<int>(l.maskInterleave)]});
+        args.insert(args.end(), {"--mask-interleave", MaskInterleaveWords()[static_cast<size_t>(l.maskInterleave)]});
     return args;
 }
 
@@ -154,13 +151,13 @@ const std::vector<OptionSpec>& Specs() {
              s.options.resolved.padding = static_cast<Padding>(c);
              return std::string();
          }},
-        {"byte-order", 0, "ORDER", {"horizontal", "vertical", "page"},
+        {"byte-order", 0, "ORDER", ByteOrderWords(),
          "(horizontal); page: eight pixels of a\ncolumn to a byte, 8-row bands top to bottom",
          [](OptionState& s, const std::string&, int c) {
              s.options.resolved.layout.byteOrder = static_cast<ByteOrder>(c);
              return std::string();
          }},
-        {"bit-order", 0, "ORDER", {"msb", "lsb"}, "which bit takes a byte's first pixel (msb)",
+        {"bit-order", 0, "ORDER", BitOrderWords(), "which bit takes a byte's first pixel (msb)",
          [](OptionState& s, const std::string&, int c) {
              s.options.resolved.layout.bitOrder = static_cast<BitOrder>(c);
              return std::string();
@@ -200,7 +197,7 @@ const std::vector<OptionSpec>& Specs() {
              s.options.bitsGiven = true;
              return {};
          }},
-        {"dither", 0, "METHOD", {"none", "floyd-steinberg", "atkinson", "bayer4"}, "(none)",
+        {"dither", 0, "METHOD", DitherWords(), "(none)",
          [](OptionState& s, const std::string&, int c) {
              s.options.bits.dither = static_cast<Dither>(c);
              s.options.bitsGiven = true;
@@ -209,18 +206,18 @@ const std::vector<OptionSpec>& Specs() {
         {"frames", 0, "all|N-M", {},
          "each frame of an animated GIF or APNG (or of\nseveral PBM/PGM/PPM pictures in one file) a\ncell, as a viewer shows it; frames count from\n0 (default: the first frame alone)",
          [](OptionState& s, const std::string& v, int) { return FrameRangeText(s, v); }},
-        {"planes", 0, "MODE", {"none", "grey4", "gb-2bpp", "black-red", "black-yellow"},
+        {"planes", 0, "MODE", PlaneWords(),
          "the colours as two 1-bit planes: four grey\nlevels (plane of the low bit, then the high\nbit; gb-2bpp: a row of each in turn), or the\nblack pixels, then the red (yellow) ones (none)",
          [](OptionState& s, const std::string&, int c) {
              s.options.planes = static_cast<PlaneMode>(c);
              return std::string();
          }},
-        {"rotate", 0, "DEGREES", {"0", "90", "180", "270"}, "turn the sprite clockwise (0)",
+        {"rotate", 0, "DEGREES", RotationWords(), "turn the sprite clockwise (0)",
          [](OptionState& s, const std::string&, int c) {
              s.options.resolved.layout.rotation = static_cast<Rotation>(c);
              return std::string();
          }},
-        {"flip", 0, "AXES", {"none", "h", "v", "hv"}, "mirror it after the turn (none)",
+        {"flip", 0, "AXES", FlipWords(), "mirror it after the turn (none)",
          [](OptionState& s, const std::string&, int c) {
              s.options.resolved.layout.flip = static_cast<Flip>(c);
              return std::string();
@@ -254,7 +251,7 @@ const std::vector<OptionSpec>& Specs() {
              s.options.maskRule.key = ((value >> 16) & 0xFF) | (value & 0xFF00) | ((value & 0xFF) << 16);
              return {};
          }},
-        {"mask-interleave", 0, "WHERE", {"byte", "row", "cell", "none"},
+        {"mask-interleave", 0, "WHERE", MaskInterleaveWords(),
          "the mask after each byte, packed row or cell, or\nnone: an array of its own, NAME_mask (none)",
          [](OptionState& s, const std::string&, int c) {
              s.options.resolved.layout.maskInterleave = static_cast<MaskInterleave>(c);
@@ -315,7 +312,7 @@ const std::vector<OptionSpec>& Specs() {
              s.options.resolved.layout.cStatic = true;
              return std::string();
          }},
-        {"line-end", 0, "END", {"crlf", "lf"}, "(crlf)",
+        {"line-end", 0, "END", LineEndWords(), "(crlf)",
          [](OptionState& s, const std::string&, int c) {
              s.options.resolved.layout.lineEnd = static_cast<LineEnd>(c);
              return std::string();

@@ -160,15 +160,6 @@ TargetChoice MakeCustom(TargetChoice choice) {
 
 namespace {
 
-// The converter's words for each value, in the enums' order.
-const std::vector<std::string> kByteOrderWords{"horizontal", "vertical", "page"};
-const std::vector<std::string> kBitOrderWords{"msb", "lsb"};
-const std::vector<std::string> kRotationWords{"0", "90", "180", "270"};
-const std::vector<std::string> kFlipWords{"none", "h", "v", "hv"};
-const std::vector<std::string> kDitherWords{"none", "floyd-steinberg", "atkinson", "bayer4"};
-const std::vector<std::string> kLineEndWords{"crlf", "lf"};
-const std::vector<std::string> kPlaneWords{"none", "grey4", "gb-2bpp", "black-red", "black-yellow"};
-const std::vector<std::string> kInterleaveWords{"byte", "row", "cell", "none"};
 
 // The whole text as a number within [low, high], or nothing.
 std::optional<int> WholeIn(const std::string& text, int low, int high) {
@@ -232,10 +223,10 @@ StoredChoice StoreChoice(const TargetChoice& choice) {
     StoredChoice stored{{"target", Targets()[choice.target].key}, {"custom", choice.custom ? "true" : "false"}};
     if (!choice.custom) return stored;
     const LayoutOptions& l = choice.layout;
-    stored["byteOrder"] = kByteOrderWords[static_cast<int>(l.byteOrder)];
-    stored["bitOrder"] = kBitOrderWords[static_cast<int>(l.bitOrder)];
-    stored["rotate"] = kRotationWords[static_cast<int>(l.rotation)];
-    stored["flip"] = kFlipWords[static_cast<int>(l.flip)];
+    stored["byteOrder"] = ByteOrderWords()[static_cast<size_t>(l.byteOrder)];
+    stored["bitOrder"] = BitOrderWords()[static_cast<size_t>(l.bitOrder)];
+    stored["rotate"] = RotationWords()[static_cast<size_t>(l.rotation)];
+    stored["flip"] = FlipWords()[static_cast<size_t>(l.flip)];
     stored["cell"] = l.Cells() ? std::to_string(l.cellWidth) + "x" + std::to_string(l.cellHeight) : "none";
     stored["align"] = std::to_string(l.align);
     stored["sizeHeader"] = l.sizeHeader ? "true" : "false";
@@ -243,13 +234,13 @@ StoredChoice StoreChoice(const TargetChoice& choice) {
     stored["equate"] = l.equate;
     stored["format"] = l.format == TextFormat::C ? "c" : l.format == TextFormat::Xbm ? "xbm" : "listing";
     stored["cAttribute"] = l.cAttribute;
-    stored["lineEnd"] = kLineEndWords[static_cast<int>(l.lineEnd)];
+    stored["lineEnd"] = LineEndWords()[static_cast<size_t>(l.lineEnd)];
     stored["threshold"] = std::to_string(choice.bits.threshold);
-    stored["dither"] = kDitherWords[static_cast<int>(choice.bits.dither)];
-    stored["planes"] = kPlaneWords[static_cast<int>(choice.planes)];
+    stored["dither"] = DitherWords()[static_cast<size_t>(choice.bits.dither)];
+    stored["planes"] = PlaneWords()[static_cast<size_t>(choice.planes)];
     stored["mask"] = l.mask ? "true" : "false";
     stored["maskColour"] = choice.maskKey < 0 ? "none" : MaskColourText(choice.maskKey);
-    stored["maskInterleave"] = kInterleaveWords[static_cast<int>(l.maskInterleave)];
+    stored["maskInterleave"] = MaskInterleaveWords()[static_cast<size_t>(l.maskInterleave)];
     stored["maskPolarity"] = l.maskOneTransparent ? "transparent" : "opaque";
     stored["preshift"] = std::to_string(l.preshift);
     stored["commentArt"] = l.commentArt ? "true" : "false";
@@ -280,10 +271,10 @@ TargetChoice RestoreChoice(const StoredChoice& stored) {
     if (flag("custom").value_or(0) == 0) return choice;
     choice.custom = true;
     LayoutOptions& l = choice.layout;
-    if (auto v = word("byteOrder", kByteOrderWords)) l.byteOrder = static_cast<ByteOrder>(*v);
-    if (auto v = word("bitOrder", kBitOrderWords)) l.bitOrder = static_cast<BitOrder>(*v);
-    if (auto v = word("rotate", kRotationWords)) l.rotation = static_cast<Rotation>(*v);
-    if (auto v = word("flip", kFlipWords)) l.flip = static_cast<Flip>(*v);
+    if (auto v = word("byteOrder", ByteOrderWords())) l.byteOrder = static_cast<ByteOrder>(*v);
+    if (auto v = word("bitOrder", BitOrderWords())) l.bitOrder = static_cast<BitOrder>(*v);
+    if (auto v = word("rotate", RotationWords())) l.rotation = static_cast<Rotation>(*v);
+    if (auto v = word("flip", FlipWords())) l.flip = static_cast<Flip>(*v);
     if (const std::string* cell = value("cell")) {
         const size_t x = cell->find('x');
         const auto w = x == std::string::npos ? std::nullopt : WholeIn(cell->substr(0, x), 1, 999);
@@ -299,17 +290,17 @@ TargetChoice RestoreChoice(const StoredChoice& stored) {
     if (auto v = word("format", {"listing", "c", "xbm"})) l.format = *v == 1 ? TextFormat::C : *v == 2 ? TextFormat::Xbm : TextFormat::Listing;
     if (const std::string* attribute = value("cAttribute"); attribute && IsUsableCAttribute(*attribute))
         l.cAttribute = *attribute;
-    if (auto v = word("lineEnd", kLineEndWords)) l.lineEnd = static_cast<LineEnd>(*v);
+    if (auto v = word("lineEnd", LineEndWords())) l.lineEnd = static_cast<LineEnd>(*v);
     if (const std::string* threshold = value("threshold"))
         if (auto v = WholeIn(*threshold, 1, 765)) choice.bits.threshold = *v;
-    if (auto v = word("dither", kDitherWords)) choice.bits.dither = static_cast<Dither>(*v);
+    if (auto v = word("dither", DitherWords())) choice.bits.dither = static_cast<Dither>(*v);
     // Bayer's matrix sets every pixel's threshold: no other is in effect with it.
     if (choice.bits.dither == Dither::Bayer4) choice.bits.threshold = PictureBitsRule{}.threshold;
-    if (auto v = word("planes", kPlaneWords)) choice.planes = static_cast<PlaneMode>(*v);
+    if (auto v = word("planes", PlaneWords())) choice.planes = static_cast<PlaneMode>(*v);
     if (auto v = flag("mask")) l.mask = *v == 1;
     if (const std::string* key = value("maskColour"))
         if (auto v = ReadMaskColour(*key)) choice.maskKey = *v;
-    if (auto v = word("maskInterleave", kInterleaveWords)) l.maskInterleave = static_cast<MaskInterleave>(*v);
+    if (auto v = word("maskInterleave", MaskInterleaveWords())) l.maskInterleave = static_cast<MaskInterleave>(*v);
     if (auto v = word("maskPolarity", {"opaque", "transparent"})) l.maskOneTransparent = *v == 1;
     if (const std::string* preshift = value("preshift"))
         if (auto v = WholeIn(*preshift, 1, 8)) l.preshift = *v;
