@@ -68,12 +68,12 @@ void Conversion(benchmark::State& state) {
     options.pixelSize = 16;
     for (auto _ : state) {
         auto rendered = RenderFont(bytes, options);
-        const GlyphFont& font = std::get<RenderedFont>(rendered).font;
-        FontText text;
+        const GlyphFont& font = rendered->font;
+        FontText text = std::string();
         if (Format == 0) text = WriteGfxFont(font, "font", "\n");
         if (Format == 1) text = WriteU8g2Font(font, "font", "\n");
         if (Format == 2) text = WriteBdf(font, "font");
-        benchmark::DoNotOptimize(text.text.data());
+        benchmark::DoNotOptimize(text->data());
     }
 }
 void ToGfxFont(benchmark::State& state) { Conversion<0>(state); }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "canvas_composition.h"
+#include "command_line.h"
 #include "convert_options.h"
 #include "generator.h"
 

@@ -10,11 +10,14 @@ ensure_packages "${FUZZ_PACKAGES[@]}" "${BUILD_PACKAGES[@]}"
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_numeric fuzz_rle fuzz_generation fuzz_read_back fuzz_decode fuzz_png_paths fuzz_options fuzz_font
-                                    fuzz_picture_end fuzz_frames)
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBITLOOM_FUZZ=ON \
       -DBITLOOM_SANITIZE=ON >/dev/null
 cmake --build build-fuzz -j"$(nproc)"
+# Without names: every fuzz target the build makes (the tests list them all).
+if [ ${#targets[@]} -eq 0 ]; then
+  mapfile -t targets < <(ctest --test-dir build-fuzz -L fuzz -N | sed -n 's/^ *Test *#[0-9]*: *//p')
+fi
+[ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets in build-fuzz" >&2; exit 1; }
 mkdir -p build-fuzz/long
 run() {
   local t=$1 corpus=build-fuzz/long/$1

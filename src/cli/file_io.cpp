@@ -389,22 +389,6 @@ bool WriteAll(const std::string& path, const std::string& bytes, std::string& re
     return file.Open(path, reason) && file.Write(bytes, reason) && file.Commit(reason);
 }
 
-std::string OneLine(std::string_view text) {
-    std::string shown;
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) {
-            static const char kHex[] = "0123456789ABCDEF";
-            shown += "\\x";
-            shown += kHex[u >> 4];
-            shown += kHex[u & 15];
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
-
 void* gHeapSpacer = nullptr;
 
 size_t HeapHugePage(size_t pageSize, size_t hugePageSize) {

@@ -8,6 +8,8 @@
 
 #include "decoder.h"
 #include "image_file.h"
+#include "one_line.h"
+#include "picture_run.h"
 
 namespace bitloom {
 
@@ -16,7 +18,7 @@ namespace bitloom {
 // stop the program, and Release says so. Standard input ("-") is read, a
 // picture only to its end, so a stream that goes on after it converts at
 // once. Neither may pass kMaxInputBytes. One file is mapped at a time.
-class InputBytes : public InputWindow {
+class InputBytes : public PictureInput {
 public:
     InputBytes() = default;
     InputBytes(const InputBytes&) = delete;
@@ -26,10 +28,10 @@ public:
     // An empty text, or why the input cannot be read. With sniff, the input
     // is a picture: it is only read whole once its first bytes say so.
     std::string Open(const std::string& path, bool (*sniff)(std::string_view head) = nullptr);
-    std::string_view View() const { return view_; }
+    std::string_view View() const override { return view_; }
     // Lets the bytes go. An empty text, or why what View gave cannot be
     // trusted: the file changed while it was being read.
-    std::string Release();
+    std::string Release() override;
     // A large file is mapped a window at a time as a decoder passes through
     // it: the pages ahead are read in, those behind dropped (read again from
     // the file if a decoder goes back). Standard input's are all kept.
@@ -83,10 +85,6 @@ private:
 // that is not a regular file is written directly. A signal that ends the
 // program meanwhile leaves no hidden file behind. On failure, reason says why.
 bool WriteAll(const std::string& path, const std::string& bytes, std::string& reason);
-
-// Untrusted text (a file name) made fit for a one-line message: control characters (a newline, an
-// escape sequence) as \xNN.
-std::string OneLine(std::string_view text);
 
 // For a large input or a large picture (declaredPixels: as its header
 // says), grows the heap once with transparent huge pages, where they are

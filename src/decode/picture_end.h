@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "decoder.h"
+#include "image_file.h"
 
 namespace bitloom {
 
@@ -54,17 +55,20 @@ private:
 
     bool Start(std::string_view b) {
         if (b.size() < 8) return false;
-        if (b.substr(0, 8) == std::string_view("\x89PNG\r\n\x1A\n", 8)) {
+        // The format table's signatures say which walk the stream takes.
+        const PictureFormat* format = FormatOf(b);
+        const std::string_view name = format ? format->name : std::string_view();
+        if (name == "PNG") {
             format_ = Format::Png;
             pos_ = 8;
-        } else if (b.substr(0, 3) == "\xFF\xD8\xFF") {
+        } else if (name == "JPEG") {
             format_ = Format::Jpeg;
             pos_ = 2;
-        } else if (b.substr(0, 4) == "GIF8") {
+        } else if (name == "GIF") {
             format_ = Format::Gif;
-        } else if (b.substr(0, 2) == "BM") {
+        } else if (name == "BMP") {
             format_ = Format::Bmp;
-        } else if (b[0] == 'P' && b[1] >= '1' && b[1] <= '6') {
+        } else if (name == "PBM/PGM/PPM") {
             format_ = Format::Pnm;
             pos_ = 2;
         } else {

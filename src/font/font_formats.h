@@ -2,10 +2,12 @@
 // Rendered glyphs written for the display libraries and font tools: Adafruit
 // GFX's GFXfont, u8g2's font format, BDF, the Linux console's PSF2, and plain
 // glyph tables through the converter's layouts.
+#include <span>
 #include <string>
 #include <vector>
 
 #include "glyph_font.h"
+#include "result.h"
 #include "target_output.h"
 
 namespace bitloom {
@@ -13,11 +15,19 @@ namespace bitloom {
 // The font formats; GlyphTables: the picture formats' text, one sprite per glyph.
 enum class FontFormat { GlyphTables, GfxFont, U8g2, Bdf, Psf2 };
 
-// The written font, or why the format cannot hold it (a usage error).
-struct FontText {
-    std::string text;
-    std::string error;
+// The font formats a font is written in besides the glyph tables, in the
+// order the Font window lists them: the value --format takes, the window's
+// entry. A new format is its writer (a file of its own), its value of
+// FontFormat and its row here, with its case in WriteFont.
+struct FontFormatEntry {
+    FontFormat format;
+    const char* value;  // --format
+    const char* name;   // the Font window's "Output:" entry
 };
+std::span<const FontFormatEntry> FontFormats();
+
+// The written font, or why the format cannot hold it (a usage error).
+using FontText = Result<std::string>;
 
 // GFXfont's data as the library reads it: the bitmaps (each glyph's rows
 // packed continuously, most significant bit first) and one entry per code

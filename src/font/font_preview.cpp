@@ -78,8 +78,8 @@ uint32_t Le32(const std::string& b, size_t at) {
 // from the top of the line.
 std::string ReadPsf2(const GlyphFont& font, const std::set<char32_t>& used, GlyphFont& out) {
     const FontText written = WritePsf2(font);
-    if (!written.error.empty()) return written.error;
-    const std::string& b = written.text;
+    if (!written) return written.error().message;
+    const std::string& b = *written;
     const uint32_t header = Le32(b, 8), count = Le32(b, 16), charSize = Le32(b, 20), height = Le32(b, 24),
                    width = Le32(b, 28);
     const size_t rowBytes = (width + 7) / 8;
@@ -126,8 +126,8 @@ FontPreview PreviewFont(const GlyphFont& font, FontFormat format, const Resolved
         case FontFormat::GlyphTables: preview.error = ReadGlyphTables(font, options, used, back); break;
         case FontFormat::GfxFont: preview.error = ReadGfxFont(font, used, back); break;
         case FontFormat::Psf2: preview.error = ReadPsf2(font, used, back); break;
-        case FontFormat::U8g2:
-        case FontFormat::Bdf:
+        default:
+            // No reader of this format here: the rendered glyphs stand for what it holds.
             preview.readBack = false;
             for (char32_t c : used)
                 if (const Glyph* g = Find(font, c)) back.glyphs.push_back(*g);

@@ -230,12 +230,12 @@ std::vector<int> NativeSizes(std::string_view fontBytes) {
     return StrikeSizes(face.get());
 }
 
-std::variant<RenderedFont, FontError> RenderFont(std::string_view fontBytes, const FontOptions& options) {
+Result<RenderedFont> RenderFont(std::string_view fontBytes, const FontOptions& options) {
     Face face;
-    if (std::string error = face.Open(fontBytes); !error.empty()) return FontError{error};
+    if (std::string error = face.Open(fontBytes); !error.empty()) return Error{error};
     if (options.pixelSize < 0 || options.pixelSize > kMaxPixelSize)
-        return FontError{"the size must be from 1 to " + std::to_string(kMaxPixelSize) + " pixels", true};
-    if (std::string error = SetSize(face.get(), options.pixelSize); !error.empty()) return FontError{error, true};
+        return Error{"the size must be from 1 to " + std::to_string(kMaxPixelSize) + " pixels", true};
+    if (std::string error = SetSize(face.get(), options.pixelSize); !error.empty()) return Error{error, true};
 
     CharSet chars = options.chars;
     if (chars.empty())
@@ -254,14 +254,14 @@ std::variant<RenderedFont, FontError> RenderFont(std::string_view fontBytes, con
     if (options.fallbackGiven) {
         fallbackIndex = FT_Get_Char_Index(face.get(), options.fallback);
         if (fallbackIndex == 0)
-            return FontError{"the fallback character " + CodePointName(options.fallback) + " is not in the font", true};
+            return Error{"the fallback character " + CodePointName(options.fallback) + " is not in the font", true};
         font.defaultChar = options.fallback;
     }
     const int32_t flags = LoadFlags(options.hinting);
     const FT_Render_Mode mode = options.hinting == Hinting::Grey ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO;
     FT_Library library = face->glyph->library;
     size_t pixels = 0;
-    const FontError tooMany{"the glyphs would take more than " + std::to_string(kMaxGlyphPixels >> 20) +
+    const Error tooMany{"the glyphs would take more than " + std::to_string(kMaxGlyphPixels >> 20) +
                                 " million pixels: choose fewer characters or a smaller size",
                             true};
     for (char32_t c : chars) {
@@ -272,16 +272,16 @@ std::variant<RenderedFont, FontError> RenderFont(std::string_view fontBytes, con
             index = fallbackIndex;
         }
         if (FT_Load_Glyph(face.get(), index, flags) != 0)
-            return FontError{"the glyph of " + CodePointName(c) + " cannot be loaded (a damaged font)"};
+            return Error{"the glyph of " + CodePointName(c) + " cannot be loaded (a damaged font)"};
         FT_GlyphSlot slot = face->glyph;
         if (slot->format != FT_GLYPH_FORMAT_BITMAP) {
             if ((slot->metrics.width >> 6) > kMaxGlyphSide || (slot->metrics.height >> 6) > kMaxGlyphSide)
-                return FontError{"the glyph of " + CodePointName(c) + " is out of all proportion (a damaged font)"};
+                return Error{"the glyph of " + CodePointName(c) + " is out of all proportion (a damaged font)"};
             if (FT_Render_Glyph(slot, mode) != 0)
-                return FontError{"the glyph of " + CodePointName(c) + " cannot be rendered (a damaged font)"};
+                return Error{"the glyph of " + CodePointName(c) + " cannot be rendered (a damaged font)"};
         }
         if (slot->bitmap.width > kMaxGlyphSide || slot->bitmap.rows > kMaxGlyphSide)
-            return FontError{"the glyph of " + CodePointName(c) + " is out of all proportion (a damaged font)"};
+            return Error{"the glyph of " + CodePointName(c) + " is out of all proportion (a damaged font)"};
         Glyph glyph;
         glyph.code = c;
         glyph.bits = SlotBits(library, slot->bitmap, options.hinting == Hinting::Grey, options.grey);

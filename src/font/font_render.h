@@ -8,6 +8,7 @@
 
 #include "char_set.h"
 #include "glyph_font.h"
+#include "result.h"
 #include "picture_bits.h"
 
 namespace bitloom {
@@ -46,15 +47,9 @@ struct RenderedFont {
 // font with outlines only, or when the bytes are no font.
 std::vector<int> NativeSizes(std::string_view fontBytes);
 
-// Why a font gives no glyphs: the file cannot be read or is damaged, or
-// (usage) the options ask for what the font does not have.
-struct FontError {
-    std::string message;
-    bool usage = false;
-};
-
-// Renders the chosen characters.
-std::variant<RenderedFont, FontError> RenderFont(std::string_view fontBytes, const FontOptions& options);
+// Renders the chosen characters; or why not: the file cannot be read or is
+// damaged, or (usage) the options ask for what the font does not have.
+Result<RenderedFont> RenderFont(std::string_view fontBytes, const FontOptions& options);
 
 // A text drawn on one line with the rendered glyphs (their advances, no
 // kerning), with a margin of 2 pixels; characters without a glyph are skipped.

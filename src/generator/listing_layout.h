@@ -7,7 +7,8 @@
 #include <string_view>
 
 #include "element_text.h"
-#include "packing.h"
+#include "bit_rule.h"
+#include "byte_string.h"
 #include "resolved_options.h"
 
 namespace bitloom {

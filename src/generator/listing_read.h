@@ -6,7 +6,8 @@
 #include <string_view>
 #include <variant>
 
-#include "packing.h"
+#include "bit_rule.h"
+#include "byte_string.h"
 #include "resolved_options.h"
 
 namespace bitloom {

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "layout_options.h"
-#include "packing.h"
+#include "bit_rule.h"
+#include "byte_string.h"
 
 namespace bitloom {
 

@@ -59,6 +59,39 @@ const std::vector<std::string>& NotationList(int radix) {
     return radix >= 0 && radix < static_cast<int>(lists.size()) ? lists[static_cast<size_t>(radix)] : none;
 }
 
+const std::vector<std::string>& ByteOrderWords() {
+    static const std::vector<std::string> words{"horizontal", "vertical", "page"};
+    return words;
+}
+const std::vector<std::string>& BitOrderWords() {
+    static const std::vector<std::string> words{"msb", "lsb"};
+    return words;
+}
+const std::vector<std::string>& RotationWords() {
+    static const std::vector<std::string> words{"0", "90", "180", "270"};
+    return words;
+}
+const std::vector<std::string>& FlipWords() {
+    static const std::vector<std::string> words{"none", "h", "v", "hv"};
+    return words;
+}
+const std::vector<std::string>& DitherWords() {
+    static const std::vector<std::string> words{"none", "floyd-steinberg", "atkinson", "bayer4"};
+    return words;
+}
+const std::vector<std::string>& LineEndWords() {
+    static const std::vector<std::string> words{"crlf", "lf"};
+    return words;
+}
+const std::vector<std::string>& PlaneWords() {
+    static const std::vector<std::string> words{"none", "grey4", "gb-2bpp", "black-red", "black-yellow"};
+    return words;
+}
+const std::vector<std::string>& MaskInterleaveWords() {
+    static const std::vector<std::string> words{"byte", "row", "cell", "none"};
+    return words;
+}
+
 std::vector<std::string> CommandLineValues(const std::vector<std::string>& entries) {
     std::vector<std::string> values = entries;
     for (std::string& value : values)

@@ -37,6 +37,18 @@ const std::vector<NotationEntry>& NotationTable();
 // The sample of a notation; empty for the bare forms and None.
 std::string_view NotationSample(Notation notation);
 
+// The converter's value words of the layout and picture options, in the
+// order of their enums' values; the option table, the printed command
+// line, the presets and the Target window's remembered choice take them here.
+const std::vector<std::string>& ByteOrderWords();  // ByteOrder
+const std::vector<std::string>& BitOrderWords();  // BitOrder
+const std::vector<std::string>& RotationWords();  // Rotation
+const std::vector<std::string>& FlipWords();  // Flip
+const std::vector<std::string>& DitherWords();  // Dither
+const std::vector<std::string>& LineEndWords();  // LineEnd
+const std::vector<std::string>& PlaneWords();  // PlaneMode
+const std::vector<std::string>& MaskInterleaveWords();  // MaskInterleave
+
 // A list entry as the converter spells it: "Hexadecimal" -> "hexadecimal".
 std::vector<std::string> CommandLineValues(const std::vector<std::string>& entries);
 

@@ -1,5 +1,7 @@
 #include "preset_text.h"
 
+#include "target_choice.h"
+
 #include <algorithm>
 #include <iterator>
 #include <cctype>
@@ -82,17 +84,14 @@ std::string MangleName(std::string_view name) {
 
 PresetText PresetTextDefaults(std::string_view preset, TextFormat format) {
     PresetText text;
+    const int index = TargetIndex(std::string(preset));
+    if (index < 0) return text;
+    const TargetEntry& entry = Targets()[static_cast<size_t>(index)];
     if (format == TextFormat::Listing) {
-        // RGBDS takes db and DEF ... EQU; ca65 and 64tass take .byte.
-        if (preset == "gb-1bpp" || preset == "gb-2bpp") {
-            text.rowPrefix = "\tdb\t";
-            text.equate = "DEF %s EQU %d";
-        } else if (preset == "c64-sprite") {
-            text.rowPrefix = "\t.byte\t";
-        }
-    } else if (format == TextFormat::C && (preset == "arduboy" || preset == "arduboy-mask")) {
-        // The Arduboy library reads sprites from program memory only.
-        text.cAttribute = "PROGMEM";
+        text.rowPrefix = entry.listingPrefix;
+        text.equate = entry.listingEquate;
+    } else if (format == TextFormat::C && !entry.cAttribute.empty()) {
+        text.cAttribute = entry.cAttribute;
         text.cInclude = std::string(IncludeForAttribute(text.cAttribute));
     }
     return text;

@@ -11,6 +11,7 @@ namespace bitloom {
 
 struct Error {
     std::string message;
+    bool usage = false;  // the options ask for what cannot be (a usage error), not the input's fault
 };
 
 template <class T>

@@ -23,8 +23,21 @@ LayoutOptions Layout(ByteOrder byteOrder, BitOrder bitOrder, int cellWidth = 0, 
     return layout;
 }
 
+// C reads the notations the notation table ranks for it.
 bool IsCNotation(Notation n) {
-    return n == Notation::PrefixHex || n == Notation::Decimal || n == Notation::PrefixBinary;
+    for (const NotationEntry& entry : NotationTable())
+        if (entry.notation == n) return entry.cRank > 0;
+    return false;
+}
+
+// Selects the notation in the main window's "Radix:" and "Num Format:" lists.
+void SelectNotation(Notation n, OutputOptions& main) {
+    for (const NotationEntry& entry : NotationTable()) {
+        if (entry.notation != n) continue;
+        main.radix = static_cast<int>(entry.radix);
+        const std::vector<std::string>& list = NotationList(main.radix);
+        main.notation = static_cast<int>(std::find(list.begin(), list.end(), entry.sample) - list.begin());
+    }
 }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
@@ -40,56 +53,66 @@ const std::vector<TargetEntry>& Targets() {
     using B = BitOrder;
     static const std::vector<TargetEntry> targets = [] {
         std::vector<TargetEntry> t;
-        TargetEntry window{"window", false, "Bitloom listing", "Assembler",
+        TargetEntry window{"window", 0, "Bitloom listing", "Assembler",
                            "Rows of 8 pixels to a byte, leftmost in bit 7, in the main window's byte order",
                            Layout(P::Horizontal, B::MsbFirst), false, -1, -1, false, ""};
         t.push_back(window);
-        t.push_back({"ssd1306", true, "SSD1306 / SH1106 / PCD8544 pages, MicroPython MONO_VLSB", "Displays",
+        t.push_back({"ssd1306", 1, "SSD1306 / SH1106 / PCD8544 pages, MicroPython MONO_VLSB", "Displays",
                      "The controller's memory: columns of 8 pixels to a byte, bit 0 on top, in pages of 8 rows",
                      Layout(P::Page, B::LsbFirst), true, -1, -1, false,
-                     "framebuf.FrameBuffer(bytearray($n), $w, $h, framebuf.MONO_VLSB)"});
-        t.push_back({"adafruit-gfx", false, "Adafruit GFX drawBitmap, MicroPython MONO_HLSB", "Displays",
+                     "framebuf.FrameBuffer(bytearray($n), $w, $h, framebuf.MONO_VLSB)", PlaneMode::None,
+                     "SSD1306, SH1106 and PCD8544 OLED/LCD controllers, MicroPython MONO_VLSB", "", "", ""});
+        t.push_back({"adafruit-gfx", 0, "Adafruit GFX drawBitmap, MicroPython MONO_HLSB", "Displays",
                      "Rows of 8 pixels to a byte, leftmost in bit 7", Layout(P::Horizontal, B::MsbFirst), true, -1,
                      -1, false, "display.drawBitmap(x, y, $n, $w, $h, SSD1306_WHITE);"});
-        t.push_back({"xbm-bits", true, "XBM bits: drawXBitmap, u8g2 drawXBM, MicroPython MONO_HMSB", "Displays",
+        t.push_back({"xbm-bits", 4, "XBM bits: drawXBitmap, u8g2 drawXBM, MicroPython MONO_HMSB", "Displays",
                      "Rows of 8 pixels to a byte, leftmost in bit 0, as X BitMaps store them",
-                     Layout(P::Horizontal, B::LsbFirst), true, -1, -1, false, "u8g2.drawXBMP(x, y, $w, $h, $n);"});
-        t.push_back({"epaper", true, "E-paper panels (1 is white)", "Displays",
+                     Layout(P::Horizontal, B::LsbFirst), true, -1, -1, false, "u8g2.drawXBMP(x, y, $w, $h, $n);",
+                     PlaneMode::None, "XBM bit order, u8g2 drawXBM, Adafruit GFX drawXBitmap", "", "", ""});
+        t.push_back({"epaper", 8, "E-paper panels (1 is white)", "Displays",
                      "Rows of 8 pixels to a byte, leftmost in bit 7; dark pixels are 0, the padding is white",
                      Layout(P::Horizontal, B::MsbFirst), true, 1, 1, true,
-                     "display.drawImage($n, x, y, $p, $h, false, false, $g);"});
-        t.push_back({"epaper-3c", true, "Three-colour e-paper: black and red", "Displays",
+                     "display.drawImage($n, x, y, $p, $h, false, false, $g);", PlaneMode::None,
+                     "e-paper panels that take 1 as white", "", "", ""});
+        t.push_back({"epaper-3c", 10, "Three-colour e-paper: black and red", "Displays",
                      "The black buffer, then the red one: rows of 8 pixels to a byte, leftmost in bit 7; ink is 0",
                      Layout(P::Horizontal, B::MsbFirst), true, 1, 1, true,
-                     "display.drawImage($n, $n + $b, x, y, $p, $h, false, false, $g);", PlaneMode::BlackRed});
-        t.push_back({"arduboy", true, "Arduboy sprites", "Consoles",
+                     "display.drawImage($n, $n + $b, x, y, $p, $h, false, false, $g);", PlaneMode::BlackRed,
+                     "three-colour e-paper: black plane, red plane, 0 is ink", "", "", ""});
+        t.push_back({"arduboy", 2, "Arduboy sprites", "Consoles",
                      "Width and height, then columns of 8 pixels to a byte, bit 0 on top, in pages of 8 rows",
                      Layout(P::Page, B::LsbFirst, 0, 0, 1, true), true, -1, -1, false,
-                     "Sprites::drawOverwrite(x, y, $n, 0);"});
+                     "Sprites::drawOverwrite(x, y, $n, 0);", PlaneMode::None,
+                     "Arduboy sprites (width and height first)", "", "", "PROGMEM"});
         {
             LayoutOptions plusMask = Layout(P::Page, B::LsbFirst, 0, 0, 1, true);
             plusMask.mask = true;
             plusMask.maskInterleave = MaskInterleave::Byte;
-            t.push_back({"arduboy-mask", true, "Arduboy sprites with a mask", "Consoles",
+            t.push_back({"arduboy-mask", 3, "Arduboy sprites with a mask", "Consoles",
                          "Sprites drawn over the background: each image byte, then its mask byte (1 shows the pixel)",
-                         plusMask, true, -1, -1, false, "Sprites::drawPlusMask(x, y, $n, 0);"});
+                         plusMask, true, -1, -1, false, "Sprites::drawPlusMask(x, y, $n, 0);", PlaneMode::None,
+                     "Arduboy Sprites::drawPlusMask: image byte, then mask byte", "", "", "PROGMEM"});
         }
-        t.push_back({"gb-1bpp", true, "Game Boy 1bpp tiles", "Consoles",
+        t.push_back({"gb-1bpp", 5, "Game Boy 1bpp tiles", "Consoles",
                      "8 x 8 tiles left to right, then down; a byte a row, leftmost in bit 7",
                      Layout(P::Horizontal, B::MsbFirst, 8, 8), true, -1, -1, false,
-                     "set_bkg_1bpp_data(0, $c, $n);"});
-        t.push_back({"gb-2bpp", true, "Game Boy 2bpp tiles (four greys)", "Consoles",
+                     "set_bkg_1bpp_data(0, $c, $n);", PlaneMode::None,
+                     "Game Boy 1bpp 8 x 8 tiles and fonts", "\tdb\t", "DEF %s EQU %d", ""});
+        t.push_back({"gb-2bpp", 9, "Game Boy 2bpp tiles (four greys)", "Consoles",
                      "8 x 8 tiles in four greys; per row the byte of the low bits, then of the high bits",
                      Layout(P::Horizontal, B::MsbFirst, 8, 8), true, -1, -1, false, "set_bkg_data(0, $c, $n);",
-                     PlaneMode::Gb2bpp});
-        t.push_back({"gba-1bpp", true, "Game Boy Advance 1bpp tiles", "Consoles",
+                     PlaneMode::Gb2bpp,
+                     "Game Boy 2bpp 8 x 8 tiles, four greys (low, high byte a row)", "\tdb\t", "DEF %s EQU %d", ""});
+        t.push_back({"gba-1bpp", 6, "Game Boy Advance 1bpp tiles", "Consoles",
                      "8 x 8 tiles left to right, then down; a byte a row, leftmost in bit 0",
                      Layout(P::Horizontal, B::LsbFirst, 8, 8), true, -1, -1, false,
-                     "BitUnPack($n, &tile_mem[4][0], &(BUP){ $b, 1, 4, 0 });"});
-        t.push_back({"c64-sprite", true, "Commodore 64 hardware sprites", "Consoles",
+                     "BitUnPack($n, &tile_mem[4][0], &(BUP){ $b, 1, 4, 0 });", PlaneMode::None,
+                     "Game Boy Advance 1bpp tiles", "", "", ""});
+        t.push_back({"c64-sprite", 7, "Commodore 64 hardware sprites", "Consoles",
                      "24 x 21 sprites, 3 bytes a row, leftmost in bit 7, each padded to 64 bytes",
                      Layout(P::Horizontal, B::MsbFirst, 24, 21, 64), true, -1, -1, false,
-                     "\tlda #<($n/64)\n\tsta $07F8"});
+                     "\tlda #<($n/64)\n\tsta $07F8", PlaneMode::None,
+                     "Commodore 64 hardware sprites, 64 bytes each", "\t.byte\t", "", ""});
         return t;
     }();
     return targets;
@@ -137,15 +160,6 @@ TargetChoice MakeCustom(TargetChoice choice) {
 
 namespace {
 
-// The converter's words for each value, in the enums' order.
-const std::vector<std::string> kByteOrderWords{"horizontal", "vertical", "page"};
-const std::vector<std::string> kBitOrderWords{"msb", "lsb"};
-const std::vector<std::string> kRotationWords{"0", "90", "180", "270"};
-const std::vector<std::string> kFlipWords{"none", "h", "v", "hv"};
-const std::vector<std::string> kDitherWords{"none", "floyd-steinberg", "atkinson", "bayer4"};
-const std::vector<std::string> kLineEndWords{"crlf", "lf"};
-const std::vector<std::string> kPlaneWords{"none", "grey4", "gb-2bpp", "black-red", "black-yellow"};
-const std::vector<std::string> kInterleaveWords{"byte", "row", "cell", "none"};
 
 // The whole text as a number within [low, high], or nothing.
 std::optional<int> WholeIn(const std::string& text, int low, int high) {
@@ -209,10 +223,10 @@ StoredChoice StoreChoice(const TargetChoice& choice) {
     StoredChoice stored{{"target", Targets()[choice.target].key}, {"custom", choice.custom ? "true" : "false"}};
     if (!choice.custom) return stored;
     const LayoutOptions& l = choice.layout;
-    stored["byteOrder"] = kByteOrderWords[static_cast<int>(l.byteOrder)];
-    stored["bitOrder"] = kBitOrderWords[static_cast<int>(l.bitOrder)];
-    stored["rotate"] = kRotationWords[static_cast<int>(l.rotation)];
-    stored["flip"] = kFlipWords[static_cast<int>(l.flip)];
+    stored["byteOrder"] = ByteOrderWords()[static_cast<size_t>(l.byteOrder)];
+    stored["bitOrder"] = BitOrderWords()[static_cast<size_t>(l.bitOrder)];
+    stored["rotate"] = RotationWords()[static_cast<size_t>(l.rotation)];
+    stored["flip"] = FlipWords()[static_cast<size_t>(l.flip)];
     stored["cell"] = l.Cells() ? std::to_string(l.cellWidth) + "x" + std::to_string(l.cellHeight) : "none";
     stored["align"] = std::to_string(l.align);
     stored["sizeHeader"] = l.sizeHeader ? "true" : "false";
@@ -220,13 +234,13 @@ StoredChoice StoreChoice(const TargetChoice& choice) {
     stored["equate"] = l.equate;
     stored["format"] = l.format == TextFormat::C ? "c" : l.format == TextFormat::Xbm ? "xbm" : "listing";
     stored["cAttribute"] = l.cAttribute;
-    stored["lineEnd"] = kLineEndWords[static_cast<int>(l.lineEnd)];
+    stored["lineEnd"] = LineEndWords()[static_cast<size_t>(l.lineEnd)];
     stored["threshold"] = std::to_string(choice.bits.threshold);
-    stored["dither"] = kDitherWords[static_cast<int>(choice.bits.dither)];
-    stored["planes"] = kPlaneWords[static_cast<int>(choice.planes)];
+    stored["dither"] = DitherWords()[static_cast<size_t>(choice.bits.dither)];
+    stored["planes"] = PlaneWords()[static_cast<size_t>(choice.planes)];
     stored["mask"] = l.mask ? "true" : "false";
     stored["maskColour"] = choice.maskKey < 0 ? "none" : MaskColourText(choice.maskKey);
-    stored["maskInterleave"] = kInterleaveWords[static_cast<int>(l.maskInterleave)];
+    stored["maskInterleave"] = MaskInterleaveWords()[static_cast<size_t>(l.maskInterleave)];
     stored["maskPolarity"] = l.maskOneTransparent ? "transparent" : "opaque";
     stored["preshift"] = std::to_string(l.preshift);
     stored["commentArt"] = l.commentArt ? "true" : "false";
@@ -257,10 +271,10 @@ TargetChoice RestoreChoice(const StoredChoice& stored) {
     if (flag("custom").value_or(0) == 0) return choice;
     choice.custom = true;
     LayoutOptions& l = choice.layout;
-    if (auto v = word("byteOrder", kByteOrderWords)) l.byteOrder = static_cast<ByteOrder>(*v);
-    if (auto v = word("bitOrder", kBitOrderWords)) l.bitOrder = static_cast<BitOrder>(*v);
-    if (auto v = word("rotate", kRotationWords)) l.rotation = static_cast<Rotation>(*v);
-    if (auto v = word("flip", kFlipWords)) l.flip = static_cast<Flip>(*v);
+    if (auto v = word("byteOrder", ByteOrderWords())) l.byteOrder = static_cast<ByteOrder>(*v);
+    if (auto v = word("bitOrder", BitOrderWords())) l.bitOrder = static_cast<BitOrder>(*v);
+    if (auto v = word("rotate", RotationWords())) l.rotation = static_cast<Rotation>(*v);
+    if (auto v = word("flip", FlipWords())) l.flip = static_cast<Flip>(*v);
     if (const std::string* cell = value("cell")) {
         const size_t x = cell->find('x');
         const auto w = x == std::string::npos ? std::nullopt : WholeIn(cell->substr(0, x), 1, 999);
@@ -276,17 +290,17 @@ TargetChoice RestoreChoice(const StoredChoice& stored) {
     if (auto v = word("format", {"listing", "c", "xbm"})) l.format = *v == 1 ? TextFormat::C : *v == 2 ? TextFormat::Xbm : TextFormat::Listing;
     if (const std::string* attribute = value("cAttribute"); attribute && IsUsableCAttribute(*attribute))
         l.cAttribute = *attribute;
-    if (auto v = word("lineEnd", kLineEndWords)) l.lineEnd = static_cast<LineEnd>(*v);
+    if (auto v = word("lineEnd", LineEndWords())) l.lineEnd = static_cast<LineEnd>(*v);
     if (const std::string* threshold = value("threshold"))
         if (auto v = WholeIn(*threshold, 1, 765)) choice.bits.threshold = *v;
-    if (auto v = word("dither", kDitherWords)) choice.bits.dither = static_cast<Dither>(*v);
+    if (auto v = word("dither", DitherWords())) choice.bits.dither = static_cast<Dither>(*v);
     // Bayer's matrix sets every pixel's threshold: no other is in effect with it.
     if (choice.bits.dither == Dither::Bayer4) choice.bits.threshold = PictureBitsRule{}.threshold;
-    if (auto v = word("planes", kPlaneWords)) choice.planes = static_cast<PlaneMode>(*v);
+    if (auto v = word("planes", PlaneWords())) choice.planes = static_cast<PlaneMode>(*v);
     if (auto v = flag("mask")) l.mask = *v == 1;
     if (const std::string* key = value("maskColour"))
         if (auto v = ReadMaskColour(*key)) choice.maskKey = *v;
-    if (auto v = word("maskInterleave", kInterleaveWords)) l.maskInterleave = static_cast<MaskInterleave>(*v);
+    if (auto v = word("maskInterleave", MaskInterleaveWords())) l.maskInterleave = static_cast<MaskInterleave>(*v);
     if (auto v = word("maskPolarity", {"opaque", "transparent"})) l.maskOneTransparent = *v == 1;
     if (const std::string* preshift = value("preshift"))
         if (auto v = WholeIn(*preshift, 1, 8)) l.preshift = *v;
@@ -323,8 +337,7 @@ bool ApplyToMainWindow(const TargetChoice& choice, OutputOptions& main) {
     const bool needsHex = choice.layout.format == TextFormat::Xbm && notation != Notation::PrefixHex;
     const bool needsC = choice.layout.format == TextFormat::C && !IsCNotation(notation);
     if (needsHex || needsC) {
-        main.radix = kRadixHexadecimal;
-        main.notation = 2;  // 0xFF
+        SelectNotation(Notation::PrefixHex, main);
     }
     if (choice.layout.format == TextFormat::Xbm) main.rle = 0;
     if (choice.layout.format != TextFormat::Listing && main.rowPrefix != "    " &&
@@ -459,97 +472,6 @@ std::string DrawingCall(const TargetChoice& choice, const ResolvedOptions& resol
     call = Replace(call, "$b", std::to_string(PackedSize(w, h, ByteOrder::Horizontal)));
     call = Replace(call, "$g", l.format == TextFormat::C && l.cAttribute == "PROGMEM" ? "true" : "false");
     return call;
-}
-
-std::vector<std::string> CommandLineArgs(const TargetChoice& choice, const OutputOptions& main,
-                                         const std::string& picture) {
-    std::vector<std::string> args{"bitloom-convert"};
-    const TargetEntry& entry = Targets()[choice.target];
-    const bool preset = entry.preset && !choice.custom;
-    // With a preset, what it names goes by its name; every other option is spelt out.
-    const LayoutOptions& l = choice.layout;
-    const LayoutOptions plain;
-    if (preset) args.insert(args.end(), {"--target", entry.key});
-    const bool presetNamesPadding = preset && entry.padding >= 0;
-    const bool presetNamesInvert = preset && entry.invert >= 0;
-    args.insert(args.end(), {"--size", main.widthText + "x" + main.heightText});
-    if (main.invert != 0 && !presetNamesInvert) args.push_back("--invert");
-    if (main.padding != 0 && !presetNamesPadding) args.insert(args.end(), {"--padding", "black"});
-    const PictureBitsRule windowRule;
-    if (choice.bits.threshold != windowRule.threshold && choice.bits.dither != Dither::Bayer4)
-        args.insert(args.end(), {"--threshold", std::to_string(choice.bits.threshold)});
-    if (choice.bits.dither != Dither::None)
-        args.insert(args.end(), {"--dither", kDitherWords[static_cast<int>(choice.bits.dither)]});
-    const bool xbm = l.format == TextFormat::Xbm;
-    if (!xbm) {
-        const LayoutOptions& presetLayout = entry.layout;
-        static const char* const kPackings[] = {"horizontal", "vertical", "page"};
-        const ByteOrder implied = preset ? presetLayout.byteOrder : plain.byteOrder;
-        if (l.byteOrder != implied) args.insert(args.end(), {"--byte-order", kPackings[static_cast<int>(l.byteOrder)]});
-        const BitOrder impliedBits = preset ? presetLayout.bitOrder : plain.bitOrder;
-        if (l.bitOrder != impliedBits) args.insert(args.end(), {"--bit-order", l.bitOrder == BitOrder::LsbFirst ? "lsb" : "msb"});
-        const bool cellsImplied = preset && presetLayout.Cells();
-        if (l.Cells() && !(cellsImplied && l.cellWidth == presetLayout.cellWidth && l.cellHeight == presetLayout.cellHeight))
-            args.insert(args.end(), {"--cell", std::to_string(l.cellWidth) + "x" + std::to_string(l.cellHeight)});
-        if (l.align > 1 && !(preset && presetLayout.align == l.align))
-            args.insert(args.end(), {"--align", std::to_string(l.align)});
-        if (l.sizeHeader && !(preset && presetLayout.sizeHeader)) args.push_back("--size-header");
-    }
-    static const char* const kRotations[] = {"0", "90", "180", "270"};
-    static const char* const kFlips[] = {"none", "h", "v", "hv"};
-    if (choice.frames) args.insert(args.end(), {"--frames", FramesText(choice)});
-    if (choice.planes != (preset ? entry.planes : PlaneMode::None))
-        args.insert(args.end(), {"--planes", kPlaneWords[static_cast<int>(choice.planes)]});
-    // Options the converter refuses together are written all the same: the window refuses them alike.
-    const bool presetMask = preset && entry.layout.mask;
-    if (l.mask && !presetMask) args.push_back("--mask");
-    if (l.mask && choice.maskKey >= 0) args.insert(args.end(), {"--mask-colour", MaskColourText(choice.maskKey)});
-    const MaskInterleave impliedInterleave = presetMask ? entry.layout.maskInterleave : plain.maskInterleave;
-    if (l.mask && l.maskInterleave != impliedInterleave)
-        args.insert(args.end(), {"--mask-interleave", kInterleaveWords[static_cast<int>(l.maskInterleave)]});
-    if (l.mask && l.maskOneTransparent) args.insert(args.end(), {"--mask-polarity", "transparent"});
-    if (l.preshift > 1) args.insert(args.end(), {"--preshift", std::to_string(l.preshift)});
-    if (l.commentArt) args.push_back("--comment-art");
-    if (l.rotation != Rotation::None) args.insert(args.end(), {"--rotate", kRotations[static_cast<int>(l.rotation)]});
-    if (l.flip != Flip::None) args.insert(args.end(), {"--flip", kFlips[static_cast<int>(l.flip)]});
-    if (main.rle == 1) args.push_back("--rle");
-    const auto& notations = NotationList(main.radix);
-    const bool listed = main.notation >= 0 && main.notation < static_cast<int>(notations.size());
-    const bool defaultNotation = main.radix == kRadixBinary && main.notation == 0;
-    if (listed && !xbm && !(defaultNotation && l.format == TextFormat::Listing))
-        args.insert(args.end(), {"--notation", notations[main.notation]});
-    // The text a preset implies for its consumer is spelt out where the window's differs.
-    const PresetText implied = preset ? PresetTextDefaults(entry.key, l.format) : PresetText{};
-    if (!xbm && (main.rowPrefix != "<t>.db<t>" || l.format != TextFormat::Listing ||
-                 (!implied.rowPrefix.empty() && ExpandRowPrefix(main.rowPrefix) != implied.rowPrefix)))
-        args.insert(args.end(), {"--prefix", main.rowPrefix});
-    if (main.wrapText != "12") args.insert(args.end(), {"--wrap", main.wrapText});
-    const std::string name = DataName(choice);
-    if (!name.empty()) args.insert(args.end(), {"--label", name});
-    if (l.equate != plain.equate || (!implied.equate.empty() && l.equate != implied.equate))
-        args.insert(args.end(), {"--equate", l.equate});
-    if (l.format == TextFormat::C) args.insert(args.end(), {"--format", "c"});
-    if (xbm) args.insert(args.end(), {"--format", "xbm"});
-    if (l.format == TextFormat::C && l.cAttribute != implied.cAttribute)
-        args.insert(args.end(), {"--c-attribute", l.cAttribute});
-    if (l.lineEnd == LineEnd::Lf) args.insert(args.end(), {"--line-end", "lf"});
-    if (!picture.empty() && picture[0] == '-') args.push_back("--");
-    args.push_back(picture);
-    return args;
-}
-
-std::string ShellQuote(const std::string& word) {
-    bool plain = !word.empty();
-    for (char c : word)
-        plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || std::string_view("_-./=:,+%@").find(c) != std::string_view::npos);
-    if (plain) return word;
-    return "'" + Replace(word, "'", "'\\''") + "'";
-}
-
-std::string CommandLineText(const TargetChoice& choice, const OutputOptions& main) {
-    std::string text;
-    for (const std::string& arg : CommandLineArgs(choice, main)) text += (text.empty() ? "" : " ") + ShellQuote(arg);
-    return text;
 }
 
 namespace {

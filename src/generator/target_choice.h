@@ -17,10 +17,12 @@
 
 namespace bitloom {
 
-// One target: a layout the libraries of some display or console read.
+// One target: a layout the libraries of some display or console read. A
+// preset is one row: the converter's --target takes its layout, planes,
+// inversion and padding from it, and its text.
 struct TargetEntry {
     std::string key;      // the name it is remembered by; the converter's --target value where preset is true
-    bool preset = false;  // the converter has a --target of this key
+    int preset = 0;       // 0: no --target; else its place among the --target values (as --help lists them)
     std::string name;     // as its users speak of it
     std::string group;
     std::string legend;   // one line
@@ -32,6 +34,13 @@ struct TargetEntry {
     std::string drawCall; // $n name, $w width, $h height, $p padded width, $c cells, $b bytes,
                           // $g "true" where the data is in program memory; lines end in \n
     PlaneMode planes = PlaneMode::None;  // the colours as two 1-bit planes
+    // As --target: what it serves (--help), and the text its consumer needs
+    // where none is given: a listing's row prefix (expanded) and equate
+    // format, a C array's attribute (its include follows from it).
+    std::string serves{};
+    std::string listingPrefix{};
+    std::string listingEquate{};
+    std::string cAttribute{};
 };
 
 // Every target in list order; the first is the window's own layout.
@@ -114,13 +123,6 @@ std::string SettingsInWords(const TargetChoice& choice, const OutputOptions& mai
 // the choice is custom and its bytes lie elsewhere than its library reads
 // them (packing, cells, alignment, header, planes, mask, shifted copies).
 std::string DrawingCall(const TargetChoice& choice, const ResolvedOptions& resolved);
-
-// The converter's arguments that write the same text from the picture file
-// picture; and the same as one line for a shell, the picture shown as given.
-std::vector<std::string> CommandLineArgs(const TargetChoice& choice, const OutputOptions& main,
-                                         const std::string& picture = "PICTURE");
-std::string CommandLineText(const TargetChoice& choice, const OutputOptions& main);
-std::string ShellQuote(const std::string& word);
 
 // Bytes as a target's library draws them: data read under that layout at
 // width x height (missing bytes read as 0; cells that do not divide the size

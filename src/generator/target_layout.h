@@ -8,7 +8,8 @@
 
 #include "bit_image.h"
 #include "layout_options.h"
-#include "packing.h"
+#include "bit_rule.h"
+#include "byte_string.h"
 
 namespace bitloom {
 

@@ -24,11 +24,12 @@
 
 #include "app_icon.h"
 #include "char_set.h"
-#include "convert_options.h"
-#include "file_io.h"
-#include "font_command.h"
+#include "choice_options.h"
+#include "command_words.h"
+#include "font_run.h"
 #include "frm_main.h"
 #include "listing_accessible.h"
+#include "one_line.h"
 #include "target_choice.h"
 
 namespace bitloom {
@@ -49,17 +50,18 @@ QLabel* Buddy(const QString& text, QWidget* control, QWidget* parent) {
 // The output formats in list order, with their --format values (none: the
 // glyph tables in the layout chosen in the Target window).
 struct OutputEntry {
-    const char* name;
+    std::string name;
     FontFormat format;
     const char* value;
 };
-constexpr OutputEntry kOutputs[] = {
-    {"Glyph tables (the target's layout)", FontFormat::GlyphTables, nullptr},
-    {"Adafruit GFX (GFXfont)", FontFormat::GfxFont, "gfxfont"},
-    {"u8g2", FontFormat::U8g2, "u8g2"},
-    {"BDF", FontFormat::Bdf, "bdf"},
-    {"PSF2 (Linux console)", FontFormat::Psf2, "psf2"},
-};
+const std::vector<OutputEntry>& Outputs() {
+    static const std::vector<OutputEntry> outputs = [] {
+        std::vector<OutputEntry> list{{"Glyph tables (the target's layout)", FontFormat::GlyphTables, nullptr}};
+        for (const FontFormatEntry& entry : FontFormats()) list.push_back({entry.name, entry.format, entry.value});
+        return list;
+    }();
+    return outputs;
+}
 const char* const kRenderings[] = {"native", "auto", "none", "grey"};
 const char* const kDithers[] = {"none", "floyd-steinberg", "atkinson", "bayer4"};
 constexpr int kDefaultThreshold = 383;
@@ -108,8 +110,8 @@ FontWindowResult Convert(ConvertOptions options, std::u32string sample) {
     out.nativeSizes = NativeSizes(bytes);
     FontConversion converted = ConvertFontBytes(bytes, options, path);
     out.notes = std::move(converted.notes);
-    if (converted.status != 0) {
-        out.error = std::move(converted.error);
+    if (converted.error) {
+        out.error = std::move(converted.error->message);
         return out;
     }
     out.text = std::move(converted.text);
@@ -238,7 +240,7 @@ void frmFont::BuildLayout() {
     form->addLayout(cellRow, row++, 3, 1, 2);
 
     cboOutput = new QComboBox(this);
-    for (const OutputEntry& entry : kOutputs) cboOutput->addItem(entry.name);
+    for (const OutputEntry& entry : Outputs()) cboOutput->addItem(QString::fromStdString(entry.name));
     form->addWidget(Buddy("&Output:", cboOutput, this), row, 0);
     form->addWidget(cboOutput, row++, 1, 1, 4);
     txtName = new QLineEdit(this);
@@ -323,47 +325,69 @@ void frmFont::BuildLayout() {
     });
 }
 
-std::vector<std::string> frmFont::CommandLineArgs() const {
-    std::vector<std::string> args{"bitloom-convert", "--font", ToStd(cboFontFile->currentText())};
+OptionState frmFont::Options(std::string& error) const {
+    OptionState state;
+    ConvertOptions& o = state.options;
+    FontRequest& f = o.font;
+    error.clear();
+    // What the user typed is read as the converter reads that option's value;
+    // the first refusal stands.
+    auto text = [&](const char* name, const std::string& value) {
+        const std::string refused = SetOptionText(state, name, value);
+        if (error.empty()) error = refused;
+    };
+    text("font", ToStd(cboFontFile->currentText()));
     const int size = spnSize->value();
-    if (size != 16) args.insert(args.end(), {"--font-size", size == 0 ? "native" : std::to_string(size)});
-    const int rendering = cboRendering->currentIndex();
-    if (rendering > 0) args.insert(args.end(), {"--hinting", kRenderings[rendering]});
-    if (rendering == 3) {
-        if (cboDither->currentIndex() > 0) args.insert(args.end(), {"--dither", kDithers[cboDither->currentIndex()]});
-        // bayer4's matrix sets each pixel's threshold: the converter takes none with it.
-        if (spnThreshold->value() != kDefaultThreshold && cboDither->currentIndex() != 3)
-            args.insert(args.end(), {"--threshold", std::to_string(spnThreshold->value())});
+    if (size != 16) {
+        f.options.pixelSize = size;  // 0: native
+        state.Give("--font-size");
     }
-    const std::string ranges = ToStd(txtChars->text().trimmed()), text = ToStd(txtCharText->text());
-    if (!ranges.empty() && (ranges != "32-126" || !text.empty())) args.insert(args.end(), {"--chars", ranges});
-    if (!text.empty()) args.insert(args.end(), {"--chars", "text:" + text});
-    if (!txtFallback->text().isEmpty()) args.insert(args.end(), {"--fallback", ToStd(txtFallback->text())});
-    static const char* const kBoxes[] = {"proportional", "monospace"};
-    const int box = cboBuild->currentIndex();
-    args.insert(args.end(), {"--font-box", box < 2 ? kBoxes[box]
-                                                   : std::to_string(spnCellWidth->value()) + "x" +
-                                                         std::to_string(spnCellHeight->value())});
-    const OutputEntry& output = kOutputs[std::max(0, cboOutput->currentIndex())];
-    const TargetChoice& choice = main_->Target();
-    if (output.value) {
-        args.insert(args.end(), {"--format", output.value});
-        if (choice.layout.lineEnd == LineEnd::Lf) args.insert(args.end(), {"--line-end", "lf"});
-    } else {
-        // The layout as the Target window's command line gives it for a picture,
-        // without the picture, its size and the picture's name.
-        const std::vector<std::string> layout = bitloom::CommandLineArgs(choice, main_->ReadOptions(), "PICTURE");
-        for (size_t i = 1; i + 1 < layout.size(); ++i) {
-            if (layout[i] == "--size" || layout[i] == "--label") {
-                ++i;
-                continue;
-            }
-            if (layout[i] == "--") continue;
-            args.push_back(layout[i]);
+    const int rendering = cboRendering->currentIndex();
+    if (rendering > 0) {
+        f.options.hinting = static_cast<Hinting>(rendering);
+        state.Give("--hinting");
+    }
+    if (rendering == 3) {
+        if (cboDither->currentIndex() > 0) {
+            o.bits.dither = static_cast<Dither>(cboDither->currentIndex());
+            o.bitsGiven = true;
+            state.Give("--dither");
+        }
+        // bayer4's matrix sets each pixel's threshold: the converter takes none with it.
+        if (spnThreshold->value() != kDefaultThreshold && cboDither->currentIndex() != 3) {
+            o.bits.threshold = spnThreshold->value();
+            o.bitsGiven = true;
+            state.Give("--threshold");
         }
     }
-    if (!txtName->text().isEmpty()) args.insert(args.end(), {"--label", ToStd(txtName->text())});
-    return args;
+    const std::string ranges = ToStd(txtChars->text().trimmed()), chars = ToStd(txtCharText->text());
+    if (!ranges.empty() && (ranges != "32-126" || !chars.empty())) text("chars", ranges);
+    if (!chars.empty()) text("chars", "text:" + chars);
+    if (!txtFallback->text().isEmpty()) text("fallback", ToStd(txtFallback->text()));
+    const int box = cboBuild->currentIndex();
+    f.options.box = box == 0 ? GlyphBox::Proportional : box == 1 ? GlyphBox::Monospace : GlyphBox::Cell;
+    if (box >= 2) {
+        f.options.cellWidth = spnCellWidth->value();
+        f.options.cellHeight = spnCellHeight->value();
+    }
+    f.boxGiven = true;
+    state.Give("--font-box");
+    const OutputEntry& output = Outputs()[static_cast<size_t>(std::max(0, cboOutput->currentIndex()))];
+    const TargetChoice& choice = main_->Target();
+    if (output.value) {
+        f.format = output.format;
+        state.Give("--format");
+        if (choice.layout.lineEnd == LineEnd::Lf) {
+            o.resolved.layout.lineEnd = LineEnd::Lf;
+            state.Give("--line-end");
+        }
+    } else {
+        // The layout as the Target window gives it for a picture, without the
+        // picture, its size and the picture's name.
+        SetChoiceOptions(state, choice, main_->ReadOptions(), ChoicePart::Layout);
+    }
+    if (!txtName->text().isEmpty()) text("label", ToStd(txtName->text()));
+    return state;
 }
 
 bool frmFont::Busy() const { return running_ || pending_; }
@@ -374,9 +398,8 @@ void frmFont::Refresh() {
     cboDither->setEnabled(grey);
     spnCellWidth->setEnabled(cboBuild->currentIndex() == 2);
     spnCellHeight->setEnabled(cboBuild->currentIndex() == 2);
-    std::string line;
-    for (const std::string& arg : CommandLineArgs()) line += (line.empty() ? "" : " ") + ShellQuote(arg);
-    txtCommandLine->setText(ToQString(line));
+    std::string refused;
+    txtCommandLine->setText(ToQString(CommandLineText(Options(refused))));
     txtCommandLine->setCursorPosition(0);
     if (running_) {
         pending_ = true;
@@ -387,12 +410,12 @@ void frmFont::Refresh() {
 
 void frmFont::Start() {
     pending_ = false;
-    std::vector<std::string> args = CommandLineArgs();
-    args.erase(args.begin());
-    ParseOutcome parsed = ParseConvertOptions(args);
+    std::string error;
+    OptionState state = Options(error);
+    if (error.empty()) error = FinishOptions(state);
     FontWindowResult refused;
-    if (!parsed.options) refused.error = OneLine(parsed.error);
-    else if (parsed.options->font.path.empty()) refused.error = "no font file chosen";
+    if (!error.empty()) refused.error = OneLine(error);
+    else if (state.options.font.path.empty()) refused.error = "no font file chosen";
     if (!refused.error.empty()) {
         Show(refused);
         return;
@@ -401,7 +424,7 @@ void frmFont::Start() {
     size_t at = 0;
     if (!DecodeUtf8(ToStd(txtSample->text()), sample, at)) sample.clear();
     running_ = true;
-    watcher_->setFuture(QtConcurrent::run(Convert, std::move(*parsed.options), std::move(sample)));
+    watcher_->setFuture(QtConcurrent::run(Convert, std::move(state.options), std::move(sample)));
 }
 
 void frmFont::Show(const FontWindowResult& result) {

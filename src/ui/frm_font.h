@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "font_preview.h"
+#include "option_table.h"
 
 namespace bitloom {
 
@@ -38,9 +39,10 @@ public:
     explicit frmFont(frmMain* main, QWidget* parent);
     ~frmFont() override;
 
-    // The converter's arguments (program name first) for the controls and
-    // the main and Target windows' layout.
-    std::vector<std::string> CommandLineArgs() const;
+    // The typed options of the controls and the main and Target windows'
+    // layout, in the order the command line gives them; error: the first
+    // value typed here that the converter refuses, or empty.
+    OptionState Options(std::string& error) const;
     // Converts again (after a change here or in the other windows).
     void Refresh();
     // True while a conversion runs or waits.

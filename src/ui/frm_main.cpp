@@ -15,7 +15,7 @@
 #include <algorithm>
 
 #include "app_icon.h"
-#include "convert_options.h"
+#include "choice_options.h"
 #include "entry_commit.h"
 #include "frm_about.h"
 #include "frm_sprite.h"
@@ -72,12 +72,6 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int w
 }
 
 }  // namespace
-
-std::string ConverterRefusal(const TargetChoice& choice, const OutputOptions& main) {
-    std::vector<std::string> args = CommandLineArgs(choice, main);
-    args.erase(args.begin());  // the program's name
-    return ParseConvertOptions(args).error;
-}
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName("frmMain");
@@ -316,7 +310,7 @@ void frmMain::Generate(bool reRead, const ResolvedOptions& options) {
     if (settings_) settings_->Save(targetChoice_);
     lastGeneration_ = TargetGeneration{};
     // A combination the converter refuses is refused here too, for the converter's own reason.
-    if (UsesLayoutStages(targetChoice_)) lastGeneration_.error = ConverterRefusal(targetChoice_, ReadOptions());
+    if (UsesLayoutStages(targetChoice_)) lastGeneration_.error = ChoiceRefusal(targetChoice_, ReadOptions());
     if (lastGeneration_.error.empty()) {
         lastGeneration_ = GenerateForTarget(session_, reRead, options, targetChoice_, &frames_);
     } else {

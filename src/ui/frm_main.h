@@ -18,9 +18,6 @@
 
 namespace bitloom {
 
-// Why the converter refuses the command line of this choice, or empty.
-std::string ConverterRefusal(const TargetChoice& choice, const OutputOptions& main);
-
 class frmSprite;
 class frmTarget;
 class TargetSettings;

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "app_icon.h"
+#include "choice_options.h"
 #include "frm_font.h"
 #include "frm_main.h"
 #include "listing_accessible.h"
@@ -534,7 +535,7 @@ void frmTarget::ShowAllowed(const TargetChoice& choice) {
     auto allowed = [this](TargetChoice candidate) {
         OutputOptions main = main_->ReadOptions();
         ApplyToMainWindow(candidate, main);
-        return ConverterRefusal(candidate, main).empty();
+        return ChoiceRefusal(candidate, main).empty();
     };
     const bool open = !allowed(choice);
     auto offer = [&](QComboBox* list, auto&& edit) {
@@ -739,7 +740,7 @@ void frmTarget::Refresh() {
                                         ? "None: its library does not read this layout at this size"
                                         : "");
     cmdCopyDrawCall->setEnabled(!call.empty());
-    txtCommandLine->setText(ToQString(CommandLineText(choice, main)));
+    txtCommandLine->setText(ToQString(ChoiceCommandLine(choice, main)));
     txtCommandLine->setCursorPosition(0);
     ShowCustom(choice);
     ShowFrames();

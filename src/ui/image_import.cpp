@@ -138,9 +138,4 @@ std::string RefusedPictureBytes(const QMimeData* mime) {
     return decoded ? decoded->refusal : std::string();
 }
 
-std::string RefusedPictureFile(const QString& path) {
-    const std::optional<OfferedPicture> decoded = DecodeFile(path);
-    return decoded ? decoded->refusal : std::string();
-}
-
 }  // namespace bitloom

@@ -40,10 +40,9 @@ OfferedPicture PastedPicture(const QMimeData* mime);
 // among the URLs that can be read.
 OfferedPicture DroppedPicture(const QMimeData* mime);
 
-// Why the picture file bytes that mime offers (or the file at path) are
-// refused (too large, corrupt, cut short), or empty when they are read or
-// are in no format of the table.
+// Why the picture file bytes that mime offers are refused (too large,
+// corrupt, cut short), or empty when they are read or are in no format of
+// the table.
 std::string RefusedPictureBytes(const QMimeData* mime);
-std::string RefusedPictureFile(const QString& path);
 
 }  // namespace bitloom

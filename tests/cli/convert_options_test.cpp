@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "command_line.h"
 #include "convert_options.h"
 
 using namespace bitloom;
@@ -20,7 +21,7 @@ TEST(ConvertOptions, MapsEveryOptionOntoTheWindowsOptions) {
     EXPECT_EQ(o.notation, Notation::SuffixHex);
     EXPECT_EQ(o.rowPrefix, "\tx");
     EXPECT_EQ(o.wrap, 7);
-    EXPECT_EQ(c.Format(), OutputFormat::Binary);
+    EXPECT_EQ(c.Format(), TextFormat::Binary);
     EXPECT_EQ(c.outputPath, "out");
     EXPECT_EQ(c.inputs, std::vector<std::string>{"pic.png"});
 }

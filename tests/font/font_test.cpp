@@ -97,8 +97,8 @@ TEST(CharSet, SpecsAndErrors) {
 
 TEST(RenderFont, BitmapFontGlyphsExactly) {
     auto rendered = RenderFont(kTinyBdf, Chars({'A', '!', 0x100, 'z'}));
-    ASSERT_TRUE(std::holds_alternative<RenderedFont>(rendered)) << std::get<FontError>(rendered).message;
-    const RenderedFont& r = std::get<RenderedFont>(rendered);
+    ASSERT_TRUE(rendered.has_value()) << rendered.error().message;
+    const RenderedFont& r = *rendered;
     EXPECT_EQ(r.missing, std::vector<char32_t>{'z'});
     EXPECT_EQ(r.font.ascent, 6);
     EXPECT_EQ(r.font.descent, 2);
@@ -138,8 +138,8 @@ TEST(RenderFont, BoxModesAndFallback) {
     o.fallback = '!';
     o.box = GlyphBox::Monospace;
     auto rendered = RenderFont(kTinyBdf, o);
-    ASSERT_TRUE(std::holds_alternative<RenderedFont>(rendered));
-    const RenderedFont& mono = std::get<RenderedFont>(rendered);
+    ASSERT_TRUE(rendered.has_value());
+    const RenderedFont& mono = *rendered;
     EXPECT_EQ(mono.missing, std::vector<char32_t>{'z'});
     ASSERT_EQ(mono.font.glyphs.size(), 3u);
     for (const Glyph& g : mono.font.glyphs) {
@@ -156,8 +156,8 @@ TEST(RenderFont, BoxModesAndFallback) {
     o.cellHeight = 6;  // two rows short of the line: one comes off the top and bottom each
     o.fallbackGiven = false;
     rendered = RenderFont(kTinyBdf, o);
-    ASSERT_TRUE(std::holds_alternative<RenderedFont>(rendered));
-    const RenderedFont& cell = std::get<RenderedFont>(rendered);
+    ASSERT_TRUE(rendered.has_value());
+    const RenderedFont& cell = *rendered;
     EXPECT_EQ(Rows(Find(cell.font, 'A')->bits), ".##.../#..#../####../#..#../#..#../....../");
     EXPECT_EQ(Find(cell.font, 'A')->top, 5);
     EXPECT_EQ(cell.clipped, 0);
@@ -186,9 +186,9 @@ TEST(RenderFont, Errors) {
     };
     for (const Case& c : cases) {
         auto rendered = RenderFont(c.bytes, c.options);
-        ASSERT_TRUE(std::holds_alternative<FontError>(rendered)) << c.error;
-        EXPECT_NE(std::get<FontError>(rendered).message.find(c.error), std::string::npos)
-            << std::get<FontError>(rendered).message;
+        ASSERT_TRUE(!rendered.has_value()) << c.error;
+        EXPECT_NE(rendered.error().message.find(c.error), std::string::npos)
+            << rendered.error().message;
     }
     // Truncations and damage anywhere in a real font: an error or glyphs, never a crash.
     for (size_t cut : {100u, 20000u, 200000u}) {
@@ -206,8 +206,8 @@ TEST(RenderFont, HintingModesDiffer) {
         FontOptions o = Chars({'a', 'e', 'g', 'W'}, 13);
         o.hinting = h;
         auto rendered = RenderFont(liberation, o);
-        ASSERT_TRUE(std::holds_alternative<RenderedFont>(rendered));
-        for (const Glyph& g : std::get<RenderedFont>(rendered).font.glyphs) looks[h] += Rows(g.bits) + "|";
+        ASSERT_TRUE(rendered.has_value());
+        for (const Glyph& g : rendered->font.glyphs) looks[h] += Rows(g.bits) + "|";
         EXPECT_NE(looks[h].find('#'), std::string::npos);
     }
     EXPECT_NE(looks[Hinting::Native], looks[Hinting::None]);
@@ -218,7 +218,7 @@ TEST(RenderFont, HintingModesDiffer) {
     light.grey.threshold = 100;
     std::string lightLooks;
     const auto lightFont = RenderFont(liberation, light);
-    for (const Glyph& g : std::get<RenderedFont>(lightFont).font.glyphs) lightLooks += Rows(g.bits) + "|";
+    for (const Glyph& g : lightFont->font.glyphs) lightLooks += Rows(g.bits) + "|";
     EXPECT_LT(std::count(lightLooks.begin(), lightLooks.end(), '#'),
               std::count(looks[Hinting::Grey].begin(), looks[Hinting::Grey].end(), '#'));
 }
@@ -278,13 +278,13 @@ TEST(BdfRoundTrip, EveryGlyphAsFreeTypeRendersIt) {
         for (char32_t ch = 32; ch <= 126; ++ch) o.chars.insert(ch);
         for (char32_t ch = 0xA0; ch <= 0x17F; ++ch) o.chars.insert(ch);
         auto rendered = RenderFont(source, o);
-        ASSERT_TRUE(std::holds_alternative<RenderedFont>(rendered)) << c.path;
-        const GlyphFont& font = std::get<RenderedFont>(rendered).font;
+        ASSERT_TRUE(rendered.has_value()) << c.path;
+        const GlyphFont& font = rendered->font;
         const FontText bdf = WriteBdf(font, "roundtrip");
-        ASSERT_EQ(bdf.error, "");
+        ASSERT_TRUE(bdf.has_value());
         const std::set<char32_t> chars(o.chars.begin(), o.chars.end());
         const auto expected = FreeTypeMono(source, c.size, chars);
-        const auto back = FreeTypeMono(bdf.text, c.size, chars);
+        const auto back = FreeTypeMono(*bdf, c.size, chars);
         EXPECT_EQ(back.size(), expected.size()) << c.path;
         EXPECT_GT(expected.size(), 150u) << c.path;
         int differing = 0;
@@ -299,30 +299,30 @@ TEST(BdfRoundTrip, EveryGlyphAsFreeTypeRendersIt) {
 TEST(FontFormats, OverflowsAreRefusedWithTheField) {
     const std::string dejavu = ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
     auto rendered = RenderFont(dejavu, Chars({'M', 'W'}, 300));
-    ASSERT_TRUE(std::holds_alternative<RenderedFont>(rendered));
-    const GlyphFont& big = std::get<RenderedFont>(rendered).font;
-    EXPECT_NE(WriteGfxFont(big, "big", "\n").error.find("8-bit yAdvance"), std::string::npos);
-    EXPECT_NE(WriteU8g2Font(big, "big", "\n").error.find("bounding box"), std::string::npos);
+    ASSERT_TRUE(rendered.has_value());
+    const GlyphFont& big = rendered->font;
+    EXPECT_NE(WriteGfxFont(big, "big", "\n").error().message.find("8-bit yAdvance"), std::string::npos);
+    EXPECT_NE(WriteU8g2Font(big, "big", "\n").error().message.find("bounding box"), std::string::npos);
     GlyphFont wide = big;
     wide.lineHeight = 200;
-    EXPECT_NE(WriteGfxFont(wide, "big", "\n").error.find("signed 8-bit yOffset"), std::string::npos);
+    EXPECT_NE(WriteGfxFont(wide, "big", "\n").error().message.find("signed 8-bit yOffset"), std::string::npos);
     wide.glyphs.front().bits = BitImage(256, 1);
-    EXPECT_NE(WriteGfxFont(wide, "big", "\n").error.find("8-bit width"), std::string::npos);
+    EXPECT_NE(WriteGfxFont(wide, "big", "\n").error().message.find("8-bit width"), std::string::npos);
 
-    GlyphFont astral = std::get<RenderedFont>(RenderFont(kTinyBdf, Chars({'A'}))).font;
+    GlyphFont astral = (*RenderFont(kTinyBdf, Chars({'A'}))).font;
     astral.glyphs.back().code = 0x1F600;
-    EXPECT_NE(WriteGfxFont(astral, "f", "\n").error.find("past U+FFFF"), std::string::npos);
-    EXPECT_NE(WriteU8g2Font(astral, "f", "\n").error.find("past U+FFFF"), std::string::npos);
+    EXPECT_NE(WriteGfxFont(astral, "f", "\n").error().message.find("past U+FFFF"), std::string::npos);
+    EXPECT_NE(WriteU8g2Font(astral, "f", "\n").error().message.find("past U+FFFF"), std::string::npos);
 
     // A 100 x 100 checkerboard takes far more than u8g2's 255 bytes per glyph.
     GlyphFont checker = astral;
     checker.glyphs.back().code = 'A';
     checker.glyphs.back().bits = BitImage(100, 100);
     for (int i = 0; i < 100 * 100; ++i) checker.glyphs.back().bits.bits[i] = (i + i / 100) & 1;
-    EXPECT_NE(WriteU8g2Font(checker, "f", "\n").error.find("8-bit jump"), std::string::npos);
+    EXPECT_NE(WriteU8g2Font(checker, "f", "\n").error().message.find("8-bit jump"), std::string::npos);
 
-    GlyphFont proportional = std::get<RenderedFont>(RenderFont(kTinyBdf, Chars({'A', '!'}))).font;
-    EXPECT_NE(WritePsf2(proportional).error.find("one size"), std::string::npos);
+    GlyphFont proportional = (*RenderFont(kTinyBdf, Chars({'A', '!'}))).font;
+    EXPECT_NE(WritePsf2(proportional).error().message.find("one size"), std::string::npos);
 }
 
 // The window's preview reads the glyphs back from the bytes each format
@@ -334,8 +334,8 @@ TEST(FontPreview, ReadBackEqualsTheRenderingThroughEveryLayout) {
     FontOptions options = Chars({'A', 'g', '!', '{', ' ', 'j'}, 16);
     options.box = GlyphBox::Cell, options.cellWidth = 8, options.cellHeight = 16;
     auto rendered = RenderFont(dejavu, options);
-    ASSERT_TRUE(std::holds_alternative<RenderedFont>(rendered));
-    const GlyphFont& font = std::get<RenderedFont>(rendered).font;
+    ASSERT_TRUE(rendered.has_value());
+    const GlyphFont& font = rendered->font;
     const BitImage expected = DrawText(font, text);
     ASSERT_GT(std::count(expected.bits.begin(), expected.bits.end(), 1), 40);
 
@@ -360,7 +360,7 @@ TEST(FontPreview, ReadBackEqualsTheRenderingThroughEveryLayout) {
 
     // Proportional glyphs with their offsets, as GFXfont keeps them.
     options.box = GlyphBox::Proportional;
-    const GlyphFont proportional = std::get<RenderedFont>(RenderFont(dejavu, options)).font;
+    const GlyphFont proportional = (*RenderFont(dejavu, options)).font;
     EXPECT_EQ(Rows(PreviewFont(proportional, FontFormat::GfxFont, ResolvedOptions{}, text).image),
               Rows(DrawText(proportional, text)));
     // A format that cannot hold the font says why and draws nothing.

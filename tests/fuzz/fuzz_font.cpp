@@ -20,11 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (char32_t c : {U' ', U'A', U'g', U'@', U'\u00e9', U'\u0100', U'\u20ac'}) options.chars.insert(c);
     const std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
     auto rendered = RenderFont(bytes, options);
-    if (auto* error = std::get_if<FontError>(&rendered)) {
+    if (!rendered) {
+        const Error* error = &rendered.error();
         if (error->message.empty() || error->message.find('\n') != std::string::npos) std::abort();
         return 0;
     }
-    const GlyphFont& font = std::get<RenderedFont>(rendered).font;
+    const GlyphFont& font = rendered->font;
     for (const Glyph& g : font.glyphs) {
         if (g.bits.bits.size() != static_cast<size_t>(g.bits.width) * g.bits.height) std::abort();
         if (options.box == GlyphBox::Cell && (g.bits.width != options.cellWidth || g.bits.height != options.cellHeight))
@@ -34,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     table.layout.lineEnd = LineEnd::Lf;
     for (const FontText& text : {WriteGfxFont(font, "f", "\n"), WriteU8g2Font(font, "f", "\n"), WriteBdf(font, "f"),
                                  WritePsf2(font), WriteGlyphTables(font, table, "f")})
-        if (text.error.empty() == text.text.empty() || text.error.find('\n') != std::string::npos) std::abort();
+        if (text ? text->empty() : text.error().message.empty() || text.error().message.find('\n') != std::string::npos)
+            std::abort();
     return 0;
 }

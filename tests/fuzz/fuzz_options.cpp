@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "convert_options.h"
 
 using namespace bitloom;

@@ -168,50 +168,19 @@ TEST(TargetOverlap, ByteOrderInvertPaddingAndNotation) {
     }
 }
 
-TEST(TargetCommandLine, PresetsByNameOtherOptionsSpeltOut) {
-    struct Case { const char* key; bool custom; const char* text; };
-    const Case cases[] = {
-        {"window", false, "bitloom-convert --size 12x10 PICTURE"},
-        {"ssd1306", false, "bitloom-convert --target ssd1306 --size 12x10 PICTURE"},
-        {"epaper", false, "bitloom-convert --target epaper --size 12x10 PICTURE"},
-        {"adafruit-gfx", false, "bitloom-convert --size 12x10 PICTURE"},
-        {"arduboy", true, "bitloom-convert --size 12x10 --byte-order page --bit-order lsb --size-header PICTURE"},
-        {"epaper", true, "bitloom-convert --size 12x10 --invert --padding black PICTURE"},
-    };
-    for (const Case& c : cases) {
-        OutputOptions main = Main();
-        TargetChoice choice = ChooseTarget(Index(c.key), main);
-        choice.custom = c.custom;
-        EXPECT_EQ(CommandLineText(choice, main), c.text) << c.key;
-    }
-    OutputOptions main = Main();
-    main.rowPrefix = "<t>dc.b<t>";
-    main.radix = kRadixHexadecimal;
-    main.notation = 0;
-    main.wrapText = "1";
-    TargetChoice choice = MakeCustom(ChooseTarget(Index("gb-1bpp"), main));
-    choice.label = "ship";
-    choice.layout.equate = "%s equ %d";
-    choice.layout.format = TextFormat::C;
-    choice.layout.cAttribute = "PROGMEM";
-    choice.layout.lineEnd = LineEnd::Lf;
-    EXPECT_EQ(CommandLineText(choice, main),
-              "bitloom-convert --size 12x10 --cell 8x8 --notation '$FF' --prefix '<t>dc.b<t>' --wrap 1 --label ship "
-              "--equate '%s equ %d' --format c --c-attribute PROGMEM --line-end lf PICTURE");
-    EXPECT_EQ(ShellQuote("it's"), "'it'\\''s'");
-    // How the picture becomes black and white: the converter's words, no threshold beside Bayer's matrix.
-    struct Rule { PictureBitsRule bits; const char* args; const char* words; };
+TEST(TargetSettings, TheRuleInWords) {
+    // How the picture becomes black and white, in words; no threshold beside Bayer's matrix.
+    struct Rule { PictureBitsRule bits; const char* words; };
     const Rule rules[] = {
-        {{300, Dither::None}, "--threshold 300", "threshold 300, "},
-        {{383, Dither::FloydSteinberg}, "--dither floyd-steinberg", "Floyd-Steinberg dithering, "},
-        {{420, Dither::Atkinson}, "--threshold 420 --dither atkinson", "Atkinson dithering, threshold 420, "},
-        {{300, Dither::Bayer4}, "--dither bayer4", "Bayer 4 x 4 dithering, "},
+        {{300, Dither::None}, "threshold 300, "},
+        {{383, Dither::FloydSteinberg}, "Floyd-Steinberg dithering, "},
+        {{420, Dither::Atkinson}, "Atkinson dithering, threshold 420, "},
+        {{300, Dither::Bayer4}, "Bayer 4 x 4 dithering, "},
     };
     for (const Rule& r : rules) {
         OutputOptions plain = Main();
         TargetChoice custom = MakeCustom(ChooseTarget(0, plain));
         custom.bits = r.bits;
-        EXPECT_EQ(CommandLineText(custom, plain), std::string("bitloom-convert --size 12x10 ") + r.args + " PICTURE");
         EXPECT_EQ(SettingsInWords(custom, plain), std::string(r.words) + "rows of 8 pixels, bit 7 leftmost");
     }
 }

@@ -1,6 +1,4 @@
-#include "convert_options.h"
-
-#include <getopt.h>
+#include "option_table.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,11 +7,11 @@
 #include <set>
 
 #include "char_set.h"
-#include "file_io.h"
 #include "image_file.h"
 #include "numeric_reading.h"
 #include "option_names.h"
 #include "preset_text.h"
+#include "target_choice.h"
 #include "target_output.h"
 
 namespace bitloom {
@@ -39,39 +37,58 @@ std::string NotWhole(const std::string& option, const std::string& value, int fi
            std::to_string(last);
 }
 
-// A preset: the options it stands for, as if given on the command line.
+// A preset: the options its row stands for, as if given on the command line.
 struct Target {
-    const char* name;
+    std::string name;
     std::vector<std::string> args;  // pairs of option and value; a value of "" for an option that takes none
-    const char* serves;
+    std::string serves;
 };
 
-const std::vector<Target>& Targets() {
-    static const std::vector<Target> targets{
-        {"ssd1306", {"--byte-order", "page", "--bit-order", "lsb"},
-         "SSD1306, SH1106 and PCD8544 OLED/LCD controllers, MicroPython MONO_VLSB"},
-        {"arduboy", {"--byte-order", "page", "--bit-order", "lsb", "--size-header", ""},
-         "Arduboy sprites (width and height first)"},
-        {"arduboy-mask",
-         {"--byte-order", "page", "--bit-order", "lsb", "--size-header", "", "--mask", "", "--mask-interleave", "byte"},
-         "Arduboy Sprites::drawPlusMask: image byte, then mask byte"},
-        {"xbm-bits", {"--byte-order", "horizontal", "--bit-order", "lsb"},
-         "XBM bit order, u8g2 drawXBM, Adafruit GFX drawXBitmap"},
-        {"gb-1bpp", {"--cell", "8x8"}, "Game Boy 1bpp 8 x 8 tiles and fonts"},
-        {"gba-1bpp", {"--cell", "8x8", "--bit-order", "lsb"}, "Game Boy Advance 1bpp tiles"},
-        {"c64-sprite", {"--cell", "24x21", "--align", "64"}, "Commodore 64 hardware sprites, 64 bytes each"},
-        {"epaper", {"--invert", "", "--padding", "black"}, "e-paper panels that take 1 as white"},
-        {"gb-2bpp", {"--planes", "gb-2bpp", "--cell", "8x8"}, "Game Boy 2bpp 8 x 8 tiles, four greys (low, high byte a row)"},
-        {"epaper-3c", {"--planes", "black-red", "--invert", "", "--padding", "black"},
-         "three-colour e-paper: black plane, red plane, 0 is ink"},
-    };
-    return targets;
+std::vector<std::string> PresetArgs(const TargetEntry& entry) {
+    const LayoutOptions& l = entry.layout;
+    std::vector<std::string> args;
+    if (entry.planes != PlaneMode::None) args.insert(args.end(), {"--planes", PlaneWords()[static_cast<size_t>(entry.planes)]});
+    if (entry.invert > 0) args.insert(args.end(), {"--invert", ""});
+    if (entry.padding > 0) args.insert(args.end(), {"--padding", "black"});
+    if (l.Cells()) args.insert(args.end(), {"--cell", std::to_string(l.cellWidth) + "x" + std::to_string(l.cellHeight)});
+    // Whole rows with bit 0 leftmost name their byte order with it: that pair is the X BitMap layout.
+    if (l.byteOrder != ByteOrder::Horizontal || (l.bitOrder == BitOrder::LsbFirst && !l.Cells()))
+        args.insert(args.end(), {"--byte-order", ByteOrderWords()[static_cast<size_t>(l.byteOrder)]});
+    if (l.bitOrder == BitOrder::LsbFirst) args.insert(args.end(), {"--bit-order", "lsb"});
+    if (l.align > 1) args.insert(args.end(), {"--align", std::to_string(l.align)});
+    if (l.sizeHeader) args.insert(args.end(), {"--size-header", ""});
+    if (l.mask) args.insert(args.end(), {"--mask", ""});
+    if (l.mask && l.maskInterleave != LayoutOptions{}.maskInterleave)
+        args.insert(args.end(), {"--mask-interleave", MaskInterleaveWords()[static_cast<size_t>(l.maskInterleave)]});
+    return args;
+}
+
+// The presets in the order of their places.
+const std::vector<Target>& Presets() {
+    static const std::vector<Target> presets = [] {
+        std::vector<const TargetEntry*> rows;
+        for (const TargetEntry& entry : bitloom::Targets())
+            if (entry.preset > 0) rows.push_back(&entry);
+        std::sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->preset < b->preset; });
+        std::vector<Target> out;
+        for (const TargetEntry* entry : rows) out.push_back({entry->key, PresetArgs(*entry), entry->serves});
+        return out;
+    }();
+    return presets;
 }
 
 std::vector<std::string> TargetNames() {
     std::vector<std::string> names;
-    for (const Target& t : Targets()) names.push_back(t.name);
+    for (const Target& t : Presets()) names.push_back(t.name);
     return names;
+}
+
+// --format: the text formats in TextFormat's order, then the font formats.
+constexpr const char* kTextFormatValues[] = {"listing", "binary", "c", "xbm", "micropython"};
+std::vector<std::string> FormatValues() {
+    std::vector<std::string> values(std::begin(kTextFormatValues), std::end(kTextFormatValues));
+    for (const FontFormatEntry& entry : FontFormats()) values.push_back(entry.value);
+    return values;
 }
 
 std::vector<std::string> NotationSamples() {
@@ -80,29 +97,7 @@ std::vector<std::string> NotationSamples() {
     return samples;
 }
 
-// What the parse knows besides the options: which were given, the preset.
-struct ParseState {
-    ConvertOptions options;
-    std::set<std::string> given;  // "--name" of every option the arguments gave
-    std::set<std::string> preset; // "--name" of every option the preset gave
-    std::string target;
-};
-
-// Applies one option's value (choice: its index among the option's values,
-// -1 when it has none); returns an error, or "" when the value is taken.
-using Apply = std::function<std::string(ParseState& state, const std::string& value, int choice)>;
-
-// One option: its spelling, its values and what it sets.
-struct OptionSpec {
-    const char* name;          // the long name, without "--"
-    char shortName;            // 0: none
-    const char* valueName;     // nullptr: takes no value; else shown in the usage (unless choices)
-    std::vector<std::string> choices;  // the accepted values; empty: any (checked by apply)
-    const char* help;          // the usage text; "\n" starts an indented line
-    Apply apply;
-};
-
-std::string SizeText(ParseState& s, const std::string& value) {
+std::string SizeText(OptionState& s, const std::string& value) {
     const size_t x = value.find_first_of("xX");
     if (x == std::string::npos) return "--size: '" + value + "' is not WxH, for example 16x8";
     s.options.widthText = value.substr(0, x);
@@ -111,7 +106,7 @@ std::string SizeText(ParseState& s, const std::string& value) {
     return {};
 }
 
-std::string CellSize(ParseState& s, const std::string& value) {
+std::string CellSize(OptionState& s, const std::string& value) {
     const size_t x = value.find_first_of("xX");
     const auto w = x == std::string::npos ? std::nullopt : WholeNumber(value.substr(0, x), 1, 999);
     const auto h = x == std::string::npos ? std::nullopt : WholeNumber(value.substr(x + 1), 1, 999);
@@ -121,7 +116,7 @@ std::string CellSize(ParseState& s, const std::string& value) {
     return {};
 }
 
-std::string FrameRangeText(ParseState& s, const std::string& value) {
+std::string FrameRangeText(OptionState& s, const std::string& value) {
     s.options.framesGiven = true;
     if (value == "all") {
         s.options.frames = FrameRange{};
@@ -140,113 +135,115 @@ std::string FrameRangeText(ParseState& s, const std::string& value) {
 const std::vector<OptionSpec>& Specs() {
     static const std::vector<OptionSpec> specs{
         {"output", 'o', "FILE", {}, "write to FILE instead of standard output",
-         [](ParseState& s, const std::string& v, int) {
+         [](OptionState& s, const std::string& v, int) {
              s.options.outputPath = v;
              return std::string();
          }},
         {"size", 0, "WxH", {},
          "sprite size, read and clamped like the size fields\n(default: the picture's size limited to 240 x 128)",
-         [](ParseState& s, const std::string& v, int) { return SizeText(s, v); }},
+         [](OptionState& s, const std::string& v, int) { return SizeText(s, v); }},
         {"invert", 0, nullptr, {}, "invert the picture (not the padding)",
-         [](ParseState& s, const std::string&, int) {
+         [](OptionState& s, const std::string&, int) {
              s.options.resolved.inversion = Inversion::Inverted;
              return std::string();
          }},
         {"padding", 0, "COLOUR", CommandLineValues(PaddingList()), "colour that widens rows to a multiple of 8 (white)",
-         [](ParseState& s, const std::string&, int c) {
+         [](OptionState& s, const std::string&, int c) {
              s.options.resolved.padding = static_cast<Padding>(c);
              return std::string();
          }},
-        {"byte-order", 0, "ORDER", {"horizontal", "vertical", "page"},
+        {"byte-order", 0, "ORDER", ByteOrderWords(),
          "(horizontal); page: eight pixels of a\ncolumn to a byte, 8-row bands top to bottom",
-         [](ParseState& s, const std::string&, int c) {
+         [](OptionState& s, const std::string&, int c) {
              s.options.resolved.layout.byteOrder = static_cast<ByteOrder>(c);
              return std::string();
          }},
-        {"bit-order", 0, "ORDER", {"msb", "lsb"}, "which bit takes a byte's first pixel (msb)",
-         [](ParseState& s, const std::string&, int c) {
+        {"bit-order", 0, "ORDER", BitOrderWords(), "which bit takes a byte's first pixel (msb)",
+         [](OptionState& s, const std::string&, int c) {
              s.options.resolved.layout.bitOrder = static_cast<BitOrder>(c);
              return std::string();
          }},
         {"rle", 0, nullptr, {}, "run-length compress the bytes",
-         [](ParseState& s, const std::string&, int) {
+         [](OptionState& s, const std::string&, int) {
              s.options.resolved.compression = Compression::Rle;
              return std::string();
          }},
         {"radix", 0, "RADIX", CommandLineValues(RadixList()), "radix with its first notation (binary)",
-         [](ParseState& s, const std::string&, int c) {
+         [](OptionState& s, const std::string&, int c) {
              s.options.resolved.notation = ResolveNotation(c, 0);
              return std::string();
          }},
         {"notation", 0, "SAMPLE", NotationSamples(), "radix and notation by sample",
-         [](ParseState& s, const std::string&, int c) {
+         [](OptionState& s, const std::string&, int c) {
              s.options.resolved.notation = NotationTable()[static_cast<size_t>(c)].notation;
              return std::string();
          }},
         {"prefix", 0, "TEXT", {}, "row prefix, <t> stands for TAB (<t>.db<t>)",
-         [](ParseState& s, const std::string& v, int) {
+         [](OptionState& s, const std::string& v, int) {
+             s.options.prefixText = v;
              s.options.resolved.rowPrefix = ExpandRowPrefix(v);
              return std::string();
          }},
         {"wrap", 0, "TEXT", {}, "maximum elements per line (12)",
-         [](ParseState& s, const std::string& v, int) {
+         [](OptionState& s, const std::string& v, int) {
+             s.options.wrapText = v;
              s.options.resolved.wrap = ReadNumber(v);
              return std::string();
          }},
         {"threshold", 0, "T", {}, "dark when R + G + B is below T, 1 to 765 (383)",
-         [](ParseState& s, const std::string& v, int) -> std::string {
+         [](OptionState& s, const std::string& v, int) -> std::string {
              const auto t = WholeNumber(v, 1, 765);
              if (!t) return NotWhole("--threshold", v, 1, 765);
              s.options.bits.threshold = *t;
              s.options.bitsGiven = true;
              return {};
          }},
-        {"dither", 0, "METHOD", {"none", "floyd-steinberg", "atkinson", "bayer4"}, "(none)",
-         [](ParseState& s, const std::string&, int c) {
+        {"dither", 0, "METHOD", DitherWords(), "(none)",
+         [](OptionState& s, const std::string&, int c) {
              s.options.bits.dither = static_cast<Dither>(c);
              s.options.bitsGiven = true;
              return std::string();
          }},
         {"frames", 0, "all|N-M", {},
          "each frame of an animated GIF or APNG (or of\nseveral PBM/PGM/PPM pictures in one file) a\ncell, as a viewer shows it; frames count from\n0 (default: the first frame alone)",
-         [](ParseState& s, const std::string& v, int) { return FrameRangeText(s, v); }},
-        {"planes", 0, "MODE", {"none", "grey4", "gb-2bpp", "black-red", "black-yellow"},
+         [](OptionState& s, const std::string& v, int) { return FrameRangeText(s, v); }},
+        {"planes", 0, "MODE", PlaneWords(),
          "the colours as two 1-bit planes: four grey\nlevels (plane of the low bit, then the high\nbit; gb-2bpp: a row of each in turn), or the\nblack pixels, then the red (yellow) ones (none)",
-         [](ParseState& s, const std::string&, int c) {
+         [](OptionState& s, const std::string&, int c) {
              s.options.planes = static_cast<PlaneMode>(c);
              return std::string();
          }},
-        {"rotate", 0, "DEGREES", {"0", "90", "180", "270"}, "turn the sprite clockwise (0)",
-         [](ParseState& s, const std::string&, int c) {
+        {"rotate", 0, "DEGREES", RotationWords(), "turn the sprite clockwise (0)",
+         [](OptionState& s, const std::string&, int c) {
              s.options.resolved.layout.rotation = static_cast<Rotation>(c);
              return std::string();
          }},
-        {"flip", 0, "AXES", {"none", "h", "v", "hv"}, "mirror it after the turn (none)",
-         [](ParseState& s, const std::string&, int c) {
+        {"flip", 0, "AXES", FlipWords(), "mirror it after the turn (none)",
+         [](OptionState& s, const std::string&, int c) {
              s.options.resolved.layout.flip = static_cast<Flip>(c);
              return std::string();
          }},
         {"cell", 0, "WxH", {}, "cut it into cells, left to right, top to bottom",
-         [](ParseState& s, const std::string& v, int) { return CellSize(s, v); }},
+         [](OptionState& s, const std::string& v, int) { return CellSize(s, v); }},
         {"align", 0, "N", {}, "pad each cell's data with zeros to a multiple of N",
-         [](ParseState& s, const std::string& v, int) -> std::string {
+         [](OptionState& s, const std::string& v, int) -> std::string {
              const auto n = WholeNumber(v, 1, 4096);
              if (!n) return NotWhole("--align", v, 1, 4096);
              s.options.resolved.layout.align = *n;
              return {};
          }},
         {"size-header", 0, nullptr, {}, "width and height as two bytes before the data",
-         [](ParseState& s, const std::string&, int) {
+         [](OptionState& s, const std::string&, int) {
              s.options.resolved.layout.sizeHeader = true;
              return std::string();
          }},
         {"mask", 0, nullptr, {}, "a mask plane beside the bits, from transparency\n(opaque where alpha is at least half) or\n--mask-colour; packed in the same layout",
-         [](ParseState& s, const std::string&, int) {
+         [](OptionState& s, const std::string&, int) {
              s.options.resolved.layout.mask = true;
              return std::string();
          }},
         {"mask-colour", 0, "RRGGBB", {}, "the mask's transparent colour, in place of alpha",
-         [](ParseState& s, const std::string& v, int) -> std::string {
+         [](OptionState& s, const std::string& v, int) -> std::string {
              unsigned value = 0;
              const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value, 16);
              if (v.size() != 6 || ec != std::errc() || end != v.data() + v.size())
@@ -255,31 +252,31 @@ const std::vector<OptionSpec>& Specs() {
              s.options.maskRule.key = ((value >> 16) & 0xFF) | (value & 0xFF00) | ((value & 0xFF) << 16);
              return {};
          }},
-        {"mask-interleave", 0, "WHERE", {"byte", "row", "cell", "none"},
+        {"mask-interleave", 0, "WHERE", MaskInterleaveWords(),
          "the mask after each byte, packed row or cell, or\nnone: an array of its own, NAME_mask (none)",
-         [](ParseState& s, const std::string&, int c) {
+         [](OptionState& s, const std::string&, int c) {
              s.options.resolved.layout.maskInterleave = static_cast<MaskInterleave>(c);
              return std::string();
          }},
         {"mask-polarity", 0, "ONE", {"opaque", "transparent"}, "what a 1 mask bit is (opaque)",
-         [](ParseState& s, const std::string&, int c) {
+         [](OptionState& s, const std::string&, int c) {
              s.options.resolved.layout.maskOneTransparent = c == 1;
              return std::string();
          }},
         {"preshift", 0, "N", {}, "N copies of each cell, shifted right by 0 to N-1\npixels, each N-1 pixels wider (1 to 8)",
-         [](ParseState& s, const std::string& v, int) -> std::string {
+         [](OptionState& s, const std::string& v, int) -> std::string {
              const auto n = WholeNumber(v, 1, 8);
              if (!n) return NotWhole("--preshift", v, 1, 8);
              s.options.resolved.layout.preshift = *n;
              return {};
          }},
         {"comment-art", 0, nullptr, {}, "each packed row drawn (# for 1) in a comment\nbeside it: ; in listings, // in C, # in MicroPython",
-         [](ParseState& s, const std::string&, int) {
+         [](OptionState& s, const std::string&, int) {
              s.options.resolved.layout.commentArt = true;
              return std::string();
          }},
         {"label", 0, "NAME", {}, "equates NAME_WIDTH, NAME_HEIGHT, NAME_CELLS,\nNAME_SIZE and the label NAME: before the data",
-         [](ParseState& s, const std::string& v, int) -> std::string {
+         [](OptionState& s, const std::string& v, int) -> std::string {
              if (!IsIdentifier(v))
                  return "--label: '" + v + "' is not a C identifier (letters, digits and _, not a digit first)";
              if (const std::string reason = ReservedNameReason(v); !reason.empty())
@@ -288,23 +285,23 @@ const std::vector<OptionSpec>& Specs() {
              return {};
          }},
         {"equate", 0, "FORMAT", {}, "equate lines (%s = %d)",
-         [](ParseState& s, const std::string& v, int) -> std::string {
+         [](OptionState& s, const std::string& v, int) -> std::string {
              if (!IsEquateFormat(v))
                  return "--equate: '" + v + "' needs exactly one %s (the name) and then one %d (the value); "
                         "%% for a percent sign";
              s.options.resolved.layout.equate = v;
              return {};
          }},
-        {"format", 0, "FORMAT", {"listing", "binary", "c", "xbm", "micropython", "gfxfont", "u8g2", "bdf", "psf2"},
+        {"format", 0, "FORMAT", FormatValues(),
          "listing text, data bytes, a C header, an\nX BitMap file or a MicroPython bytes literal\n(listing); with --font also an Adafruit GFX\nGFXfont, a u8g2 font, BDF or PSF2",
-         [](ParseState& s, const std::string&, int c) {
-             constexpr int kTextFormats = 5;
-             if (c < kTextFormats) s.options.resolved.layout.format = static_cast<TextFormat>(c);
-             else s.options.font.format = static_cast<FontFormat>(c - kTextFormats + 1);
+         [](OptionState& s, const std::string&, int c) {
+             const int textFormats = static_cast<int>(std::size(kTextFormatValues));
+             if (c < textFormats) s.options.resolved.layout.format = static_cast<TextFormat>(c);
+             else s.options.font.format = FontFormats()[static_cast<size_t>(c - textFormats)].format;
              return std::string();
          }},
         {"c-attribute", 0, "TEXT", {}, "after the C array's name, e.g. PROGMEM (C and\nX BitMap, which then is const)",
-         [](ParseState& s, const std::string& v, int) -> std::string {
+         [](OptionState& s, const std::string& v, int) -> std::string {
              for (char c : v)
                  if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
                      return "--c-attribute: '" + v + "' holds a control character; the attribute is one line of text";
@@ -312,34 +309,34 @@ const std::vector<OptionSpec>& Specs() {
              return {};
          }},
         {"c-static", 0, nullptr, {}, "C arrays and tables are static (one copy per\nsource file that includes the header)",
-         [](ParseState& s, const std::string&, int) {
+         [](OptionState& s, const std::string&, int) {
              s.options.resolved.layout.cStatic = true;
              return std::string();
          }},
-        {"line-end", 0, "END", {"crlf", "lf"}, "(crlf)",
-         [](ParseState& s, const std::string&, int c) {
+        {"line-end", 0, "END", LineEndWords(), "(crlf)",
+         [](OptionState& s, const std::string&, int c) {
              s.options.resolved.layout.lineEnd = static_cast<LineEnd>(c);
              return std::string();
          }},
         {"target", 0, "NAME", TargetNames(), "a preset; options given as well win:",
-         [](ParseState& s, const std::string& v, int) {
+         [](OptionState& s, const std::string& v, int) {
              s.target = v;
              return std::string();
          }},
         {"reverse", 0, nullptr, {},
          "read data made with the same options and --size,\nand write the sprite it encodes as a PNG",
-         [](ParseState& s, const std::string&, int) {
+         [](OptionState& s, const std::string&, int) {
              s.options.reverse = true;
              return std::string();
          }},
         {"font", 0, "FILE", {}, "convert a font (TrueType, OpenType, WOFF, BDF, PCF)\nin place of pictures",
-         [](ParseState& s, const std::string& v, int) {
+         [](OptionState& s, const std::string& v, int) {
              if (v.empty()) return std::string("--font: needs a file name");
              s.options.font.path = v;
              return std::string();
          }},
         {"font-size", 0, "PX", {}, "pixels per em (16); native: a bitmap font's own size",
-         [](ParseState& s, const std::string& v, int) {
+         [](OptionState& s, const std::string& v, int) {
              const auto size = WholeNumber(v, 1, kMaxPixelSize);
              if (!size && v != "native")
                  return "--font-size: '" + v + "' is not a whole number of pixels from 1 to " +
@@ -350,24 +347,25 @@ const std::vector<OptionSpec>& Specs() {
         {"hinting", 0, "MODE", {"native", "auto", "none", "grey"},
          "the font's own hinting for 1 bit, FreeType's\nauto-hinter, none, or grey made 1-bit by\n--threshold or "
          "--dither (native)",
-         [](ParseState& s, const std::string&, int c) {
+         [](OptionState& s, const std::string&, int c) {
              s.options.font.options.hinting = static_cast<Hinting>(c);
              return std::string();
          }},
         {"chars", 0, "SET", {},
          "characters, repeatable (32-126): 32-126,\n0x400-0x4FF, U+20AC, 65, or text:CHARACTERS",
-         [](ParseState& s, const std::string& v, int) {
+         [](OptionState& s, const std::string& v, int) {
+             s.options.font.charSpecs.push_back(v);
              const std::string error = AddCharSpec(v, s.options.font.options.chars);
              return error.empty() ? error : "--chars: " + error;
          }},
         {"chars-from", 0, "FILE", {}, "every character a UTF-8 file uses, repeatable",
-         [](ParseState& s, const std::string& v, int) {
+         [](OptionState& s, const std::string& v, int) {
              s.options.font.charsFrom.push_back(v);
              return std::string();
          }},
         {"fallback", 0, "CHAR", {},
          "the glyph for characters the font lacks (else\nthey are left out); they are named on standard error",
-         [](ParseState& s, const std::string& v, int) {
+         [](OptionState& s, const std::string& v, int) {
              std::u32string chars;
              size_t at = 0;
              CharSet one;
@@ -375,12 +373,13 @@ const std::vector<OptionSpec>& Specs() {
              else if (AddCharSpec(v, one).empty() && one.size() == 1) s.options.font.options.fallback = *one.begin();
              else return "--fallback: '" + v + "' is not one character, or its code (63, 0x3F, U+003F)";
              s.options.font.options.fallbackGiven = true;
+             s.options.font.fallbackText = v;
              return std::string();
          }},
         {"font-box", 0, "BOX", {},
          "proportional (glyphs trimmed to their ink),\nmonospace (one cell: the widest advance), or\ncells of WxH "
          "(8x8, 8x16); proportional for the\nfont formats, monospace for PSF2 and glyph tables",
-         [](ParseState& s, const std::string& v, int) {
+         [](OptionState& s, const std::string& v, int) {
              FontOptions& f = s.options.font.options;
              const size_t x = v.find('x');
              const auto w = x == std::string::npos ? std::nullopt : WholeNumber(v.substr(0, x), 1, 255);
@@ -393,18 +392,18 @@ const std::vector<OptionSpec>& Specs() {
              return std::string();
          }},
         {"sample", 0, "TEXT", {}, "write a PNG of TEXT in each --hinting instead",
-         [](ParseState& s, const std::string& v, int) {
+         [](OptionState& s, const std::string& v, int) {
              s.options.font.sampleGiven = true;
              s.options.font.sample = v;
              return std::string();
          }},
         {"help", 'h', nullptr, {}, "show this help",
-         [](ParseState& s, const std::string&, int) {
+         [](OptionState& s, const std::string&, int) {
              s.options.help = true;
              return std::string();
          }},
         {"version", 0, nullptr, {}, "show the version",
-         [](ParseState& s, const std::string&, int) {
+         [](OptionState& s, const std::string&, int) {
              s.options.version = true;
              return std::string();
          }},
@@ -413,7 +412,7 @@ const std::vector<OptionSpec>& Specs() {
 }
 
 // Checks the value against the option's values and applies it.
-std::string ApplyOption(ParseState& state, const OptionSpec& spec, const std::string& value) {
+std::string ApplyOption(OptionState& state, const OptionSpec& spec, const std::string& value) {
     int choice = -1;
     if (!spec.choices.empty()) {
         const auto found = std::find(spec.choices.begin(), spec.choices.end(), value);
@@ -432,7 +431,7 @@ const OptionSpec* FindSpec(std::string_view longName) {
 
 // The rules between options, once every option (the preset's included) is in.
 // The rules of a font conversion: its options need --font, and --font takes no pictures.
-std::string CheckFontRules(ParseState& state) {
+std::string CheckFontRules(OptionState& state) {
     FontRequest& font = state.options.font;
     if (font.path.empty()) {
         for (const char* name : {"--font-size", "--hinting", "--chars", "--chars-from", "--fallback", "--font-box", "--sample"})
@@ -455,7 +454,7 @@ std::string CheckFontRules(ParseState& state) {
     return {};
 }
 
-std::string CheckRules(ParseState& state) {
+std::string CheckRules(OptionState& state) {
     ConvertOptions& options = state.options;
     ResolvedOptions& r = options.resolved;
     LayoutOptions& layout = r.layout;
@@ -506,7 +505,7 @@ std::string CheckRules(ParseState& state) {
     const auto fromPreset = [&](const char* a, const char* b = nullptr) {
         for (const char* name : {a, b})
             if (name && state.preset.count(name))
-                for (const Target& t : Targets())
+                for (const Target& t : Presets())
                     for (size_t i = 0; t.name == state.target && i + 1 < t.args.size(); i += 2)
                         if (t.args[i] == name)
                             return " (--target " + state.target + " gives " + name +
@@ -597,82 +596,29 @@ std::string CheckRules(ParseState& state) {
     return {};
 }
 
-// The arguments in the library's form: each option once, from the table.
-struct GetoptTable {
-    std::vector<option> longOptions;
-    std::string shortOptions;
-};
 
-const GetoptTable& Getopt() {
-    static const GetoptTable table = [] {
-        GetoptTable t;
-        // "-": non-options come back in order as code 1; ":": a missing value is ':'.
-        t.shortOptions = "-:";
-        const auto& specs = Specs();
-        for (size_t i = 0; i < specs.size(); ++i) {
-            const int argument = specs[i].valueName ? required_argument : no_argument;
-            t.longOptions.push_back({specs[i].name, argument, nullptr, 256 + static_cast<int>(i)});
-            if (specs[i].shortName) {
-                t.shortOptions += specs[i].shortName;
-                if (specs[i].valueName) t.shortOptions += ':';
-            }
-        }
-        t.longOptions.push_back({nullptr, 0, nullptr, 0});
-        return t;
-    }();
-    return table;
+}  // namespace
+
+const std::vector<OptionSpec>& OptionTable() { return Specs(); }
+
+const OptionSpec* FindOption(std::string_view longName) { return FindSpec(longName); }
+
+std::string ApplyOptionValue(OptionState& state, const OptionSpec& spec, const std::string& value) {
+    return ApplyOption(state, spec, value);
 }
 
-std::string Parse(const std::vector<std::string>& args, ConvertOptions& result) {
-    ParseState state;
+std::string SetOptionText(OptionState& state, std::string_view name, const std::string& value) {
+    const OptionSpec* spec = FindSpec(name);
+    if (!spec) return "--" + std::string(name) + ": unknown option (see --help)";
+    state.Give("--" + std::string(name));
+    state.written["--" + std::string(name)] = value;
+    return ApplyOption(state, *spec, value);
+}
+
+std::string FinishOptions(OptionState& state) {
     ConvertOptions& options = state.options;
-    std::vector<std::string> words{"bitloom-convert"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const int argc = static_cast<int>(words.size());
-    const GetoptTable& table = Getopt();
-    const auto& specs = Specs();
-
-    optind = 0;  // a fresh scan (glibc re-initialises on 0)
-    opterr = 0;
-    for (;;) {
-        const int before = optind == 0 ? 1 : optind;
-        const int code = getopt_long(argc, argv.data(), table.shortOptions.c_str(), table.longOptions.data(), nullptr);
-        if (code == -1) break;
-        // The word the library read: an option with its value inline or in the next word.
-        const std::string word = before < argc ? words[static_cast<size_t>(before)] : std::string();
-        const std::string spelled = word.substr(0, word.find('='));
-        if (code == 1) {
-            options.inputs.push_back(optarg);
-            continue;
-        }
-        if (code == ':') return spelled + ": needs a value";
-        if (code == '?') {
-            const bool isLong = word.rfind("--", 0) == 0;
-            if (isLong && optopt != 0 && word.find('=') != std::string::npos) return spelled + ": takes no value";
-            return spelled + ": unknown option (see --help)";
-        }
-        const OptionSpec* spec = nullptr;
-        if (code >= 256) {
-            spec = &specs[static_cast<size_t>(code - 256)];
-            // The library takes unambiguous abbreviations; only whole names are options here.
-            if (spelled != "--" + std::string(spec->name)) return spelled + ": unknown option (see --help)";
-        } else {
-            for (const OptionSpec& s : specs)
-                if (s.shortName == code) spec = &s;
-        }
-        if (!spec) return spelled + ": unknown option (see --help)";
-        if (spec->shortName == 'o' && *optarg == '\0') return spelled + ": needs a file name";
-        state.given.insert("--" + std::string(spec->name));
-        if (const std::string error = ApplyOption(state, *spec, spec->valueName ? optarg : ""); !error.empty())
-            return error;
-    }
-    for (int i = optind; i < argc; ++i) options.inputs.push_back(words[static_cast<size_t>(i)]);
-
     // The preset fills only what the arguments did not give.
-    for (const Target& t : Targets()) {
+    for (const Target& t : Presets()) {
         if (state.target != t.name) continue;
         for (size_t i = 0; i + 1 < t.args.size(); i += 2) {
             if (state.given.count(t.args[i])) continue;
@@ -689,18 +635,11 @@ std::string Parse(const std::vector<std::string>& args, ConvertOptions& result) 
         // The include goes with an attribute that needs it, given or implied.
         if (!text.cInclude.empty()) layout.cInclude = std::string(IncludeForAttribute(layout.cAttribute));
     }
-    if (options.help || options.version) {
-        result = options;
-        return {};
-    }
+    if (options.help || options.version) return {};
     if (options.inputs.empty() && options.font.path.empty())
         return "IMAGE: no input given (a file name, or - for standard input)";
-    if (const std::string error = CheckRules(state); !error.empty()) return error;
-    result = options;
-    return {};
+    return CheckRules(state);
 }
-
-}  // namespace
 
 ResolvedOptions ConvertOptions::At(const std::string& width, const std::string& height) const {
     ResolvedOptions at = resolved;
@@ -740,7 +679,7 @@ const char* ConvertUsage() {
             if (std::string_view(spec.name) == "notation")
                 text += std::string(kHelpColumn, ' ') + Join(NotationSamples(), " ") + "\n";
             if (std::string_view(spec.name) == "target")
-                for (const Target& t : Targets()) {
+                for (const Target& t : Presets()) {
                     std::string args;
                     for (const std::string& a : t.args)
                         if (!a.empty()) args += (args.empty() ? "" : " ") + a;
@@ -753,19 +692,6 @@ const char* ConvertUsage() {
         return text;
     }();
     return usage.c_str();
-}
-
-ParseOutcome ParseConvertOptions(const std::vector<std::string>& commandLine) {
-    ParseOutcome outcome;
-    ConvertOptions options;
-    outcome.error = Parse(commandLine, options);
-    if (outcome.error.empty()) {
-        outcome.options = std::move(options);
-        return outcome;
-    }
-    // The message quotes what was typed: it stays one printable line.
-    outcome.error = OneLine(outcome.error);
-    return outcome;
 }
 
 }  // namespace bitloom

@@ -1,7 +1,7 @@
 #pragma once
-// The converter's command line, parsed into the typed options of a generation
-// (the same ResolvedOptions, layout included, that the window's controls
-// resolve to) plus what only the converter has: inputs, output, bit rule.
+// The typed options of a conversion: a generation's (the same
+// ResolvedOptions, layout included, that the window's controls resolve to),
+// the inputs and output, the bit rule, frames, planes and the font's.
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +17,6 @@
 
 namespace bitloom {
 
-using OutputFormat = TextFormat;
-
 // --font and its options: a font converted in place of pictures.
 struct FontRequest {
     std::string path;                    // empty: pictures
@@ -26,6 +24,8 @@ struct FontRequest {
     bool boxGiven = false;
     FontFormat format = FontFormat::GlyphTables;
     std::vector<std::string> charsFrom;
+    std::vector<std::string> charSpecs;  // each --chars as given
+    std::string fallbackText;            // --fallback as given
     bool sampleGiven = false;
     std::string sample;                  // --sample TEXT
 };
@@ -36,6 +36,9 @@ struct ConvertOptions {
     ResolvedOptions resolved;
     std::string widthText;
     std::string heightText;
+    // The texts the row prefix and the wrap were given as (a window shows them back).
+    std::string prefixText = "<t>.db<t>";
+    std::string wrapText = "12";
     bool sizeGiven = false;
     bool reverse = false;
     std::vector<std::string> inputs;  // "-" is standard input
@@ -61,16 +64,7 @@ struct ConvertOptions {
     std::string NameOf(const std::string& input) const;
 };
 
-struct ParseOutcome {
-    std::optional<ConvertOptions> options;
-    std::string error;             // one line naming the option and the accepted values
-};
-
-// Parses the arguments (without the program's name). A --target preset fills
-// the options the arguments did not give; then the rules between options are
-// checked. Errors are one printable line: control characters as \xNN.
-ParseOutcome ParseConvertOptions(const std::vector<std::string>& args);
-
+// The usage text, from the option table.
 const char* ConvertUsage();
 
 }  // namespace bitloom

@@ -3,9 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "add_to.h"
-#include "bit_rule.h"
-
 namespace bitloom {
 
 using ByteString = std::vector<uint8_t>;

@@ -1,0 +1,96 @@
+#include "font_run.h"
+
+#include <algorithm>
+
+#include "char_set.h"
+#include "output_limit.h"
+
+namespace bitloom {
+namespace {
+
+std::string MissingList(const std::vector<char32_t>& missing) {
+    std::string text;
+    for (size_t i = 0; i < missing.size() && i < 20; ++i) text += (i ? ", " : "") + CodePointName(missing[i]);
+    if (missing.size() > 20) text += " and " + std::to_string(missing.size() - 20) + " more";
+    return text;
+}
+
+// Four lines, one per rendering, each naming itself in the font's own glyphs.
+}  // namespace
+
+Result<BitImage> FontSampleSheet(std::string_view bytes, FontOptions options, const std::string& text) {
+    std::u32string chars;
+    size_t at = 0;
+    if (!DecodeUtf8(text, chars, at)) return Error{"--sample: the text is not UTF-8", true};
+    const std::pair<Hinting, const char*> modes[] = {
+        {Hinting::Native, "native: "}, {Hinting::Auto, "auto: "}, {Hinting::None, "none: "}, {Hinting::Grey, "grey: "}};
+    std::vector<BitImage> lines;
+    int width = 0, height = 0;
+    for (const auto& [hinting, name] : modes) {
+        std::u32string line(name, name + std::char_traits<char>::length(name));
+        line += chars;
+        options.hinting = hinting;
+        options.chars = CharSet(line.begin(), line.end());
+        options.box = GlyphBox::Proportional;
+        options.fallbackGiven = false;
+        auto rendered = RenderFont(bytes, options);
+        if (!rendered) return rendered.error();
+        lines.push_back(DrawText(rendered->font, line));
+        width = std::max(width, lines.back().width);
+        height += lines.back().height;
+    }
+    BitImage sheet(width, height);
+    int y0 = 0;
+    for (const BitImage& line : lines) {
+        for (int y = 0; y < line.height; ++y)
+            for (int x = 0; x < line.width; ++x) sheet.Set(x, y0 + y, line.At(x, y));
+        y0 += line.height;
+    }
+    return sheet;
+}
+
+FontConversion ConvertFontBytes(std::string_view bytes, const ConvertOptions& options, const std::string& path) {
+    FontConversion out;
+    auto fail = [&](bool usage, std::string error) {
+        out.error = Error{std::move(error), usage};
+        return std::move(out);
+    };
+    const FontRequest& command = options.font;
+    auto rendered = RenderFont(bytes, command.options);
+    if (const Error* error = rendered ? nullptr : &rendered.error())
+        return fail(error->usage, path + ": " + error->message);
+    out.rendered = std::move(*rendered);
+    const RenderedFont& result = *out.rendered;
+    if (!result.missing.empty())
+        out.notes.push_back(path + ": " + std::to_string(result.missing.size()) + " character" +
+                            (result.missing.size() == 1 ? "" : "s") + " not in the font" +
+                            (command.options.fallbackGiven ? " (drawn as " + CodePointName(command.options.fallback) + ")"
+                                                           : std::string(" (left out)")) +
+                            ": " + MissingList(result.missing));
+    if (result.clipped > 0)
+        out.notes.push_back(path + ": " + std::to_string(result.clipped) + " glyph" +
+                            (result.clipped == 1 ? " reaches" : "s reach") + " past the cell and " +
+                            (result.clipped == 1 ? "is" : "are") + " clipped");
+
+    const std::string name = options.label.empty() ? IdentifierFromPath(path) : options.label;
+    if (command.format == FontFormat::GlyphTables) {
+        // Each glyph is a sprite of its own: bound the text before any is made.
+        uint64_t bound = 0;
+        for (const Glyph& g : result.font.glyphs) {
+            if (g.bits.width == 0 || g.bits.height == 0) continue;
+            const ResolvedOptions at =
+                options.At(std::to_string(std::min(g.bits.width, 999)), std::to_string(std::min(g.bits.height, 999)));
+            bound += OutputBytesBound(at, name.size() + 5) + 128;
+            if (bound > kMaxOutputBytes)
+                return fail(true, "the glyph tables could take more than " + std::to_string(kMaxOutputBytes >> 20) +
+                                            " MB, more than one run may write; use larger cells, fewer characters or "
+                                            "a smaller --font-size");
+        }
+    }
+    FontText written = WriteFont(result.font, command.format, options.resolved, name);
+    if (!written) return fail(true, written.error().message);
+    out.text = std::move(*written);
+    return out;
+}
+
+}  // namespace bitloom

@@ -1,0 +1,31 @@
+#pragma once
+// The conversion of a font: rendered with its options and written in the
+// chosen format; and the sample sheet of its renderings.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "convert_options.h"
+#include "result.h"
+
+namespace bitloom {
+
+// A font conversion of bytes already read (the --chars-from files included
+// in options.font.options.chars): the text, or the one-line error and
+// whether the options are at fault, and the notes (missing characters, clipped glyphs)
+// the converter gives on standard error. path names the font in messages.
+struct FontConversion {
+    std::optional<RenderedFont> rendered;  // set once the font is rendered
+    std::string text;
+    std::optional<Error> error;            // set when the conversion failed (usage: the options' fault)
+    std::vector<std::string> notes;
+};
+FontConversion ConvertFontBytes(std::string_view bytes, const ConvertOptions& options, const std::string& path);
+
+// Four lines, one per rendering, each naming itself in the font's own glyphs
+// followed by text (UTF-8).
+Result<BitImage> FontSampleSheet(std::string_view bytes, FontOptions options, const std::string& text);
+
+}  // namespace bitloom

@@ -1,0 +1,52 @@
+#pragma once
+// The conversion of pictures: each input's bytes decoded, sized, bounded,
+// encoded and made into its text, one input after another into one output.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert_options.h"
+#include "decoder.h"
+#include "result.h"
+
+namespace bitloom {
+
+// A picture's bytes as a front end holds them (a mapped file, a buffer).
+class PictureInput : public InputWindow {
+public:
+    virtual std::string_view View() const = 0;
+    // Lets the bytes go: empty, or why what View gave cannot be trusted (the
+    // file changed while it was read).
+    virtual std::string Release() = 0;
+
+protected:
+    ~PictureInput() = default;
+};
+
+// One run over options.inputs, in order: Head, each input's Convert, Tail
+// make the output. The run counts what the inputs take against
+// kMaxOutputBytes. options must outlive the run.
+class PictureRun {
+public:
+    explicit PictureRun(const ConvertOptions& options);
+    // Lines for the user before the run: inputs named otherwise than their
+    // files, because a consumer refuses the file's name.
+    std::vector<std::string> Notes() const;
+    // What goes before the first input's text (C, MicroPython: the file's head).
+    std::string Head() const;
+    // One input's text (C and MicroPython: its sprite's part of the file).
+    // The error names the input; usage marks what the options ask for (too
+    // much output, a layout the sprite cannot take), else the input is at fault.
+    Result<std::string> Convert(const std::string& path, PictureInput& input);
+    // What goes after the last input's text (C, MicroPython: the table of sprites).
+    std::string Tail() const;
+
+private:
+    std::string Base() const;
+    const ConvertOptions& options_;
+    uint64_t accounted_ = 0;          // the output so far as the bound counts it
+    std::vector<std::string> names_;  // the inputs converted so far
+};
+
+}  // namespace bitloom

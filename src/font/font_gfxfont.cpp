@@ -1,0 +1,95 @@
+// Adafruit GFX's GFXfont.
+#include "font_formats.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+#include "char_set.h"
+#include "element_text.h"
+#include "font_writing.h"
+#include "listing_layout.h"
+
+namespace bitloom {
+namespace {
+
+// Rows of bits from the top-left, packed continuously, most significant bit
+// first, the last byte padded with zeros.
+ByteString PackContinuous(const BitImage& bits) {
+    ByteString out((bits.bits.size() + 7) / 8, 0);
+    for (size_t i = 0; i < bits.bits.size(); ++i)
+        if (bits.bits[i]) out[i / 8] |= static_cast<uint8_t>(0x80 >> (i % 8));
+    return out;
+}
+}  // namespace
+
+GfxFontData BuildGfxFont(const GlyphFont& font) {
+    GfxFontData data;
+    auto refuse = [&](std::string error) {
+        data.error = std::move(error);
+        return data;
+    };
+    if (font.glyphs.empty()) return refuse("gfxfont: no glyphs to write");
+    const char32_t first = font.glyphs.front().code, last = font.glyphs.back().code;
+    if (last > 0xFFFF)
+        return refuse("gfxfont: " + CodePointName(last) + " is past U+FFFF, which GFXfont's 16-bit last holds");
+    if (font.lineHeight > 255)
+        return refuse("gfxfont: the line height " + std::to_string(font.lineHeight) +
+                      " does not fit GFXfont's 8-bit yAdvance (at most 255)");
+    data.first = first, data.last = last, data.yAdvance = font.lineHeight;
+    size_t next = 0;
+    for (char32_t c = first; c <= last; ++c) {
+        const Glyph* g = next < font.glyphs.size() && font.glyphs[next].code == c ? &font.glyphs[next++] : nullptr;
+        if (data.bitmaps.size() > 0xFFFF)
+            return refuse("gfxfont: the bitmaps pass 65535 bytes at " + CodePointName(c) +
+                          ", beyond GFXglyph's 16-bit bitmapOffset; split the characters over several fonts with --chars");
+        GfxGlyphEntry entry;
+        entry.bitmapOffset = static_cast<unsigned>(data.bitmaps.size());
+        if (g) {
+            entry.width = g->bits.width, entry.height = g->bits.height, entry.xAdvance = g->advance;
+            entry.xOffset = g->left, entry.yOffset = -g->top;
+            const int w = entry.width, h = entry.height, adv = entry.xAdvance, xo = entry.xOffset, yo = entry.yOffset;
+            const char* field = w > 255 ? "width" : h > 255 ? "height" : adv > 255 || adv < 0 ? "xAdvance" : nullptr;
+            if (field)
+                return refuse("gfxfont: " + CodePointName(c) + " does not fit GFXglyph's 8-bit " + field +
+                              " (at most 255); choose a smaller --font-size");
+            field = xo < -128 || xo > 127 ? "xOffset" : yo < -128 || yo > 127 ? "yOffset" : nullptr;
+            if (field)
+                return refuse("gfxfont: " + CodePointName(c) + " does not fit GFXglyph's signed 8-bit " + field +
+                              " (-128 to 127); choose a smaller --font-size");
+            const ByteString packed = PackContinuous(g->bits);
+            data.bitmaps.insert(data.bitmaps.end(), packed.begin(), packed.end());
+        }
+        data.glyphs.push_back(entry);
+    }
+    if (data.bitmaps.empty()) data.bitmaps.push_back(0);  // C has no empty arrays
+    return data;
+}
+
+FontText WriteGfxFont(const GlyphFont& font, const std::string& name, const std::string& end) {
+    const GfxFontData data = BuildGfxFont(font);
+    if (!data.error.empty()) return Refuse(data.error);
+    std::string glyphLines;
+    for (size_t i = 0; i < data.glyphs.size(); ++i) {
+        const GfxGlyphEntry& e = data.glyphs[i];
+        const char32_t c = data.first + static_cast<char32_t>(i);
+        char line[96];
+        std::snprintf(line, sizeof line, "  { %5u, %3d, %3d, %3d, %4d, %4d }%s // ", e.bitmapOffset, e.width, e.height,
+                      e.xAdvance, e.xOffset, e.yOffset, c == data.last ? " " : ",");
+        glyphLines += line + CharComment(c) + end;
+    }
+    std::string text;
+    text += "// " + name + ": " + (font.family.empty() ? std::string("a font") : font.family) + ", " +
+            std::to_string(font.pixelSize) + " pixels per em, " + std::to_string(font.glyphs.size()) +
+            " glyphs, for Adafruit GFX" + end;
+    text += "const uint8_t " + name + "Bitmaps[] PROGMEM = {" + end + CBytes(data.bitmaps, end) + "};" + end + end;
+    text += "const GFXglyph " + name + "Glyphs[] PROGMEM = {" + end + glyphLines + "};" + end + end;
+    char tail[96];
+    std::snprintf(tail, sizeof tail, "0x%02X, 0x%02X, %d};", static_cast<unsigned>(data.first),
+                  static_cast<unsigned>(data.last), data.yAdvance);
+    text += "const GFXfont " + name + " PROGMEM = {(uint8_t *)" + name + "Bitmaps, (GFXglyph *)" + name + "Glyphs, " +
+            tail + end;
+    return text;
+}
+
+}  // namespace bitloom

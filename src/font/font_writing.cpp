@@ -1,0 +1,35 @@
+#include "font_writing.h"
+
+#include <cstdio>
+
+#include "char_set.h"
+
+namespace bitloom {
+
+FontText Refuse(std::string error) { return Error{std::move(error), true}; }
+
+std::string Hex2(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", value & 0xFF);
+    return text;
+}
+
+std::string CharComment(char32_t c) {
+    std::string text = CodePointName(c);
+    if (c > 32 && c < 127 && c != '\\') text += std::string(" '") + static_cast<char>(c) + "'";
+    return text;
+}
+
+std::string CBytes(const ByteString& bytes, const std::string& end) {
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (i % 12 == 0) text += "  ";
+        text += Hex2(bytes[i]);
+        text += i + 1 == bytes.size() ? end : (i % 12 == 11 ? "," + end : ", ");
+    }
+    return text;
+}
+
+int Bottom(const Glyph& g) { return g.top - g.bits.height; }
+
+}  // namespace bitloom

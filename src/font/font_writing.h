@@ -1,0 +1,19 @@
+#pragma once
+// What the font writers share: a refusal, hex bytes, the comments naming a
+// character, C initialiser lines, a glyph's lowest row.
+#include <string>
+
+#include "font_formats.h"
+
+namespace bitloom {
+
+FontText Refuse(std::string error);
+std::string Hex2(unsigned value);
+// A comment naming the character; printable ASCII shows itself, except the
+// backslash, which would continue a // comment onto the next line.
+std::string CharComment(char32_t c);
+// Bytes as C initialiser lines of twelve.
+std::string CBytes(const ByteString& bytes, const std::string& end);
+int Bottom(const Glyph& g);
+
+}  // namespace bitloom
