@@ -119,8 +119,8 @@ TEST(RenderFont, BitmapFontGlyphsExactly) {
 // No characters asked for: space to tilde, each glyph of the font or named missing.
 TEST(RenderFont, WithoutCharsTakesSpaceToTilde) {
     auto rendered = RenderFont(kTinyBdf, Chars({}));
-    ASSERT_TRUE(std::holds_alternative<RenderedFont>(rendered)) << std::get<FontError>(rendered).message;
-    const RenderedFont& r = std::get<RenderedFont>(rendered);
+    ASSERT_TRUE(rendered.has_value()) << rendered.error().message;
+    const RenderedFont& r = *rendered;
     std::vector<char32_t> codes;
     for (const Glyph& g : r.font.glyphs) codes.push_back(g.code);
     EXPECT_EQ(codes, (std::vector<char32_t>{'!', 'A'}));  // U+0100 is in the font, not in the set
