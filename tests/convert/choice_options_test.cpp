@@ -10,23 +10,11 @@
 #include "command_words.h"
 #include "one_line.h"
 #include "option_names.h"
+#include "../generator/target_test_support.h"
 
 using namespace bitloom;
 
 namespace {
-
-int Index(const char* key) {
-    const int index = TargetIndex(key);
-    EXPECT_GE(index, 0) << key;
-    return index;
-}
-
-OutputOptions Main(const char* width = "12", const char* height = "10") {
-    OutputOptions main;
-    main.widthText = width;
-    main.heightText = height;
-    return main;
-}
 
 // The fields that differ between two typed options, named; empty when none.
 std::string Differences(const ConvertOptions& a, const ConvertOptions& b) {

@@ -5,25 +5,9 @@
 
 #include "generator.h"
 #include "target_choice.h"
+#include "target_test_support.h"
 
 using namespace bitloom;
-
-namespace {
-
-int Index(const char* key) {
-    const int index = TargetIndex(key);
-    EXPECT_GE(index, 0) << key;
-    return index;
-}
-
-OutputOptions Main(const char* width = "12", const char* height = "10") {
-    OutputOptions main;
-    main.widthText = width;
-    main.heightText = height;
-    return main;
-}
-
-}  // namespace
 
 TEST(TargetTable, FirstIsTheWindowsOwnAndPresetsNameTheConvertersTargets) {
     ASSERT_FALSE(Targets().empty());
