@@ -132,6 +132,20 @@ std::string FrameRangeText(OptionState& s, const std::string& value) {
     return {};
 }
 
+// An option without a value that turns one flag on.
+Apply SetsFlag(bool LayoutOptions::*flag) {
+    return [flag](OptionState& s, const std::string&, int) {
+        s.options.resolved.layout.*flag = true;
+        return std::string();
+    };
+}
+Apply SetsFlag(bool ConvertOptions::*flag) {
+    return [flag](OptionState& s, const std::string&, int) {
+        s.options.*flag = true;
+        return std::string();
+    };
+}
+
 const std::vector<OptionSpec>& Specs() {
     static const std::vector<OptionSpec> specs{
         {"output", 'o', "FILE", {}, "write to FILE instead of standard output",
@@ -233,15 +247,9 @@ const std::vector<OptionSpec>& Specs() {
              return {};
          }},
         {"size-header", 0, nullptr, {}, "width and height as two bytes before the data",
-         [](OptionState& s, const std::string&, int) {
-             s.options.resolved.layout.sizeHeader = true;
-             return std::string();
-         }},
+         SetsFlag(&LayoutOptions::sizeHeader)},
         {"mask", 0, nullptr, {}, "a mask plane beside the bits, from transparency\n(opaque where alpha is at least half) or\n--mask-colour; packed in the same layout",
-         [](OptionState& s, const std::string&, int) {
-             s.options.resolved.layout.mask = true;
-             return std::string();
-         }},
+         SetsFlag(&LayoutOptions::mask)},
         {"mask-colour", 0, "RRGGBB", {}, "the mask's transparent colour, in place of alpha",
          [](OptionState& s, const std::string& v, int) -> std::string {
              unsigned value = 0;
@@ -271,10 +279,7 @@ const std::vector<OptionSpec>& Specs() {
              return {};
          }},
         {"comment-art", 0, nullptr, {}, "each packed row drawn (# for 1) in a comment\nbeside it: ; in listings, // in C, # in MicroPython",
-         [](OptionState& s, const std::string&, int) {
-             s.options.resolved.layout.commentArt = true;
-             return std::string();
-         }},
+         SetsFlag(&LayoutOptions::commentArt)},
         {"label", 0, "NAME", {}, "equates NAME_WIDTH, NAME_HEIGHT, NAME_CELLS,\nNAME_SIZE and the label NAME: before the data",
          [](OptionState& s, const std::string& v, int) -> std::string {
              if (!IsIdentifier(v))
@@ -309,10 +314,7 @@ const std::vector<OptionSpec>& Specs() {
              return {};
          }},
         {"c-static", 0, nullptr, {}, "C arrays and tables are static (one copy per\nsource file that includes the header)",
-         [](OptionState& s, const std::string&, int) {
-             s.options.resolved.layout.cStatic = true;
-             return std::string();
-         }},
+         SetsFlag(&LayoutOptions::cStatic)},
         {"line-end", 0, "END", LineEndWords(), "(crlf)",
          [](OptionState& s, const std::string&, int c) {
              s.options.resolved.layout.lineEnd = static_cast<LineEnd>(c);
@@ -325,10 +327,7 @@ const std::vector<OptionSpec>& Specs() {
          }},
         {"reverse", 0, nullptr, {},
          "read data made with the same options and --size,\nand write the sprite it encodes as a PNG",
-         [](OptionState& s, const std::string&, int) {
-             s.options.reverse = true;
-             return std::string();
-         }},
+         SetsFlag(&ConvertOptions::reverse)},
         {"font", 0, "FILE", {}, "convert a font (TrueType, OpenType, WOFF, BDF, PCF)\nin place of pictures",
          [](OptionState& s, const std::string& v, int) {
              if (v.empty()) return std::string("--font: needs a file name");
@@ -398,15 +397,9 @@ const std::vector<OptionSpec>& Specs() {
              return std::string();
          }},
         {"help", 'h', nullptr, {}, "show this help",
-         [](OptionState& s, const std::string&, int) {
-             s.options.help = true;
-             return std::string();
-         }},
+         SetsFlag(&ConvertOptions::help)},
         {"version", 0, nullptr, {}, "show the version",
-         [](OptionState& s, const std::string&, int) {
-             s.options.version = true;
-             return std::string();
-         }},
+         SetsFlag(&ConvertOptions::version)},
     };
     return specs;
 }

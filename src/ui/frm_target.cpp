@@ -201,9 +201,11 @@ void frmTarget::BuildLayout() {
         if (refreshing_ || !item || !item->data(0, Qt::UserRole).isValid()) return;
         // Arrowing through the list changes the main window's options at once;
         // a screen reader is told which, since its user hears no other sign.
-        const QStringList before = MainWindowOptions();
+        // (Asked only while someone listens: a list move is otherwise no slower.)
+        const bool listening = AccessibilityListening();
+        const QStringList before = listening ? MainWindowOptions() : QStringList();
         Choose(item->data(0, Qt::UserRole).toInt());
-        SayMainWindowChanges(before);
+        if (listening) SayMainWindowChanges(before);
     });
 
     lblChoice = new QLabel(this);
@@ -646,13 +648,14 @@ void frmTarget::SayMainWindowChanges(const QStringList& before) {
         if (i < before.size() && before[i] != after[i]) changed << after[i];
     lblSettings->setAccessibleDescription(changed.isEmpty() ? QString("Settings")
                                                             : "Settings; the main window now has " + changed.join(", "));
-    if (changed.isEmpty() || !AccessibilityListening()) return;
+    if (changed.isEmpty()) return;
     ShowStatus(lblSettings, lblSettings->text(), true, true);
 }
 
 void frmTarget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The window opens on the chosen row: say it, as when the list takes the focus.
+    if (!AccessibilityListening()) return;
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(lstTargets);
     const QModelIndex current = lstTargets->currentIndex();
     if (!list || !list->tableInterface() || !current.isValid()) return;
