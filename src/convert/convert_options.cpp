@@ -23,14 +23,6 @@ std::string Join(const std::vector<std::string>& values, const char* separator =
     return out;
 }
 
-// A whole number from first to last, written as plain digits; nullopt otherwise.
-std::optional<int> WholeNumber(const std::string& value, int first, int last) {
-    int number = 0;
-    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (value.empty() || ec != std::errc() || end != value.data() + value.size() || number < first || number > last)
-        return std::nullopt;
-    return number;
-}
 
 std::string NotWhole(const std::string& option, const std::string& value, int first, int last) {
     return option + ": '" + value + "' is not a whole number from " + std::to_string(first) + " to " +
@@ -108,8 +100,8 @@ std::string SizeText(OptionState& s, const std::string& value) {
 
 std::string CellSize(OptionState& s, const std::string& value) {
     const size_t x = value.find_first_of("xX");
-    const auto w = x == std::string::npos ? std::nullopt : WholeNumber(value.substr(0, x), 1, 999);
-    const auto h = x == std::string::npos ? std::nullopt : WholeNumber(value.substr(x + 1), 1, 999);
+    const auto w = x == std::string::npos ? std::nullopt : WholeIn(value.substr(0, x), 1, 999);
+    const auto h = x == std::string::npos ? std::nullopt : WholeIn(value.substr(x + 1), 1, 999);
     if (!w || !h) return "--cell: '" + value + "' is not WxH with whole numbers from 1 to 999, for example 8x8";
     s.options.resolved.layout.cellWidth = *w;
     s.options.resolved.layout.cellHeight = *h;
@@ -123,8 +115,8 @@ std::string FrameRangeText(OptionState& s, const std::string& value) {
         return {};
     }
     const size_t dash = value.find('-');
-    const auto first = WholeNumber(value.substr(0, dash), 0, kMaxFrames - 1);
-    const auto last = dash == std::string::npos ? first : WholeNumber(value.substr(dash + 1), 0, kMaxFrames - 1);
+    const auto first = WholeIn(value.substr(0, dash), 0, kMaxFrames - 1);
+    const auto last = dash == std::string::npos ? first : WholeIn(value.substr(dash + 1), 0, kMaxFrames - 1);
     if (!first || !last || *last < *first)
         return "--frames: '" + value + "' is not all, N or N-M with whole numbers N <= M from 0 to " +
                std::to_string(kMaxFrames - 1) + ", for example 0-3";
@@ -206,7 +198,7 @@ const std::vector<OptionSpec>& Specs() {
          }},
         {"threshold", 0, "T", {}, "dark when R + G + B is below T, 1 to 765 (383)",
          [](OptionState& s, const std::string& v, int) -> std::string {
-             const auto t = WholeNumber(v, 1, 765);
+             const auto t = WholeIn(v, 1, 765);
              if (!t) return NotWhole("--threshold", v, 1, 765);
              s.options.bits.threshold = *t;
              s.options.bitsGiven = true;
@@ -241,7 +233,7 @@ const std::vector<OptionSpec>& Specs() {
          [](OptionState& s, const std::string& v, int) { return CellSize(s, v); }},
         {"align", 0, "N", {}, "pad each cell's data with zeros to a multiple of N",
          [](OptionState& s, const std::string& v, int) -> std::string {
-             const auto n = WholeNumber(v, 1, 4096);
+             const auto n = WholeIn(v, 1, 4096);
              if (!n) return NotWhole("--align", v, 1, 4096);
              s.options.resolved.layout.align = *n;
              return {};
@@ -273,7 +265,7 @@ const std::vector<OptionSpec>& Specs() {
          }},
         {"preshift", 0, "N", {}, "N copies of each cell, shifted right by 0 to N-1\npixels, each N-1 pixels wider (1 to 8)",
          [](OptionState& s, const std::string& v, int) -> std::string {
-             const auto n = WholeNumber(v, 1, 8);
+             const auto n = WholeIn(v, 1, 8);
              if (!n) return NotWhole("--preshift", v, 1, 8);
              s.options.resolved.layout.preshift = *n;
              return {};
@@ -336,7 +328,7 @@ const std::vector<OptionSpec>& Specs() {
          }},
         {"font-size", 0, "PX", {}, "pixels per em (16); native: a bitmap font's own size",
          [](OptionState& s, const std::string& v, int) {
-             const auto size = WholeNumber(v, 1, kMaxPixelSize);
+             const auto size = WholeIn(v, 1, kMaxPixelSize);
              if (!size && v != "native")
                  return "--font-size: '" + v + "' is not a whole number of pixels from 1 to " +
                         std::to_string(kMaxPixelSize) + ", or native";
@@ -381,8 +373,8 @@ const std::vector<OptionSpec>& Specs() {
          [](OptionState& s, const std::string& v, int) {
              FontOptions& f = s.options.font.options;
              const size_t x = v.find('x');
-             const auto w = x == std::string::npos ? std::nullopt : WholeNumber(v.substr(0, x), 1, 255);
-             const auto h = x == std::string::npos ? std::nullopt : WholeNumber(v.substr(x + 1), 1, 255);
+             const auto w = x == std::string::npos ? std::nullopt : WholeIn(v.substr(0, x), 1, 255);
+             const auto h = x == std::string::npos ? std::nullopt : WholeIn(v.substr(x + 1), 1, 255);
              if (v == "proportional") f.box = GlyphBox::Proportional;
              else if (v == "monospace") f.box = GlyphBox::Monospace;
              else if (w && h) f.box = GlyphBox::Cell, f.cellWidth = *w, f.cellHeight = *h;

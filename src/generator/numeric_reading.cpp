@@ -102,4 +102,12 @@ std::string NumberToText(double value) {
 
 std::string WrapFieldText(std::string_view typed) { return NumberToText(ReadNumber(typed)); }
 
+std::optional<int> WholeIn(std::string_view text, int low, int high) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
 }  // namespace bitloom

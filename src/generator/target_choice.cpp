@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "element_text.h"
+#include "numeric_reading.h"
 #include "option_names.h"
 #include "preset_text.h"
 
@@ -161,14 +162,6 @@ TargetChoice MakeCustom(TargetChoice choice) {
 namespace {
 
 
-// The whole text as a number within [low, high], or nothing.
-std::optional<int> WholeIn(const std::string& text, int low, int high) {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
-        return std::nullopt;
-    return value;
-}
 
 }  // namespace
 
