@@ -31,8 +31,15 @@ int RunFontConversion(const ConvertOptions& options) {
         if (std::string reason = text.Open(path); !reason.empty()) return Fail(kExitFailure, path + ": " + reason);
         if (text.View().size() > kMaxCharsFileBytes)
             return Fail(kExitFailure, path + ": larger than " + std::to_string(kMaxCharsFileBytes >> 20) + " MB");
-        if (std::string error = AddCharsOfText(text.View(), font.chars); !error.empty())
+        CharSet used;
+        if (std::string error = AddCharsOfText(text.View(), used); !error.empty())
             return Fail(kExitFailure, path + ": " + error);
+        // An empty set means "the default characters": a file that names none must not ask for them.
+        if (used.empty())
+            return Fail(kExitFailure, path + ": no characters to take (the file is empty or holds only line ends and controls)");
+        font.chars.insert(used.begin(), used.end());
+        if (font.chars.size() > kMaxFontChars)
+            return Fail(kExitFailure, path + ": more than " + std::to_string(kMaxFontChars) + " characters");
     }
     InputBytes input;
     const std::string& path = command.path;

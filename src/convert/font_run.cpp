@@ -8,9 +8,14 @@
 namespace bitloom {
 namespace {
 
-std::string MissingList(const std::vector<char32_t>& missing) {
+// The first 20 characters by code, with the printable ASCII ones shown when asked.
+std::string MissingList(const std::vector<char32_t>& missing, bool shown = false) {
     std::string text;
-    for (size_t i = 0; i < missing.size() && i < 20; ++i) text += (i ? ", " : "") + CodePointName(missing[i]);
+    for (size_t i = 0; i < missing.size() && i < 20; ++i) {
+        const char32_t c = missing[i];
+        text += (i ? ", " : "") + CodePointName(c);
+        if (shown && c > 32 && c < 127) text += std::string(" '") + static_cast<char>(c) + "'";
+    }
     if (missing.size() > 20) text += " and " + std::to_string(missing.size() - 20) + " more";
     return text;
 }
@@ -67,10 +72,10 @@ FontConversion ConvertFontBytes(std::string_view bytes, const ConvertOptions& op
                             (command.options.fallbackGiven ? " (drawn as " + CodePointName(command.options.fallback) + ")"
                                                            : std::string(" (left out)")) +
                             ": " + MissingList(result.missing));
-    if (result.clipped > 0)
-        out.notes.push_back(path + ": " + std::to_string(result.clipped) + " glyph" +
-                            (result.clipped == 1 ? " reaches" : "s reach") + " past the cell and " +
-                            (result.clipped == 1 ? "is" : "are") + " clipped");
+    if (!result.clipped.empty())
+        out.notes.push_back(path + ": " + std::to_string(result.clipped.size()) + " glyph" +
+                            (result.clipped.size() == 1 ? " reaches" : "s reach") + " past the cell and " +
+                            (result.clipped.size() == 1 ? "is" : "are") + " clipped: " + MissingList(result.clipped, true));
 
     const std::string name = options.label.empty() ? IdentifierFromPath(path) : options.label;
     if (command.format == FontFormat::GlyphTables) {

@@ -22,7 +22,8 @@ bool ParseCodePoint(std::string_view text, char32_t& c) {
     return true;
 }
 
-bool IsControl(char32_t c) { return c < 32 || c == 127; }
+// C0, DEL and the C1 controls: no text draws them.
+bool IsControl(char32_t c) { return c < 32 || (c >= 127 && c < 160); }
 
 std::string TooMany() { return "more than " + std::to_string(kMaxFontChars) + " characters"; }
 
@@ -83,6 +84,8 @@ std::string AddCharsOfText(std::string_view utf8, CharSet& set) {
     std::u32string chars;
     size_t at = 0;
     if (!DecodeUtf8(utf8, chars, at)) return "not UTF-8 at byte " + std::to_string(at);
+    // A byte-order mark marks the file as UTF-8; it is no character of its text.
+    if (!chars.empty() && chars.front() == 0xFEFF) chars.erase(0, 1);
     for (char32_t c : chars) {
         if (IsControl(c)) continue;
         set.insert(c);

@@ -20,7 +20,8 @@ inline constexpr size_t kMaxFontChars = 70000;
 std::string AddCharSpec(std::string_view spec, CharSet& set);
 
 // Adds every character of a UTF-8 text except the control characters (below
-// 32, and 127). Empty on success, else where the text is not UTF-8.
+// 32, and 127 to 159) and a leading byte-order mark. Empty on success, else
+// where the text is not UTF-8.
 std::string AddCharsOfText(std::string_view utf8, CharSet& set);
 
 // Decodes strict UTF-8 (no overlongs, surrogates or values past U+10FFFF).

@@ -22,30 +22,66 @@ FontText WriteBdf(const GlyphFont& font, const std::string& name) {
         }
     if (left == INT_MAX) left = right = bottom = top = 0;
     const int px = std::max(font.pixelSize, 1);
-    const std::string spacing = font.box == GlyphBox::Proportional ? "P" : "C";
     int ascent = font.ascent, descent = font.descent;
     if (font.box == GlyphBox::Cell && !font.glyphs.empty()) {
         ascent = font.glyphs.front().top;
         descent = font.glyphs.front().bits.height - ascent;
     }
+    // Spacing as the X11 font names mean it: C when every glyph has one
+    // advance and keeps its ink within that cell, M for one advance alone.
+    bool oneAdvance = true, inCells = true;
+    long advances = 0;
+    for (const Glyph& g : font.glyphs) {
+        oneAdvance = oneAdvance && g.advance == font.glyphs.front().advance;
+        if (g.bits.width > 0 && g.bits.height > 0)
+            inCells = inCells && g.left >= 0 && g.left + g.bits.width <= g.advance && g.top <= ascent &&
+                      Bottom(g) >= -descent;
+        advances += g.advance;
+    }
+    const std::string spacing = !oneAdvance ? "P" : inCells ? "C" : "M";
+    // Tenths of a pixel, as AVERAGE_WIDTH counts.
+    const long averageWidth = (advances * 10 + static_cast<long>(font.glyphs.size()) / 2) / static_cast<long>(font.glyphs.size());
+    const std::string weight = font.bold ? "Bold" : "Medium", slant = font.italic ? "I" : "R";
+    const std::string foundry = font.foundry.empty() ? "Bitloom" : font.foundry;
+    // The fallback is the default character only where its glyph is written.
+    const bool hasDefault = font.defaultChar &&
+        std::any_of(font.glyphs.begin(), font.glyphs.end(), [&](const Glyph& g) { return g.code == font.defaultChar; });
+    auto quoted = [](const std::string& text) {
+        std::string q = "\"";
+        for (char c : text) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+        return q + "\"";
+    };
+    std::string copyright;
+    for (const std::string& line : font.notice) copyright += (copyright.empty() ? "" : " ") + line;
     std::string family = name;
     std::string t;
     t += "STARTFONT 2.1\n";
-    t += "FONT -Bitloom-" + family + "-Medium-R-Normal--" + std::to_string(px) + "-" + std::to_string(px * 10) +
-         "-72-72-" + spacing + "-0-ISO10646-1\n";
+    for (const std::string& line : font.notice) t += "COMMENT " + line + "\n";
+    t += "FONT -" + foundry + "-" + family + "-" + weight + "-" + slant + "-Normal--" + std::to_string(px) + "-" +
+         std::to_string(px * 10) + "-72-72-" + spacing + "-" + std::to_string(averageWidth) + "-ISO10646-1\n";
     t += "SIZE " + std::to_string(px) + " 72 72\n";
     t += "FONTBOUNDINGBOX " + std::to_string(right - left) + " " + std::to_string(top - bottom) + " " +
          std::to_string(left) + " " + std::to_string(bottom) + "\n";
-    t += "STARTPROPERTIES " + std::to_string(font.defaultChar ? 11 : 10) + "\n";
-    t += "FAMILY_NAME \"" + family + "\"\n";
-    t += "PIXEL_SIZE " + std::to_string(px) + "\n";
-    t += "POINT_SIZE " + std::to_string(px * 10) + "\n";
-    t += "RESOLUTION_X 72\nRESOLUTION_Y 72\n";
-    t += "SPACING \"" + spacing + "\"\n";
-    t += "FONT_ASCENT " + std::to_string(ascent) + "\n";
-    t += "FONT_DESCENT " + std::to_string(descent) + "\n";
-    t += "CHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n";  // the codes are Unicode
-    if (font.defaultChar) t += "DEFAULT_CHAR " + std::to_string(static_cast<unsigned>(font.defaultChar)) + "\n";
+    std::string properties;
+    int count = 0;
+    auto property = [&](const std::string& line) { properties += line + "\n", ++count; };
+    if (!font.foundry.empty()) property("FOUNDRY " + quoted(font.foundry));
+    property("FAMILY_NAME " + quoted(family));
+    property("WEIGHT_NAME " + quoted(weight));
+    property("SLANT " + quoted(slant));
+    property("PIXEL_SIZE " + std::to_string(px));
+    property("POINT_SIZE " + std::to_string(px * 10));
+    property("RESOLUTION_X 72");
+    property("RESOLUTION_Y 72");
+    property("SPACING " + quoted(spacing));
+    property("AVERAGE_WIDTH " + std::to_string(averageWidth));
+    property("FONT_ASCENT " + std::to_string(ascent));
+    property("FONT_DESCENT " + std::to_string(descent));
+    property("CHARSET_REGISTRY \"ISO10646\"");  // the codes are Unicode
+    property("CHARSET_ENCODING \"1\"");
+    if (hasDefault) property("DEFAULT_CHAR " + std::to_string(static_cast<unsigned>(font.defaultChar)));
+    if (!copyright.empty()) property("COPYRIGHT " + quoted(copyright));
+    t += "STARTPROPERTIES " + std::to_string(count) + "\n" + properties;
     t += "ENDPROPERTIES\n";
     t += "CHARS " + std::to_string(font.glyphs.size()) + "\n";
     for (const Glyph& g : font.glyphs) {

@@ -46,8 +46,9 @@ struct GfxFontData {
 GfxFontData BuildGfxFont(const GlyphFont& font);
 
 // A C header for Adafruit GFX: NAMEBitmaps, NAMEGlyphs and the GFXfont NAME,
-// using the library's GFXglyph and GFXfont types. Characters between the
-// first and last that the font lacks get empty glyphs.
+// using the library's GFXglyph and GFXfont types. Codes must be at most 0xFF
+// (the library's characters are bytes); characters between the first and
+// last that the font lacks get empty glyphs.
 FontText WriteGfxFont(const GlyphFont& font, const std::string& name, const std::string& lineEnd);
 // A C array NAME in u8g2's run-length coded font format.
 FontText WriteU8g2Font(const GlyphFont& font, const std::string& name, const std::string& lineEnd);
@@ -56,6 +57,8 @@ FontText WriteBdf(const GlyphFont& font, const std::string& name);
 // A PSF2 console font with its Unicode table; every glyph must be one size.
 // Characters below 256 stand at their own positions (the rest blank, so
 // position 32, which the console erases with, is a space), the others from 256 on.
+// The console takes 256 or 512 glyphs of at most 32 rows: a font of more
+// than 256 positions is padded to 512, and a larger or taller one refused.
 FontText WritePsf2(const GlyphFont& font);
 // Each glyph encoded as a sprite by the options (listing: a label NAME_XXXX,
 // the code in hex, before each; C: one array), then the glyph table NAME_glyphs:

@@ -31,8 +31,14 @@ GfxFontData BuildGfxFont(const GlyphFont& font) {
     };
     if (font.glyphs.empty()) return refuse("gfxfont: no glyphs to write");
     const char32_t first = font.glyphs.front().code, last = font.glyphs.back().code;
-    if (last > 0xFFFF)
-        return refuse("gfxfont: " + CodePointName(last) + " is past U+FFFF, which GFXfont's 16-bit last holds");
+    // The library draws through write(uint8_t): a code past 0xFF never
+    // reaches its glyph, and first and last are read as bytes.
+    if (last > 0xFF) {
+        const auto wide = std::find_if(font.glyphs.begin(), font.glyphs.end(), [](const Glyph& g) { return g.code > 0xFF; });
+        return refuse("gfxfont: " + CodePointName(wide->code) +
+                      " is past 0xFF, and Adafruit GFX draws 8-bit character codes only; leave it out of --chars, "
+                      "or use --format u8g2 or bdf");
+    }
     if (font.lineHeight > 255)
         return refuse("gfxfont: the line height " + std::to_string(font.lineHeight) +
                       " does not fit GFXfont's 8-bit yAdvance (at most 255)");
@@ -82,6 +88,7 @@ FontText WriteGfxFont(const GlyphFont& font, const std::string& name, const std:
     text += "// " + name + ": " + (font.family.empty() ? std::string("a font") : font.family) + ", " +
             std::to_string(font.pixelSize) + " pixels per em, " + std::to_string(font.glyphs.size()) +
             " glyphs, for Adafruit GFX" + end;
+    text += NoticeComment(font, end);
     text += "const uint8_t " + name + "Bitmaps[] PROGMEM = {" + end + CBytes(data.bitmaps, end) + "};" + end + end;
     text += "const GFXglyph " + name + "Glyphs[] PROGMEM = {" + end + glyphLines + "};" + end + end;
     char tail[96];

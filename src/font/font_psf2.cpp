@@ -11,6 +11,12 @@
 #include "listing_layout.h"
 
 namespace bitloom {
+namespace {
+
+constexpr size_t kMaxConsoleGlyphs = 512;
+constexpr int kMaxConsoleRows = 32;
+
+}  // namespace
 
 FontText WritePsf2(const GlyphFont& font) {
     if (font.glyphs.empty()) return Refuse("psf2: no glyphs to write");
@@ -18,6 +24,10 @@ FontText WritePsf2(const GlyphFont& font) {
     for (const Glyph& g : font.glyphs)
         if (g.bits.width != w || g.bits.height != h)
             return Refuse("psf2: every glyph must be one size: use --font-box monospace or a cell size");
+    if (h > kMaxConsoleRows)
+        return Refuse("psf2: the glyphs are " + std::to_string(w) + "x" + std::to_string(h) +
+                      " pixels, and the console takes at most " + std::to_string(kMaxConsoleRows) +
+                      " rows; choose a smaller --font-size or cell");
     const int rowBytes = (w + 7) / 8;
     // The console fills erased cells with the glyph at position 32, and
     // setfont warns when it is not blank: characters below 256 stand at their
@@ -28,6 +38,12 @@ FontText WritePsf2(const GlyphFont& font) {
         if (g.code < 256) slots[g.code] = &g;
         else slots.push_back(&g);
     }
+    if (slots.size() > kMaxConsoleGlyphs)
+        return Refuse("psf2: " + std::to_string(slots.size()) + " glyph positions (256 for the codes below 256, then " +
+                      std::to_string(slots.size() - 256) + " more), and the console takes at most " +
+                      std::to_string(kMaxConsoleGlyphs) + "; choose fewer characters with --chars");
+    // The console loads 256 or 512 glyphs, nothing between.
+    if (slots.size() > 256) slots.resize(kMaxConsoleGlyphs, nullptr);
     ByteString out;
     auto put32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));

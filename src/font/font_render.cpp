@@ -3,13 +3,19 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <optional>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
 #include FT_MODULE_H
+#include FT_BDF_H
+#include FT_SFNT_NAMES_H
+#include FT_TRUETYPE_IDS_H
 
 #include "canvas_composition.h"
+#include "font_encodings.h"
 #include "pixel_surface.h"
 
 namespace bitloom {
@@ -82,8 +88,37 @@ public:
             face_ = nullptr;
             return "not a font that FreeType reads (TrueType, OpenType, WOFF, BDF, PCF)";
         }
+        return {};
+    }
+
+    // Makes CharIndex speak Unicode: FreeType reads an X11 font's codes as
+    // Unicode only when it declares ISO 10646 or Latin-1; any other declared
+    // set is mapped through its table here. A font that declares none keeps
+    // its first character map, as before.
+    std::string SelectCharmap() {
+        if (face_->charmap && face_->charmap->encoding == FT_ENCODING_UNICODE) return {};
+        const char* encoding = nullptr;
+        const char* registry = nullptr;
+        if (FT_Get_BDF_Charset_ID(face_, &encoding, &registry) == 0 && encoding && registry && *registry) {
+            const std::optional<ByteCharset> set = ByteCharsetOf(registry, encoding);
+            if (!set)
+                return std::string("the font's characters are in the character set ") + registry + "-" + encoding +
+                       ", which has no mapping to Unicode here";
+            if (face_->num_charmaps > 0) FT_Set_Charmap(face_, face_->charmaps[0]);
+            mapped_ = true;
+            for (size_t code = 0; code < set->size(); ++code)
+                if ((*set)[code] != 0 || code == 0) fromUnicode_.emplace((*set)[code], static_cast<FT_ULong>(code));
+            return {};
+        }
         if (!face_->charmap && face_->num_charmaps > 0) FT_Set_Charmap(face_, face_->charmaps[0]);
         return {};
+    }
+
+    // The glyph index of a Unicode character; 0 when the font lacks it.
+    FT_UInt CharIndex(char32_t c) const {
+        if (!mapped_) return FT_Get_Char_Index(face_, c);
+        const auto it = fromUnicode_.find(c);
+        return it == fromUnicode_.end() ? 0 : FT_Get_Char_Index(face_, it->second);
     }
     FT_Face operator->() const { return face_; }
     FT_Face get() const { return face_; }
@@ -93,6 +128,8 @@ private:
     FT_MemoryRec_ memory_{};
     FT_Library library_ = nullptr;
     FT_Face face_ = nullptr;
+    bool mapped_ = false;
+    std::map<char32_t, FT_ULong> fromUnicode_;
 };
 
 std::vector<int> StrikeSizes(FT_Face face) {
@@ -212,6 +249,95 @@ bool PlaceInCell(Glyph& glyph, int width, int height, int penX, int baseline) {
     return clipped;
 }
 
+// A name record's text as UTF-8: UTF-16 (big-endian) on the Unicode and
+// Windows platforms, ASCII from the others; controls dropped but line ends.
+std::string NameText(const FT_SfntName& name) {
+    std::string text;
+    const bool wide = name.platform_id == TT_PLATFORM_MICROSOFT || name.platform_id == TT_PLATFORM_APPLE_UNICODE;
+    for (FT_UInt i = 0; i < name.string_len;) {
+        char32_t c;
+        if (wide) {
+            if (i + 1 >= name.string_len) break;
+            c = static_cast<char32_t>(name.string[i] << 8 | name.string[i + 1]);
+            i += 2;
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < name.string_len) {
+                const char32_t low = static_cast<char32_t>(name.string[i] << 8 | name.string[i + 1]);
+                if (low >= 0xDC00 && low <= 0xDFFF) c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00), i += 2;
+            }
+            if (c >= 0xD800 && c <= 0xDFFF) continue;
+        } else {
+            c = name.string[i++];
+            if (c > 126) continue;
+        }
+        if (c == '\n' || c >= 32) text += c == '\n' ? std::string("\n") : EncodeUtf8(c);
+    }
+    return text;
+}
+
+// The text of an OpenType name record, the US English Windows one first.
+std::string SfntName(FT_Face face, FT_UShort id) {
+    std::string found;
+    int rank = 0;
+    const FT_UInt count = FT_Get_Sfnt_Name_Count(face);
+    for (FT_UInt i = 0; i < count && i < 4096; ++i) {
+        FT_SfntName name;
+        if (FT_Get_Sfnt_Name(face, i, &name) != 0 || name.name_id != id) continue;
+        const int r = name.platform_id == TT_PLATFORM_MICROSOFT ? (name.language_id == 0x409 ? 3 : 2) : 1;
+        if (r > rank) rank = r, found = NameText(name);
+    }
+    return found;
+}
+
+std::string BdfAtom(FT_Face face, const char* property) {
+    BDF_PropertyRec value;
+    if (FT_Get_BDF_Property(face, property, &value) != 0 || value.type != BDF_PROPERTY_TYPE_ATOM || !value.u.atom)
+        return {};
+    std::string text;
+    for (const char* c = value.u.atom; *c; ++c)
+        if (static_cast<unsigned char>(*c) >= 32 || *c == '\n') text += *c;
+    return text;
+}
+
+// Who made the font and under what terms, from its name records or its BDF
+// properties: a few lines, each cut to a sane length.
+void ReadProvenance(FT_Face face, GlyphFont& font) {
+    constexpr size_t kMaxLines = 8, kMaxLine = 400;
+    font.bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+    font.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+    std::string notice, foundry;
+    if (FT_IS_SFNT(face)) {
+        notice = SfntName(face, TT_NAME_ID_COPYRIGHT);
+        // The licence's address when it has one: its description can run to pages.
+        std::string licence = SfntName(face, TT_NAME_ID_LICENSE_URL);
+        if (licence.empty()) licence = SfntName(face, TT_NAME_ID_LICENSE).substr(0, kMaxLine);
+        if (!licence.empty()) notice += "\n" + licence;
+        foundry = SfntName(face, TT_NAME_ID_MANUFACTURER);
+    } else {
+        notice = BdfAtom(face, "COPYRIGHT");
+        const std::string more = BdfAtom(face, "NOTICE");
+        if (!more.empty()) notice += "\n" + more;
+        foundry = BdfAtom(face, "FOUNDRY");
+    }
+    for (size_t at = 0; at < notice.size() && font.notice.size() < kMaxLines;) {
+        size_t end = notice.find('\n', at);
+        if (end == std::string::npos) end = notice.size();
+        std::string line = notice.substr(at, end - at);
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        while (!line.empty() && line.front() == ' ') line.erase(0, 1);
+        if (line.size() > kMaxLine) {
+            line.resize(kMaxLine);
+            while (!line.empty() && (static_cast<unsigned char>(line.back()) & 0xC0) == 0x80) line.pop_back();
+            if (!line.empty() && static_cast<unsigned char>(line.back()) >= 0xC0) line.pop_back();
+        }
+        if (!line.empty()) font.notice.push_back(line);
+        at = end + 1;
+    }
+    for (char c : foundry.substr(0, 64))
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || c == '.')
+            font.foundry += c;
+    while (!font.foundry.empty() && font.foundry.back() == ' ') font.foundry.pop_back();
+}
+
 int32_t LoadFlags(Hinting hinting) {
     switch (hinting) {
         case Hinting::Native: return FT_LOAD_TARGET_MONO;
@@ -233,6 +359,7 @@ std::vector<int> NativeSizes(std::string_view fontBytes) {
 Result<RenderedFont> RenderFont(std::string_view fontBytes, const FontOptions& options) {
     Face face;
     if (std::string error = face.Open(fontBytes); !error.empty()) return Error{error};
+    if (std::string error = face.SelectCharmap(); !error.empty()) return Error{error};
     if (options.pixelSize < 0 || options.pixelSize > kMaxPixelSize)
         return Error{"the size must be from 1 to " + std::to_string(kMaxPixelSize) + " pixels", true};
     if (std::string error = SetSize(face.get(), options.pixelSize); !error.empty()) return Error{error, true};
@@ -249,10 +376,11 @@ Result<RenderedFont> RenderFont(std::string_view fontBytes, const FontOptions& o
     font.lineHeight = std::max(static_cast<int>((metrics.height + 32) >> 6), font.ascent + font.descent);
     font.box = options.box;
     if (face->family_name) font.family = face->family_name;
+    ReadProvenance(face.get(), font);
 
     FT_UInt fallbackIndex = 0;
     if (options.fallbackGiven) {
-        fallbackIndex = FT_Get_Char_Index(face.get(), options.fallback);
+        fallbackIndex = face.CharIndex(options.fallback);
         if (fallbackIndex == 0)
             return Error{"the fallback character " + CodePointName(options.fallback) + " is not in the font", true};
         font.defaultChar = options.fallback;
@@ -265,7 +393,7 @@ Result<RenderedFont> RenderFont(std::string_view fontBytes, const FontOptions& o
                                 " million pixels: choose fewer characters or a smaller size",
                             true};
     for (char32_t c : chars) {
-        FT_UInt index = FT_Get_Char_Index(face.get(), c);
+        FT_UInt index = face.CharIndex(c);
         if (index == 0) {
             result.missing.push_back(c);
             if (!options.fallbackGiven) continue;
@@ -308,7 +436,7 @@ Result<RenderedFont> RenderFont(std::string_view fontBytes, const FontOptions& o
     if (static_cast<size_t>(width) * static_cast<size_t>(height) * font.glyphs.size() > kMaxGlyphPixels) return tooMany;
     for (Glyph& g : font.glyphs) {
         const int penX = options.box == GlyphBox::Cell ? (width - g.advance) / 2 : 0;
-        if (PlaceInCell(g, width, height, penX, baseline)) ++result.clipped;
+        if (PlaceInCell(g, width, height, penX, baseline)) result.clipped.push_back(g.code);
         g.advance = width;
     }
     return result;

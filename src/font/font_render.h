@@ -40,7 +40,7 @@ struct FontOptions {
 struct RenderedFont {
     GlyphFont font;
     std::vector<char32_t> missing;  // asked for but not in the font (drawn as the fallback when given)
-    int clipped = 0;                // glyphs whose ink reached past their cell
+    std::vector<char32_t> clipped;  // the characters whose ink reached past their cell
 };
 
 // The font's native (bitmap strike) sizes in pixels per em; empty for a

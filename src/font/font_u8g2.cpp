@@ -13,6 +13,11 @@
 namespace bitloom {
 namespace {
 
+// The library's bit reader takes fields of at most 8 bits.
+constexpr int kMaxFieldBits = 8;
+// Glyphs from U+0100 on per entry of the lookup table.
+constexpr size_t kLookupBlock = 100;
+
 // u8g2's bit stream: each value's bits from the least significant on, into
 // each byte from its least significant bit on.
 class BitWriter {
@@ -139,6 +144,12 @@ FontText WriteU8g2Font(const GlyphFont& font, const std::string& name, const std
                       ") does not fit the header's signed bytes (at most 127); choose a smaller --font-size");
     const int bw = UnsignedWidth(maxW), bh = UnsignedWidth(maxH), bx = SignedWidth(minX, maxX),
               by = SignedWidth(minY, maxY), bd = SignedWidth(minD, maxD);
+    // The library reads each field within two bytes: no field may pass 8 bits.
+    for (const auto& [field, width] : {std::pair{"x offset", bx}, {"y offset", by}, {"advance", bd}, {"width", bw},
+                                       {"height", bh}})
+        if (width > kMaxFieldBits)
+            return Refuse(std::string("u8g2: the glyphs' ") + field + " takes " + std::to_string(width) +
+                          " bits, and the library reads at most 8; choose a smaller --font-size");
 
     // The run widths that make the bitmaps smallest.
     std::vector<std::vector<Run>> raw;
@@ -146,14 +157,15 @@ FontText WriteU8g2Font(const GlyphFont& font, const std::string& name, const std
     int m0 = 2, m1 = 2;
     size_t best = SIZE_MAX;
     std::vector<Run> runs;
-    for (int a = 2; a <= 9; ++a)
-        for (int b = 2; b <= 9; ++b) {
+    for (int a = 2; a <= kMaxFieldBits; ++a)
+        for (int b = 2; b <= kMaxFieldBits; ++b) {
             size_t total = 0;
             for (const std::vector<Run>& r : raw) total += (CappedRunBits(r, a, b) + 7) / 8;
             if (total < best) best = total, m0 = a, m1 = b;
         }
 
     ByteString narrow, wide;  // glyphs below U+0100, and from it on
+    std::vector<size_t> wideStarts;  // where each glyph from U+0100 on starts in wide
     int posA = -1, posLowerA = -1;
     for (const Glyph& g : font.glyphs) {
         BitWriter bits;
@@ -175,7 +187,7 @@ FontText WriteU8g2Font(const GlyphFont& font, const std::string& name, const std
         ByteString& out = isWide ? wide : narrow;
         if (!isWide && posA < 0 && g.code >= 'A') posA = static_cast<int>(narrow.size());
         if (!isWide && posLowerA < 0 && g.code >= 'a') posLowerA = static_cast<int>(narrow.size());
-        if (isWide) out.push_back(static_cast<uint8_t>(g.code >> 8));
+        if (isWide) wideStarts.push_back(wide.size()), out.push_back(static_cast<uint8_t>(g.code >> 8));
         out.push_back(static_cast<uint8_t>(g.code));
         out.push_back(static_cast<uint8_t>(size));
         out.insert(out.end(), bits.Bytes().begin(), bits.Bytes().end());
@@ -212,9 +224,21 @@ FontText WriteU8g2Font(const GlyphFont& font, const std::string& name, const std
         data.push_back(static_cast<uint8_t>(v));
     }
     data.insert(data.end(), narrow.begin(), narrow.end());
-    // The lookup table of the glyphs from U+0100 on: one entry, covering all,
-    // whose jump leads past itself to the first of them.
-    for (uint8_t v : {0x00, 0x04, 0xFF, 0xFF}) data.push_back(v);
+    // The lookup table of the glyphs from U+0100 on: an entry for each block
+    // of kLookupBlock glyphs, so that a lookup walks one block, not all. Each
+    // entry holds the jump to its block's first glyph (from the table's
+    // start for the first, from the block before for the others) and the
+    // last code of its block; the last entry covers every code up to 0xFFFF.
+    const size_t blocks = std::max<size_t>(1, (wideStarts.size() + kLookupBlock - 1) / kLookupBlock);
+    size_t previousStart = 0;
+    for (size_t b = 0; b < blocks; ++b) {
+        const size_t start = wideStarts.empty() ? 0 : wideStarts[b * kLookupBlock];
+        const size_t jump = b == 0 ? 4 * blocks : start - previousStart;
+        previousStart = start;
+        const size_t lastIndex = std::min(wideStarts.size(), (b + 1) * kLookupBlock) - 1;
+        const unsigned last = b + 1 == blocks ? 0xFFFF : (wide[wideStarts[lastIndex]] << 8 | wide[wideStarts[lastIndex] + 1]);
+        for (size_t v : {jump >> 8, jump, size_t{last} >> 8, size_t{last}}) data.push_back(static_cast<uint8_t>(v));
+    }
     data.insert(data.end(), wide.begin(), wide.end());
     data.push_back(0), data.push_back(0);  // a code of 0 ends them
 
@@ -222,9 +246,16 @@ FontText WriteU8g2Font(const GlyphFont& font, const std::string& name, const std
     text += "/* " + name + ": " + (font.family.empty() ? std::string("a font") : font.family) + ", " +
             std::to_string(font.pixelSize) + " pixels per em, " + std::to_string(font.glyphs.size()) +
             " glyphs, in u8g2's font format */" + end;
-    text += "#ifndef U8G2_FONT_SECTION" + end + "#define U8G2_FONT_SECTION(name)" + end + "#endif" + end;
-    text += "const uint8_t " + name + "[" + std::to_string(data.size()) + "] U8G2_FONT_SECTION(\"" + name +
-            "\") = {" + end + CBytes(data, end) + "};" + end;
+    text += NoticeComment(font, end);
+    // The library's section when its header came first; else program memory
+    // on AVR, where u8g2 reads fonts from it. The stand-in is undefined
+    // again, so the library's header may still follow.
+    text += "#if defined(U8G2_FONT_SECTION)" + end + "#define BITLOOM_U8G2_SECTION(name) U8G2_FONT_SECTION(name)" + end +
+            "#elif defined(__AVR__)" + end + "#include <avr/pgmspace.h>" + end +
+            "#define BITLOOM_U8G2_SECTION(name) PROGMEM" + end + "#else" + end + "#define BITLOOM_U8G2_SECTION(name)" +
+            end + "#endif" + end;
+    text += "const uint8_t " + name + "[" + std::to_string(data.size()) + "] BITLOOM_U8G2_SECTION(\"" + name +
+            "\") = {" + end + CBytes(data, end) + "};" + end + "#undef BITLOOM_U8G2_SECTION" + end;
     return text;
 }
 

@@ -32,4 +32,16 @@ std::string CBytes(const ByteString& bytes, const std::string& end) {
 
 int Bottom(const Glyph& g) { return g.top - g.bits.height; }
 
+std::string NoticeComment(const GlyphFont& font, const std::string& end) {
+    std::string text;
+    for (std::string line : font.notice) {
+        // A comment's end or a line-continuing backslash would let the text out.
+        for (size_t at; (at = line.find("*/")) != std::string::npos;) line.replace(at, 2, "* /");
+        for (size_t at; (at = line.find("??")) != std::string::npos;) line.replace(at, 2, "? ?");  // trigraphs
+        while (!line.empty() && line.back() == '\\') line.pop_back();
+        text += "// " + line + end;
+    }
+    return text;
+}
+
 }  // namespace bitloom

@@ -15,5 +15,8 @@ std::string CharComment(char32_t c);
 // Bytes as C initialiser lines of twelve.
 std::string CBytes(const ByteString& bytes, const std::string& end);
 int Bottom(const Glyph& g);
+// The font's copyright and licence notice as C comment lines ("// ..."),
+// each safe inside either kind of C comment; empty without a notice.
+std::string NoticeComment(const GlyphFont& font, const std::string& end);
 
 }  // namespace bitloom

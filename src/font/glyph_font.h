@@ -28,6 +28,11 @@ struct GlyphFont {
     GlyphBox box = GlyphBox::Proportional;
     std::string family;         // the font's family name, may be empty
     char32_t defaultChar = 0;   // the fallback glyph's character, 0 for none
+    bool bold = false, italic = false;  // the source font's style
+    std::string foundry;        // who made it, may be empty
+    // The source's copyright and licence notice, a line each (printable
+    // ASCII and UTF-8, no control characters); every format carries it.
+    std::vector<std::string> notice;
 };
 
 }  // namespace bitloom

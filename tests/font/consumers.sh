@@ -21,12 +21,14 @@ check() {  # NAME EXPECTED ACTUAL
   fi
 }
 chars=(--chars 32-126 --chars 0xA0-0x17F)
+gfx_chars=(--chars 32-126 --chars 0xA0-0xFF)  # Adafruit GFX draws byte codes only
 while read -r name path size mono; do
   "$dump" "$path" "$size" > ref.txt
-  "$bin" --font "$path" --font-size "$size" "${chars[@]}" --format gfxfont --label "$name" > gfx.h 2> /dev/null
+  "$bin" --font "$path" --font-size "$size" "${gfx_chars[@]}" --format gfxfont --label "$name" > gfx.h 2> /dev/null
   gcc -std=c99 -Wall -Werror -I"$here" -DFONT_FILE="\"$work/gfx.h\"" -DFONT="$name" "$here/walk_gfxfont.c" -o walk_gfx
   ./walk_gfx | grep -v '^line' > gfx.txt
-  check "$name gfxfont" ref.txt gfx.txt
+  awk '/^U\+/ { keep = length($1) == 6 && substr($1, 3, 2) == "00" } keep' ref.txt > ref_bytes.txt
+  check "$name gfxfont" ref_bytes.txt gfx.txt
 
   "$bin" --font "$path" --font-size "$size" "${chars[@]}" --format u8g2 --label "$name" > u8g2.h 2> /dev/null
   gcc -std=c99 -Wall -Werror -I"$here" -DFONT_FILE="\"$work/u8g2.h\"" -DFONT="$name" "$here/walk_u8g2.c" -o walk_u8g2
@@ -59,6 +61,20 @@ while read -r name path size mono; do
     tail -c +33 stripped.psf > kbd_glyphs.bin
     tail -c +33 font.psf | head -c "$glyph_bytes" > our_glyphs.bin
     check "$name psf2 glyphs rewritten by psfstriptable" our_glyphs.bin kbd_glyphs.bin
+  fi
+  # On AVR u8g2 reads fonts from program memory: included before the
+  # library's header the font must land there, and after it in the
+  # library's own section, with no macro clash either way.
+  if [ "$name" = misc_fixed ]; then
+    sect='#define U8G2_FONT_SECTION(name) __attribute__((section(".fonts." name)))'
+    printf '#include "%s"\n%s\n' "$work/u8g2.h" "$sect" > before.c
+    avr-gcc -mmcu=atmega328p -Os -Wall -Werror -c before.c -o before.o
+    check "$name u8g2 in program memory on AVR" <(echo .progmem.data) \
+      <(avr-objdump -t before.o | awk -v n="$name" '$NF == n { print $(NF-2) }')
+    printf '#include <stdint.h>\n%s\n#include "%s"\n' "$sect" "$work/u8g2.h" > after.c
+    gcc -std=c99 -Wall -Werror -c after.c -o after.o
+    check "$name u8g2 in the library's section" <(echo ".fonts.$name") \
+      <(objdump -t after.o | awk -v n="$name" '$NF == n { print $(NF-2) }')
   fi
 done <<LIST
 dejavu_mono /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf 16 mono

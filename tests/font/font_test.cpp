@@ -160,7 +160,7 @@ TEST(RenderFont, BoxModesAndFallback) {
     const RenderedFont& cell = *rendered;
     EXPECT_EQ(Rows(Find(cell.font, 'A')->bits), ".##.../#..#../####../#..#../#..#../....../");
     EXPECT_EQ(Find(cell.font, 'A')->top, 5);
-    EXPECT_EQ(cell.clipped, 0);
+    EXPECT_TRUE(cell.clipped.empty());
     EXPECT_EQ(Find(cell.font, 'A')->advance, 6);
 }
 
@@ -311,7 +311,7 @@ TEST(FontFormats, OverflowsAreRefusedWithTheField) {
 
     GlyphFont astral = (*RenderFont(kTinyBdf, Chars({'A'}))).font;
     astral.glyphs.back().code = 0x1F600;
-    EXPECT_NE(WriteGfxFont(astral, "f", "\n").error().message.find("past U+FFFF"), std::string::npos);
+    EXPECT_NE(WriteGfxFont(astral, "f", "\n").error().message.find("past 0xFF"), std::string::npos);
     EXPECT_NE(WriteU8g2Font(astral, "f", "\n").error().message.find("past U+FFFF"), std::string::npos);
 
     // A 100 x 100 checkerboard takes far more than u8g2's 255 bytes per glyph.
@@ -371,4 +371,242 @@ TEST(FontPreview, ReadBackEqualsTheRenderingThroughEveryLayout) {
     ResolvedOptions odd;
     odd.layout.cellWidth = 3, odd.layout.cellHeight = 3;
     EXPECT_NE(PreviewFont(font, FontFormat::GlyphTables, odd, text).error.find("U+0020"), std::string::npos);
+}
+
+namespace {
+
+// Every glyph of a font, keyed by its Unicode character, as Rows plus the
+// offsets and advance.
+std::map<char32_t, std::string> GlyphsByChar(const std::string& bytes, const CharSet& chars) {
+    FontOptions o;
+    o.pixelSize = 0;
+    o.chars = chars;
+    std::map<char32_t, std::string> out;
+    auto rendered = RenderFont(bytes, o);
+    if (!rendered.has_value()) return out;
+    for (const Glyph& g : rendered->font.glyphs)
+        out[g.code] = Rows(g.bits) + " " + std::to_string(g.left) + "," + std::to_string(g.top) + "," +
+                      std::to_string(g.advance);
+    return out;
+}
+
+}  // namespace
+
+// X11 fonts in the legacy character sets: --chars asks by Unicode character,
+// so each glyph must come out under the character its code stands for, the
+// very glyph the same family's Unicode font draws for it.
+TEST(RenderFont, X11CharsetsSpeakUnicode) {
+    const std::string dir = "/usr/share/fonts/X11/misc/";
+    struct Case {
+        std::string font, unicodeFont;
+        std::vector<char32_t> present, absent;  // by Unicode character
+    };
+    const std::vector<Case> cases{
+        {"6x13-ISO8859-15.pcf.gz", "6x13.pcf.gz", {0x20AC, 0x0160, 0x0178, 'A'}, {0xA4, 0xA6, 0x0430}},
+        {"10x20-KOI8-R.pcf.gz", "10x20.pcf.gz", {0x0430, 0x0410, 0x2500, 0x044F}, {0xE1, 0xC1}},
+        {"6x13-KOI8-R.pcf.gz", "6x13.pcf.gz", {0x0451, 0x2248}, {0xA3}},
+        {"6x13-ISO8859-2.pcf.gz", "6x13.pcf.gz", {0x0104, 0x0155, 0x02D9}, {0xA1, 0xC0}},
+        {"6x13-ISO8859-5.pcf.gz", "6x13.pcf.gz", {0x0401, 0x2116}, {0xC0}},
+        {"6x13-ISO8859-7.pcf.gz", "6x13.pcf.gz", {0x03A9, 0x03C9}, {0xD9}},
+        {"6x13-ISO8859-1.pcf.gz", "6x13.pcf.gz", {0xA4, 0xE9}, {0x20AC}},
+    };
+    CharSet all;
+    for (char32_t c = 32; c < 0x2600; ++c) all.insert(c);
+    const auto unicode = GlyphsByChar(ReadFile(dir + "6x13.pcf.gz"), all);
+    const auto unicodeLarge = GlyphsByChar(ReadFile(dir + "10x20.pcf.gz"), all);
+    ASSERT_GT(unicode.size(), 1000u);
+    for (const Case& c : cases) {
+        const std::string bytes = ReadFile(dir + c.font);
+        ASSERT_FALSE(bytes.empty()) << c.font;
+        const auto glyphs = GlyphsByChar(bytes, all);
+        EXPECT_GT(glyphs.size(), 180u) << c.font;
+        for (char32_t ch : c.present) EXPECT_TRUE(glyphs.count(ch)) << c.font << " " << CodePointName(ch);
+        for (char32_t ch : c.absent) EXPECT_FALSE(glyphs.count(ch)) << c.font << " " << CodePointName(ch);
+        const auto& reference = c.unicodeFont == "6x13.pcf.gz" ? unicode : unicodeLarge;
+        int differing = 0;
+        for (const auto& [ch, looks] : glyphs) {
+            const auto it = reference.find(ch);
+            if (it == reference.end() || it->second != looks) ++differing;
+        }
+        EXPECT_EQ(differing, 0) << c.font;
+    }
+
+    // A declared set with no known mapping is named, not read as Unicode.
+    std::string symbols = kTinyBdf;
+    symbols.replace(symbols.find("STARTPROPERTIES 3"), 17, "STARTPROPERTIES 5");
+    symbols.replace(symbols.find("ENDPROPERTIES"), 13,
+                    "CHARSET_REGISTRY \"FontSpecific\"\nCHARSET_ENCODING \"0\"\nENDPROPERTIES");
+    auto refused = RenderFont(symbols, Chars({'A'}));
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_NE(refused.error().message.find("FontSpecific-0"), std::string::npos) << refused.error().message;
+}
+
+namespace {
+
+// The bytes of the one C array in a written font.
+std::vector<unsigned> ArrayBytes(const std::string& text) {
+    std::vector<unsigned> bytes;
+    for (size_t at = text.find("= {"); (at = text.find("0x", at)) != std::string::npos; at += 2)
+        bytes.push_back(static_cast<unsigned>(std::stoul(text.substr(at + 2, 2), nullptr, 16)));
+    return bytes;
+}
+
+CharSet Range(char32_t first, char32_t last, CharSet set = {}) {
+    for (char32_t c = first; c <= last; ++c) set.insert(c);
+    return set;
+}
+
+}  // namespace
+
+// What each consumer cannot take is refused by name, or written within its
+// limits: Adafruit GFX's byte-wide codes, u8g2's 8-bit fields and block
+// lookup, the console's 256/512 glyphs of at most 32 rows.
+TEST(FontFormats, ConsumersLimits) {
+    const std::string mono = ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    struct Case {
+        const char* what;
+        int size;
+        CharSet chars;
+        GlyphBox box;
+        FontFormat format;
+        std::string error;  // empty: written
+    };
+    const CharSet ascii = Range(32, 126);
+    const std::vector<Case> cases{
+        {"gfxfont past 0xFF", 8, Range(0xA0, 0x17F, ascii), GlyphBox::Proportional, FontFormat::GfxFont, "U+0100 is past 0xFF"},
+        {"gfxfont euro", 8, Range(0x20AC, 0x20AC, ascii), GlyphBox::Proportional, FontFormat::GfxFont, "U+20AC is past 0xFF"},
+        {"gfxfont Latin-1", 8, Range(0xA0, 0xFF, ascii), GlyphBox::Proportional, FontFormat::GfxFont, ""},
+        {"psf2 33 rows", 28, ascii, GlyphBox::Monospace, FontFormat::Psf2, "at most 32 rows"},
+        {"psf2 32 rows", 25, ascii, GlyphBox::Monospace, FontFormat::Psf2, ""},
+        {"psf2 past 512", 8, Range(0x100, 0x2FF, ascii), GlyphBox::Monospace, FontFormat::Psf2, "at most 512"},
+        {"psf2 384 padded", 8, Range(0x100, 0x17F, ascii), GlyphBox::Monospace, FontFormat::Psf2, ""},
+    };
+    for (const Case& c : cases) {
+        FontOptions o;
+        o.pixelSize = c.size;
+        o.chars = c.chars;
+        o.box = c.box;
+        auto rendered = RenderFont(mono, o);
+        ASSERT_TRUE(rendered.has_value()) << c.what;
+        const FontText text = WriteFont(rendered->font, c.format, ResolvedOptions{}, "f");
+        if (c.error.empty()) {
+            EXPECT_TRUE(text.has_value()) << c.what << ": " << text.error().message;
+        } else {
+            ASSERT_FALSE(text.has_value()) << c.what;
+            EXPECT_NE(text.error().message.find(c.error), std::string::npos) << c.what << ": " << text.error().message;
+        }
+    }
+
+    // The console loads 256 or 512 glyphs: 384 positions are padded to 512.
+    FontOptions o;
+    o.pixelSize = 8;
+    o.chars = Range(0x100, 0x17F, ascii);
+    o.box = GlyphBox::Monospace;
+    const FontText psf = WritePsf2((*RenderFont(mono, o)).font);
+    ASSERT_TRUE(psf.has_value());
+    EXPECT_EQ(static_cast<unsigned char>((*psf)[16]) | static_cast<unsigned char>((*psf)[17]) << 8, 512);
+
+    // u8g2: a 100 x 100 cell once made the run search take 9-bit fields.
+    o.pixelSize = 16;
+    o.chars = ascii;
+    o.box = GlyphBox::Cell, o.cellWidth = 100, o.cellHeight = 100;
+    FontText u8g2 = WriteU8g2Font((*RenderFont(mono, o)).font, "f", "\n");
+    ASSERT_TRUE(u8g2.has_value());
+    std::vector<unsigned> bytes = ArrayBytes(*u8g2);
+    for (int field = 2; field <= 8; ++field) EXPECT_LE(bytes.at(field), 8u) << "field " << field;
+
+    // u8g2: one lookup entry per 100 glyphs from U+0100 on, each naming its block's last code.
+    o.box = GlyphBox::Proportional;
+    o.chars = Range(0x100, 0x24F, ascii);  // 336 glyphs from U+0100
+    const GlyphFont wide = (*RenderFont(mono, o)).font;
+    std::vector<unsigned> blockEnds;  // the 100th, 200th, ... glyph from U+0100 on, then the end
+    size_t n = 0;
+    for (const Glyph& g : wide.glyphs)
+        if (g.code >= 0x100 && ++n % 100 == 0) blockEnds.push_back(g.code);
+    blockEnds.push_back(0xFFFF);
+    ASSERT_EQ(blockEnds.size(), 4u);
+    u8g2 = WriteU8g2Font(wide, "f", "\n");
+    ASSERT_TRUE(u8g2.has_value());
+    bytes = ArrayBytes(*u8g2);
+    const size_t table = 23 + (bytes.at(21) << 8 | bytes.at(22));
+    std::vector<unsigned> lasts;
+    for (size_t at = table; lasts.empty() || lasts.back() != 0xFFFF; at += 4) lasts.push_back(bytes.at(at + 2) << 8 | bytes.at(at + 3));
+    EXPECT_EQ(lasts, blockEnds);
+    // The library's section is used when its header defined it, and no stand-in stays defined.
+    EXPECT_EQ(u8g2->find("#define U8G2_FONT_SECTION"), std::string::npos);
+    EXPECT_NE(u8g2->find("#if defined(U8G2_FONT_SECTION)"), std::string::npos);
+}
+
+// --chars-from takes a person's text: its byte-order mark and controls, C1
+// included, are no characters to draw.
+TEST(CharSet, TextDropsMarkAndControls) {
+    struct Case {
+        std::string text;
+        std::set<char32_t> expected;
+    };
+    const std::vector<Case> cases{
+        {"\xEF\xBB\xBF" "Ab\n", {'A', 'b'}},
+        {"A\xC2\x85" "B\xC2\x9F\xC2\xA0", {'A', 'B', 0xA0}},
+        {"\xEF\xBB\xBF\r\n\t", {}},
+        {"a\xEF\xBB\xBF", {'a', 0xFEFF}},  // inside the text it is a character like any other
+    };
+    for (const Case& c : cases) {
+        CharSet set;
+        EXPECT_EQ(AddCharsOfText(c.text, set), "");
+        EXPECT_EQ(std::set<char32_t>(set.begin(), set.end()), c.expected) << c.text;
+    }
+}
+
+// A glyph cut by its cell is named, so the user sees which ones to fix.
+TEST(RenderFont, ClippedGlyphsAreNamed) {
+    FontOptions o;
+    o.pixelSize = 8;
+    for (char32_t c = 32; c <= 126; ++c) o.chars.insert(c);
+    o.box = GlyphBox::Cell, o.cellWidth = 8, o.cellHeight = 8;
+    auto rendered = RenderFont(ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"), o);
+    ASSERT_TRUE(rendered.has_value());
+    EXPECT_EQ(rendered->clipped, (std::vector<char32_t>{'_', 'g', 'j', 'p', 'q', 'y'}));
+}
+
+// What BDF readers and font menus show of the source: its weight and slant,
+// its spacing, its average width, its foundry and copyright, and a default
+// character only where its glyph is written.
+TEST(FontFormats, BdfCarriesTheSourcesMetadata) {
+    struct Case {
+        std::string path;
+        int size;
+        GlyphBox box;
+        char32_t fallback;
+        std::vector<std::string> expected, absent;
+    };
+    const std::vector<Case> cases{
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 16, GlyphBox::Proportional, 0,
+         {"-Bold-R-", "WEIGHT_NAME \"Bold\"", "SPACING \"P\"", "COPYRIGHT \"Copyright (c) 2003 by Bitstream",
+          "COMMENT Copyright (c) 2003 by Bitstream"},
+         {"AVERAGE_WIDTH 0\n", "-0-ISO10646"}},
+        {"/usr/share/fonts/truetype/liberation2/LiberationMono-Italic.ttf", 16, GlyphBox::Proportional, 0,
+         {"-Medium-I-", "SPACING \"M\"", "AVERAGE_WIDTH 100\n", "FOUNDRY \"", "COPYRIGHT \""}, {}},
+        {"/usr/share/fonts/X11/misc/6x13.pcf.gz", 0, GlyphBox::Proportional, 0,
+         {"FONT -Misc-f-Medium-R-Normal--13-130-72-72-C-60-", "FOUNDRY \"Misc\"", "COPYRIGHT \"Public domain"}, {}},
+        {"/usr/share/fonts/X11/misc/6x13.pcf.gz", 0, GlyphBox::Proportional, '?', {}, {"DEFAULT_CHAR"}},
+    };
+    for (const Case& c : cases) {
+        const std::string source = ReadFile(c.path);
+        ASSERT_FALSE(source.empty()) << c.path;
+        FontOptions o;
+        o.pixelSize = c.size;
+        o.chars = CharSet{'A', 'g', 'M', 0xE9};
+        o.box = c.box;
+        if (c.fallback) o.fallbackGiven = true, o.fallback = c.fallback;
+        auto rendered = RenderFont(source, o);
+        ASSERT_TRUE(rendered.has_value()) << c.path;
+        const FontText bdf = WriteBdf(rendered->font, "f");
+        ASSERT_TRUE(bdf.has_value());
+        for (const std::string& e : c.expected) EXPECT_NE(bdf->find(e), std::string::npos) << c.path << ": " << e;
+        for (const std::string& a : c.absent) EXPECT_EQ(bdf->find(a), std::string::npos) << c.path << ": " << a;
+        // Every C format carries the notice too.
+        const FontText gfx = WriteGfxFont(rendered->font, "f", "\n");
+        if (!rendered->font.notice.empty() && gfx.has_value())
+            EXPECT_NE(gfx->find("// " + rendered->font.notice.front()), std::string::npos) << c.path;
+    }
 }
