@@ -24,7 +24,26 @@ void SelectNotation(Notation n, OutputOptions& main) {
     }
 }
 
+Compression CompressionOf(const OutputOptions& main) { return main.rle == 1 ? Compression::Rle : Compression::None; }
+
 }  // namespace
+
+std::string TextFormatRefusal(TextFormat format, Notation notation, Compression compression) {
+    if (format == TextFormat::C && !IsCNotation(notation)) {
+        std::vector<const NotationEntry*> readByC;
+        for (const NotationEntry& entry : NotationTable())
+            if (entry.cRank > 0) readByC.push_back(&entry);
+        std::sort(readByC.begin(), readByC.end(), [](auto* a, auto* b) { return a->cRank < b->cRank; });
+        std::string samples;
+        for (const NotationEntry* entry : readByC) samples += (samples.empty() ? "" : ", ") + std::string(entry->sample);
+        return "--notation: '" + std::string(NotationSample(notation)) + "' is not one C reads; use one of: " + samples;
+    }
+    if (format == TextFormat::Xbm) {
+        if (compression == Compression::Rle) return "--format: 'xbm' takes no --rle";
+        if (notation != Notation::PrefixHex) return "--format: 'xbm' takes only --notation 0xFF";
+    }
+    return {};
+}
 
 void FollowMainWindow(TargetChoice& choice, const OutputOptions& main) {
     if (main.byteOrder == 0) choice.layout.byteOrder = ByteOrder::Horizontal;
@@ -36,9 +55,7 @@ void FollowMainWindow(TargetChoice& choice, const OutputOptions& main) {
         const bool paddingKept = entry.padding < 0 || (main.padding == 0) == (entry.padding == 0);
         if (!byteOrderKept || !invertKept || !paddingKept) choice.custom = true;
     }
-    const Notation notation = ResolveNotation(main.radix, main.notation);
-    if ((choice.layout.format == TextFormat::C && !IsCNotation(notation)) ||
-        (choice.layout.format == TextFormat::Xbm && (notation != Notation::PrefixHex || main.rle == 1))) {
+    if (!TextFormatRefusal(choice.layout.format, ResolveNotation(main.radix, main.notation), CompressionOf(main)).empty()) {
         choice.layout.format = TextFormat::Listing;
         choice.custom = true;
     }
@@ -47,13 +64,11 @@ void FollowMainWindow(TargetChoice& choice, const OutputOptions& main) {
 bool ApplyToMainWindow(const TargetChoice& choice, OutputOptions& main) {
     const OutputOptions before = main;
     main.byteOrder = choice.layout.byteOrder == ByteOrder::Page ? -1 : choice.layout.byteOrder == ByteOrder::Vertical ? 1 : 0;
-    const Notation notation = ResolveNotation(main.radix, main.notation);
-    const bool needsHex = choice.layout.format == TextFormat::Xbm && notation != Notation::PrefixHex;
-    const bool needsC = choice.layout.format == TextFormat::C && !IsCNotation(notation);
-    if (needsHex || needsC) {
+    // 0xFF is one every text format takes; compression is what XBM refuses.
+    const TextFormat format = choice.layout.format;
+    if (!TextFormatRefusal(format, ResolveNotation(main.radix, main.notation), Compression::None).empty())
         SelectNotation(Notation::PrefixHex, main);
-    }
-    if (choice.layout.format == TextFormat::Xbm) main.rle = 0;
+    if (!TextFormatRefusal(format, Notation::PrefixHex, CompressionOf(main)).empty()) main.rle = 0;
     if (choice.layout.format != TextFormat::Listing && main.rowPrefix != "    " &&
         (main.rowPrefix.find('.') != std::string::npos || main.rowPrefix == RowPrefixList()[2]))
         main.rowPrefix = "    ";  // an assembler directive has no place in C text

@@ -309,14 +309,6 @@ ResolvedOptions EffectiveTarget(const TargetChoice& choice, const ResolvedOption
     return target;
 }
 
-std::string RefusedCombination(const ResolvedOptions& target) {
-    if (target.compression != Compression::Rle) return {};
-    // Compressed data has no fixed size to align or to announce.
-    if (target.layout.align > 1) return "Alignment does not go with RLE: compressed data has no fixed size to align.";
-    if (target.layout.sizeHeader) return "A size header does not go with RLE.";
-    return {};
-}
-
 std::string DataName(const TargetChoice& choice) {
     if (!choice.label.empty()) return choice.label;
     return choice.layout.format == TextFormat::Listing ? std::string() : "sprite";

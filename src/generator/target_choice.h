@@ -97,8 +97,6 @@ bool UsesLayoutStages(const TargetChoice& choice);
 
 // The options of one generation: layout and the resolved main window options.
 ResolvedOptions EffectiveTarget(const TargetChoice& choice, const ResolvedOptions& resolved);
-// Why these options cannot go together (as the converter refuses them), or empty.
-std::string RefusedCombination(const ResolvedOptions& target);
 // The name the data goes under: the label, or "sprite" where the text needs
 // one (C, XBM); empty for a listing without label.
 std::string DataName(const TargetChoice& choice);

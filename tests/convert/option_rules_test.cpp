@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "choice_options.h"
 #include "option_names.h"
 #include "option_rules.h"
 #include "../generator/target_test_support.h"
@@ -62,4 +65,51 @@ TEST(TargetOverlap, ByteOrderInvertPaddingAndNotation) {
         FollowMainWindow(choice, main);
         EXPECT_EQ(choice.layout.format, TextFormat::Listing);
     }
+}
+
+TEST(TextFormatRules, WhatEachFormatTakesInTheOptionsWords) {
+    struct Case { TextFormat format; Notation notation; Compression compression; const char* refusal; };
+    const Case cases[] = {
+        {TextFormat::Listing, Notation::PercentBinary, Compression::Rle, ""},
+        {TextFormat::C, Notation::PrefixHex, Compression::Rle, ""},
+        {TextFormat::C, Notation::PrefixBinary, Compression::None, ""},
+        {TextFormat::C, Notation::Decimal, Compression::None, ""},
+        {TextFormat::C, Notation::DollarHex, Compression::None,
+         "--notation: '$FF' is not one C reads; use one of: 0xFF, 0b01010101, 123"},
+        {TextFormat::Xbm, Notation::PrefixHex, Compression::None, ""},
+        {TextFormat::Xbm, Notation::PrefixHex, Compression::Rle, "--format: 'xbm' takes no --rle"},
+        {TextFormat::Xbm, Notation::Decimal, Compression::None, "--format: 'xbm' takes only --notation 0xFF"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextFormatRefusal(c.format, c.notation, c.compression), c.refusal)
+            << static_cast<int>(c.format) << " " << NotationSample(c.notation);
+}
+
+// The window keeps a text format exactly where the rule lets it, and for C
+// (whose notation the window spells out) the converter refuses it for the
+// same reason.
+TEST(TextFormatRules, TheWindowFollowsTheConvertersRule) {
+    for (const TextFormat format : {TextFormat::Listing, TextFormat::C, TextFormat::Xbm})
+        for (const NotationEntry& entry : NotationTable())
+            for (const int rle : {0, 1}) {
+                OutputOptions main = Main();
+                main.radix = static_cast<int>(entry.radix);
+                const std::vector<std::string>& list = NotationList(main.radix);
+                main.notation = static_cast<int>(std::find(list.begin(), list.end(), entry.sample) - list.begin());
+                main.rle = rle;
+                TargetChoice choice = MakeCustom(ChooseTarget(0, main));
+                choice.layout.format = format;
+                const std::string rule = TextFormatRefusal(
+                    format, entry.notation, rle == 1 ? Compression::Rle : Compression::None);
+                SCOPED_TRACE(std::to_string(static_cast<int>(format)) + " " + entry.sample + " rle " + std::to_string(rle));
+                if (format == TextFormat::C) EXPECT_EQ(ChoiceRefusal(choice, main), rule);
+                FollowMainWindow(choice, main);
+                EXPECT_EQ(choice.layout.format == format, rule.empty());
+
+                // From the Target window the same format brings the main window to what it takes.
+                choice.layout.format = format;
+                ApplyToMainWindow(choice, main);
+                EXPECT_EQ(TextFormatRefusal(format, ResolveNotation(main.radix, main.notation),
+                                            main.rle == 1 ? Compression::Rle : Compression::None), "");
+            }
 }
