@@ -39,7 +39,7 @@ int RunFontConversion(const ConvertOptions& options) {
     if (std::string reason = input.Open(path); !reason.empty()) return Fail(kExitFailure, path + ": " + reason);
 
     if (command.sampleGiven) {
-        auto sheet = FontSampleSheet(input.View(), font, command.sample);
+        auto sheet = FontSampleSheet(input.View(), font, options.bits, command.sample);
         if (!sheet) return Fail(sheet.error().usage ? kExitUsage : kExitFailure, path + ": " + sheet.error().message);
         const BitImage& bits = *sheet;
         const Result<std::string> png = EncodeBitsAsPng(bits.bits, bits.width, bits.height);

@@ -436,7 +436,6 @@ std::string CheckFontRules(OptionState& state) {
                                : GlyphBox::Proportional;
     if (font.format == FontFormat::Psf2 && font.options.box == GlyphBox::Proportional)
         return "--font-box: psf2 takes glyphs of one size: monospace or a cell size";
-    if (state.options.bitsGiven) font.options.grey = state.options.bits;
     return {};
 }
 
