@@ -53,7 +53,7 @@ Result<std::string> Deliver(Result<EncodedSprite> encoded, const ConvertOptions&
 template <typename Encode>
 Result<std::string> ConvertDecodedBits(const ConvertOptions& options, const std::string& path, PictureInput& input,
                                        DecodedBits decoded, int planes, Encode encode, uint64_t& accounted) {
-    if (const std::string changed = input.Release(); !changed.empty()) return Failure(path + ": " + changed);
+    if (const Result<Done> released = input.Release(); !released) return Failure(path + ": " + released.error().message);
     if (auto* reason = std::get_if<std::string>(&decoded)) return Failure(path + ": " + *reason);
     const BitImage& picture = std::get<BitImage>(decoded);
     const ResolvedOptions resolved =
@@ -94,7 +94,7 @@ Result<std::string> ConvertFrames(const ConvertOptions& options, const std::stri
     } else {
         decoded = std::get<std::string>(one);
     }
-    if (const std::string changed = input.Release(); !changed.empty()) return Failure(path + ": " + changed);
+    if (const Result<Done> released = input.Release(); !released) return Failure(path + ": " + released.error().message);
     if (auto* reason = std::get_if<std::string>(&decoded)) return Failure(path + ": " + *reason);
     std::vector<PixelSurface>& frames = std::get<std::vector<PixelSurface>>(decoded);
     ResolvedOptions resolved = options.resolved;
@@ -174,7 +174,7 @@ Result<std::string> PictureRun::Convert(const std::string& path, PictureInput& i
             case DecodeRoute::Colours: break;
         }
         auto decoded = DecodePicture(input.View(), area);
-        if (const std::string changed = input.Release(); !changed.empty()) return Failure(path + ": " + changed);
+        if (const Result<Done> released = input.Release(); !released) return Failure(path + ": " + released.error().message);
         if (auto* reason = std::get_if<std::string>(&decoded)) return Failure(path + ": " + *reason);
 
         SpriteSession session(CanvasExtent::Sprite);

@@ -16,9 +16,9 @@ namespace bitloom {
 class PictureInput : public InputWindow {
 public:
     virtual std::string_view View() const = 0;
-    // Lets the bytes go: empty, or why what View gave cannot be trusted (the
-    // file changed while it was read).
-    virtual std::string Release() = 0;
+    // Lets the bytes go; the error says why what View gave cannot be trusted
+    // (the file changed while it was read).
+    virtual Result<Done> Release() = 0;
 
 protected:
     ~PictureInput() = default;

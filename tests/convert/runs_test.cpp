@@ -23,7 +23,7 @@ class BytesInput : public PictureInput {
 public:
     explicit BytesInput(std::string bytes) : bytes_(std::move(bytes)) {}
     std::string_view View() const override { return bytes_; }
-    std::string Release() override { return {}; }
+    Result<Done> Release() override { return Done{}; }
     void Passed(size_t) override {}
 
 private:
