@@ -82,7 +82,8 @@ TEST(PictureRun, TheDecodeRouteFollowsFromTheOptions) {
 // text is the same as the way straight to bits.
 TEST(PictureRun, TheRoutesGiveTheSameText) {
     for (const std::vector<std::string>& layout :
-         {std::vector<std::string>{}, {"--target", "arduboy"}, {"--format", "c", "--cell", "8x8"}, {"--size", "9x5"}}) {
+         {std::vector<std::string>{}, {"--size", "16x8", "--target", "arduboy"},
+          {"--size", "16x8", "--format", "c", "--cell", "8x8"}, {"--size", "9x5", "--notation", "$FF"}}) {
         std::vector<std::string> bits = layout, colours = layout;
         bits.push_back("ramp.pgm");
         colours.insert(colours.end(), {"--threshold", "383", "ramp.pgm"});
@@ -90,7 +91,7 @@ TEST(PictureRun, TheRoutesGiveTheSameText) {
         ASSERT_EQ(DecodeRouteOf(Parsed(colours)), DecodeRoute::Colours);
         const std::string text = Converted(bits);
         EXPECT_FALSE(text.empty());
-        EXPECT_EQ(text, Converted(colours)) << (layout.empty() ? "" : layout.front());
+        EXPECT_EQ(text, Converted(colours)) << (layout.empty() ? "" : layout.back());
     }
 }
 
