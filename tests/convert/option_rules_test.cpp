@@ -75,7 +75,7 @@ TEST(TextFormatRules, WhatEachFormatTakesInTheOptionsWords) {
         {TextFormat::C, Notation::PrefixBinary, Compression::None, ""},
         {TextFormat::C, Notation::Decimal, Compression::None, ""},
         {TextFormat::C, Notation::DollarHex, Compression::None,
-         "--notation: '$FF' is not one C reads; use one of: 0xFF, 0b01010101, 123"},
+         "--notation: '$FF' is not one C reads; use one of: 0xFF, 123, 0b01010101"},
         {TextFormat::Xbm, Notation::PrefixHex, Compression::None, ""},
         {TextFormat::Xbm, Notation::PrefixHex, Compression::Rle, "--format: 'xbm' takes no --rle"},
         {TextFormat::Xbm, Notation::Decimal, Compression::None, "--format: 'xbm' takes only --notation 0xFF"},
