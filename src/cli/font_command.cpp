@@ -62,6 +62,16 @@ int RunFontConversion(const ConvertOptions& options) {
         return Written(options, WriteAll(options.outputPath, *png));
     }
 
+    if (command.sampleGrid) {
+        auto rendered = RenderFont(input.View(), font);
+        if (!rendered)
+            return Fail(rendered.error().usage ? kExitUsage : kExitFailure, path + ": " + rendered.error().message);
+        const BitImage grid = FontGlyphGrid(rendered->font);
+        const Result<std::string> png = EncodeBitsAsPng(grid.bits, grid.width, grid.height);
+        if (!png) return Fail(kExitFailure, path + ": " + png.error().message);
+        return Written(options, WriteAll(options.outputPath, *png));
+    }
+
     ConvertOptions withChars = options;
     withChars.font.options = font;
     FontConversion converted = ConvertFontBytes(input.View(), withChars, path);

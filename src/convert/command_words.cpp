@@ -74,6 +74,7 @@ std::string ValueOf(const OptionState& state, std::string_view name, size_t occu
     if (name == "target") return state.target;
     if (name == "font") return f.path;
     if (name == "font-size") return f.options.pixelSize == 0 ? "native" : std::to_string(f.options.pixelSize);
+    if (name == "font-face") return std::to_string(f.options.faceIndex);
     if (name == "hinting") return Word("hinting", static_cast<int>(f.options.hinting));
     if (name == "chars") return occurrence < f.charSpecs.size() ? f.charSpecs[occurrence] : std::string();
     if (name == "chars-from") return occurrence < f.charsFrom.size() ? f.charsFrom[occurrence] : std::string();

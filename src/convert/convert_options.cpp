@@ -336,6 +336,14 @@ const std::vector<OptionSpec>& Specs() {
              s.options.font.options.pixelSize = size ? *size : 0;
              return std::string();
          }},
+        {"font-face", 0, "N", {}, "which face of a font collection (.ttc), from 0 (0)",
+         [](OptionState& s, const std::string& v, int) {
+             const auto face = WholeIn(v, 0, kMaxFontFace);
+             if (!face)
+                 return "--font-face: '" + v + "' is not a whole number from 0 to " + std::to_string(kMaxFontFace);
+             s.options.font.options.faceIndex = *face;
+             return std::string();
+         }},
         {"hinting", 0, "MODE", {"native", "auto", "none", "grey"},
          "the font's own hinting for 1 bit, FreeType's\nauto-hinter, none, or grey made 1-bit by\n--threshold or "
          "--dither (native)",
@@ -344,10 +352,14 @@ const std::vector<OptionSpec>& Specs() {
              return std::string();
          }},
         {"chars", 0, "SET", {},
-         "characters, repeatable (32-126): 32-126,\n0x400-0x4FF, U+20AC, 65, or text:CHARACTERS",
+         "characters, repeatable (32-126): 32-126,\n0x400-0x4FF, U+20AC, 65, !0x7F (left out),\n0x80=U+20AC (placed at a code), all, or text:CHARACTERS",
          [](OptionState& s, const std::string& v, int) {
              s.options.font.charSpecs.push_back(v);
-             const std::string error = AddCharSpec(v, s.options.font.options.chars);
+             if (v == "all") {
+                 s.options.font.options.allChars = true;
+                 return std::string();
+             }
+             const std::string error = AddCharSpec(v, s.options.font.options.chars, &s.options.font.options.remap);
              return error.empty() ? error : "--chars: " + error;
          }},
         {"chars-from", 0, "FILE", {}, "every character a UTF-8 file uses, repeatable",
@@ -389,6 +401,11 @@ const std::vector<OptionSpec>& Specs() {
              s.options.font.sample = v;
              return std::string();
          }},
+        {"sample-grid", 0, nullptr, {}, "write a PNG of every chosen glyph with its\ncode in hex instead",
+         [](OptionState& s, const std::string&, int) {
+             s.options.font.sampleGrid = true;
+             return std::string();
+         }},
         {"help", 'h', nullptr, {}, "show this help",
          SetsFlag(&ConvertOptions::help)},
         {"version", 0, nullptr, {}, "show the version",
@@ -420,12 +437,13 @@ const OptionSpec* FindSpec(std::string_view longName) {
 std::string CheckFontRules(OptionState& state) {
     FontRequest& font = state.options.font;
     if (font.path.empty()) {
-        for (const char* name : {"--font-size", "--hinting", "--chars", "--chars-from", "--fallback", "--font-box", "--sample"})
+        for (const char* name : {"--font-size", "--font-face", "--hinting", "--chars", "--chars-from", "--fallback", "--font-box", "--sample", "--sample-grid"})
             if (state.given.count(name)) return std::string(name) + ": needs --font FILE";
         if (font.format != FontFormat::GlyphTables) return "--format: fonts only, with --font FILE";
         return {};
     }
     if (!state.options.inputs.empty()) return "--font: converts the font alone; give no pictures with it";
+    if (font.sampleGiven && font.sampleGrid) return "--sample-grid: writes one PNG; give it or --sample, not both";
     if (state.options.framesGiven) return "--frames: reads pictures, not fonts";
     if (state.options.reverse) return "--reverse: reads pictures back, not fonts";
     if (font.format == FontFormat::GlyphTables && state.options.Format() == TextFormat::Xbm)

@@ -29,6 +29,7 @@ struct FontRequest {
     std::string fallbackText;            // --fallback as given
     bool sampleGiven = false;
     std::string sample;                  // --sample TEXT
+    bool sampleGrid = false;             // --sample-grid: every glyph with its code, as a PNG
 };
 
 struct ConvertOptions {

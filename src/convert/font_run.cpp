@@ -103,4 +103,51 @@ FontConversion ConvertFontBytes(std::string_view bytes, const ConvertOptions& op
     return out;
 }
 
+namespace {
+
+// Hex digits of 3 x 5 pixels, a row of three bits each, the top row first.
+constexpr uint16_t kHexDigits[16] = {
+    0x7B6F, 0x2C97, 0x73E7, 0x72CF, 0x5BC9, 0x79CF, 0x79EF, 0x7249,
+    0x7BEF, 0x7BCF, 0x2BED, 0x6BAE, 0x7927, 0x6B6E, 0x79A7, 0x79A4,
+};
+
+void DrawHex(BitImage& image, int x, int y, unsigned value, int digits) {
+    for (int d = 0; d < digits; ++d) {
+        const uint16_t rows = kHexDigits[(value >> (4 * (digits - 1 - d))) & 0xF];
+        for (int row = 0; row < 5; ++row)
+            for (int col = 0; col < 3; ++col)
+                if ((rows >> (14 - row * 3 - col)) & 1) image.Set(x + d * 4 + col, y + row, 1);
+    }
+}
+
+}  // namespace
+
+BitImage FontGlyphGrid(const GlyphFont& font) {
+    constexpr int kColumns = 16, kLabel = 7;  // a label's rows: 5 and a gap above and below
+    int digits = 4, left = 0, right = 1, top = std::max(font.ascent, 1), bottom = font.descent;
+    for (const Glyph& g : font.glyphs) {
+        if (g.code > 0xFFFF) digits = std::max(digits, g.code > 0xFFFFF ? 6 : 5);
+        if (g.bits.width > 0) left = std::min(left, g.left), right = std::max(right, g.left + g.bits.width);
+        right = std::max(right, g.advance);
+        top = std::max(top, g.top), bottom = std::max(bottom, g.bits.height - g.top);
+    }
+    const int cellWidth = std::max(right - left, digits * 4 - 1) + 3, cellHeight = kLabel + top + bottom + 2;
+    const int count = static_cast<int>(font.glyphs.size());
+    const int columns = std::min(kColumns, std::max(count, 1)), rows = std::max((count + kColumns - 1) / kColumns, 1);
+    BitImage image(columns * cellWidth + 1, rows * cellHeight + 1);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (x % cellWidth == 0 || y % cellHeight == 0) image.Set(x, y, 1);
+    for (int i = 0; i < count; ++i) {
+        const Glyph& g = font.glyphs[static_cast<size_t>(i)];
+        const int x0 = (i % kColumns) * cellWidth, y0 = (i / kColumns) * cellHeight;
+        DrawHex(image, x0 + 2, y0 + 2, static_cast<unsigned>(g.code), digits);
+        const int penX = x0 + 2 - left, baseline = y0 + kLabel + 1 + top;
+        for (int y = 0; y < g.bits.height; ++y)
+            for (int x = 0; x < g.bits.width; ++x)
+                if (g.bits.At(x, y)) image.Set(penX + g.left + x, baseline - g.top + y, 1);
+    }
+    return image;
+}
+
 }  // namespace bitloom

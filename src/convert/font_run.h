@@ -29,4 +29,8 @@ FontConversion ConvertFontBytes(std::string_view bytes, const ConvertOptions& op
 Result<BitImage> FontSampleSheet(std::string_view bytes, FontOptions options, const PictureBitsRule& bits,
                                  const std::string& text);
 
+// Every rendered glyph in a grid of 16 columns, each cell framed, the glyph
+// on a common baseline under its code in hex (drawn in a 3 x 5 pixel font).
+BitImage FontGlyphGrid(const GlyphFont& font);
+
 }  // namespace bitloom

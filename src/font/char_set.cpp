@@ -94,32 +94,52 @@ std::string AddCharsOfText(std::string_view utf8, CharSet& set) {
     return {};
 }
 
-std::string AddCharSpec(std::string_view spec, CharSet& set) {
+std::string AddCharSpec(std::string_view spec, CharSet& set, CharRemap* remap) {
     if (spec.substr(0, 5) == "text:") {
         const std::string error = AddCharsOfText(spec.substr(5), set);
         return error.empty() ? error : "'" + std::string(spec) + "': " + error;
     }
     const std::string whole(spec);
     auto bad = [&] {
-        return "'" + whole + "' is not a list of characters (32-126, 0x400-0x4FF, U+20AC, 65) or text:CHARACTERS";
+        return "'" + whole +
+               "' is not a list of characters (32-126, 0x400-0x4FF, U+20AC, 65, !0x7F to leave out, 0x80=U+20AC to "
+               "place a character at a code) or text:CHARACTERS";
     };
     if (spec.empty()) return bad();
     while (true) {
         const size_t comma = spec.find(',');
-        const std::string_view item = spec.substr(0, comma);
-        const size_t dash = item.find('-', 1);
-        char32_t first, last;
-        if (dash == std::string_view::npos) {
-            if (!ParseCodePoint(item, first)) return bad();
-            last = first;
-        } else if (!ParseCodePoint(item.substr(0, dash), first) || !ParseCodePoint(item.substr(dash + 1), last) ||
-                   last < first) {
-            return bad();
-        }
-        if (last - first >= kMaxFontChars) return "'" + whole + "': " + TooMany();
-        for (char32_t c = first; c <= last; ++c) {
-            if (c >= 0xD800 && c <= 0xDFFF) continue;  // surrogates are no characters
-            set.insert(c);
+        std::string_view item = spec.substr(0, comma);
+        const bool leaveOut = !item.empty() && item.front() == '!';
+        if (leaveOut) item.remove_prefix(1);
+        if (const size_t equals = item.find('='); equals != std::string_view::npos) {
+            // CODE=CHARACTER: the character's glyph written under another code.
+            char32_t code, source;
+            if (leaveOut || !remap || !ParseCodePoint(item.substr(0, equals), code) ||
+                !ParseCodePoint(item.substr(equals + 1), source) || (code >= 0xD800 && code <= 0xDFFF) ||
+                (source >= 0xD800 && source <= 0xDFFF))
+                return bad();
+            set.insert(code);
+            (*remap)[code] = source;
+        } else {
+            const size_t dash = item.find('-', 1);
+            char32_t first, last;
+            if (dash == std::string_view::npos) {
+                if (!ParseCodePoint(item, first)) return bad();
+                last = first;
+            } else if (!ParseCodePoint(item.substr(0, dash), first) || !ParseCodePoint(item.substr(dash + 1), last) ||
+                       last < first) {
+                return bad();
+            }
+            if (last - first >= kMaxFontChars && !leaveOut) return "'" + whole + "': " + TooMany();
+            if (leaveOut) {
+                set.erase(set.lower_bound(first), set.upper_bound(last));
+                if (remap) remap->erase(remap->lower_bound(first), remap->upper_bound(last));
+            } else {
+                for (char32_t c = first; c <= last; ++c) {
+                    if (c >= 0xD800 && c <= 0xDFFF) continue;  // surrogates are no characters
+                    set.insert(c);
+                }
+            }
         }
         if (set.size() > kMaxFontChars) return "'" + whole + "': " + TooMany();
         if (comma == std::string_view::npos) break;

@@ -34,7 +34,8 @@ Result<GfxFontData> BuildGfxFont(const GlyphFont& font) {
         const auto wide = std::find_if(font.glyphs.begin(), font.glyphs.end(), [](const Glyph& g) { return g.code > 0xFF; });
         return refuse("gfxfont: " + CodePointName(wide->code) +
                       " is past 0xFF, and Adafruit GFX draws 8-bit character codes only; leave it out of --chars, "
-                      "or use --format u8g2 or bdf");
+                      "place it at a code up to 0xFF (--chars 0x80=" + CodePointName(wide->code) +
+                      "), or use --format u8g2 or bdf");
     }
     if (font.lineHeight > 255)
         return refuse("gfxfont: the line height " + std::to_string(font.lineHeight) +
@@ -55,11 +56,11 @@ Result<GfxFontData> BuildGfxFont(const GlyphFont& font) {
             const char* field = w > 255 ? "width" : h > 255 ? "height" : adv > 255 || adv < 0 ? "xAdvance" : nullptr;
             if (field)
                 return refuse("gfxfont: " + CodePointName(c) + " does not fit GFXglyph's 8-bit " + field +
-                              " (at most 255); choose a smaller --font-size");
+                              " (at most 255); " + Smaller(font));
             field = xo < -128 || xo > 127 ? "xOffset" : yo < -128 || yo > 127 ? "yOffset" : nullptr;
             if (field)
                 return refuse("gfxfont: " + CodePointName(c) + " does not fit GFXglyph's signed 8-bit " + field +
-                              " (-128 to 127); choose a smaller --font-size");
+                              " (-128 to 127); " + Smaller(font));
             const ByteString packed = PackContinuous(g->bits);
             data.bitmaps.insert(data.bitmaps.end(), packed.begin(), packed.end());
         }

@@ -34,7 +34,7 @@ FontText WriteGlyphTables(const GlyphFont& font, const ResolvedOptions& options,
                           ", beyond the glyph table's 16-bit offsets; split the characters with --chars");
         for (int v : {g.bits.width, g.bits.height, g.left, g.top, g.advance})
             if (v < -128 || v > 255)
-                return Refuse(CodePointName(g.code) + " does not fit the glyph table's bytes; choose a smaller --font-size");
+                return Refuse(CodePointName(g.code) + " does not fit the glyph table's bytes; " + Smaller(font));
         for (int v : {g.bits.width, g.bits.height, g.left, g.top, g.advance}) table.push_back(static_cast<uint8_t>(v));
         table.push_back(static_cast<uint8_t>(offset));
         table.push_back(static_cast<uint8_t>(offset >> 8));
@@ -67,7 +67,8 @@ FontText WriteGlyphTables(const GlyphFont& font, const ResolvedOptions& options,
     style.endLastLine = true;
     const std::string tableText = LayoutLines(table, 7, base.notation, base.rowPrefix, base.wrap, style);
     const long long count = static_cast<long long>(font.glyphs.size());
-    std::string text;
+    // The source's notice in the format's own comments ("; " for every assembler).
+    std::string text = NoticeComment(font, end, options.layout.format == TextFormat::C ? "// " : "; ");
     if (options.layout.format == TextFormat::C) {
         text += "#define " + name + "_COUNT " + std::to_string(count) + end;
         text += "#define " + name + "_LINE_HEIGHT " + std::to_string(font.lineHeight) + end;

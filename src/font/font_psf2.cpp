@@ -27,7 +27,7 @@ FontText WritePsf2(const GlyphFont& font) {
     if (h > kMaxConsoleRows)
         return Refuse("psf2: the glyphs are " + std::to_string(w) + "x" + std::to_string(h) +
                       " pixels, and the console takes at most " + std::to_string(kMaxConsoleRows) +
-                      " rows; choose a smaller --font-size or cell");
+                      " rows; " + Smaller(font));
     const int rowBytes = (w + 7) / 8;
     // The console fills erased cells with the glyph at position 32, and
     // setfont warns when it is not blank: characters below 256 stand at their

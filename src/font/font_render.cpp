@@ -79,12 +79,26 @@ public:
     Face(const Face&) = delete;
     Face& operator=(const Face&) = delete;
 
-    std::string Open(std::string_view bytes) {
+    std::string Open(std::string_view bytes, int faceIndex = 0) {
         if (bytes.size() > kMaxFontBytes)
             return "the font file is larger than " + std::to_string(kMaxFontBytes >> 20) + " MB";
         if (!library_) return "out of memory";
+        if (faceIndex > 0) {
+            // Count the faces first, so that a face past them is named as such.
+            FT_Face probe = nullptr;
+            if (FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(bytes.data()),
+                                   static_cast<FT_Long>(bytes.size()), -1, &probe) == 0) {
+                const long faces = probe->num_faces;
+                FT_Done_Face(probe);
+                if (faceIndex >= faces) {
+                    faceError_ = true;
+                    return "--font-face " + std::to_string(faceIndex) + ": the file holds " + std::to_string(faces) +
+                           (faces == 1 ? " face (0)" : " faces (0 to " + std::to_string(faces - 1) + ")");
+                }
+            }
+        }
         if (FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(bytes.data()),
-                               static_cast<FT_Long>(bytes.size()), 0, &face_) != 0) {
+                               static_cast<FT_Long>(bytes.size()), faceIndex, &face_) != 0) {
             face_ = nullptr;
             return "not a font that FreeType reads (TrueType, OpenType, WOFF, BDF, PCF)";
         }
@@ -114,12 +128,32 @@ public:
         return {};
     }
 
+    // Every character the font has, in ascending order; false when there
+    // are more than kMaxFontChars.
+    bool AllChars(CharSet& chars) const {
+        if (mapped_) {
+            for (const auto& [c, code] : fromUnicode_)
+                if (c >= 32 && FT_Get_Char_Index(face_, code) != 0) chars.insert(c);
+            return chars.size() <= kMaxFontChars;
+        }
+        if (!face_->charmap) return true;
+        FT_UInt index = 0;
+        for (FT_ULong c = FT_Get_First_Char(face_, &index); index != 0; c = FT_Get_Next_Char(face_, c, &index)) {
+            // Controls draw nothing, and no code past Unicode's is a character.
+            if (c >= 32 && (c < 127 || c >= 160) && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF))
+                chars.insert(static_cast<char32_t>(c));
+            if (chars.size() > kMaxFontChars) return false;
+        }
+        return true;
+    }
+
     // The glyph index of a Unicode character; 0 when the font lacks it.
     FT_UInt CharIndex(char32_t c) const {
         if (!mapped_) return FT_Get_Char_Index(face_, c);
         const auto it = fromUnicode_.find(c);
         return it == fromUnicode_.end() ? 0 : FT_Get_Char_Index(face_, it->second);
     }
+    bool FaceError() const { return faceError_; }  // the options asked for a face the file lacks
     FT_Face operator->() const { return face_; }
     FT_Face get() const { return face_; }
 
@@ -129,6 +163,7 @@ private:
     FT_Library library_ = nullptr;
     FT_Face face_ = nullptr;
     bool mapped_ = false;
+    bool faceError_ = false;
     std::map<char32_t, FT_ULong> fromUnicode_;
 };
 
@@ -358,13 +393,18 @@ std::vector<int> NativeSizes(std::string_view fontBytes) {
 
 Result<RenderedFont> RenderFont(std::string_view fontBytes, const FontOptions& options) {
     Face face;
-    if (std::string error = face.Open(fontBytes); !error.empty()) return Error{error};
+    if (std::string error = face.Open(fontBytes, options.faceIndex); !error.empty())
+        return Error{error, face.FaceError()};
     if (std::string error = face.SelectCharmap(); !error.empty()) return Error{error};
     if (options.pixelSize < 0 || options.pixelSize > kMaxPixelSize)
         return Error{"the size must be from 1 to " + std::to_string(kMaxPixelSize) + " pixels", true};
     if (std::string error = SetSize(face.get(), options.pixelSize); !error.empty()) return Error{error, true};
 
     CharSet chars = options.chars;
+    if (options.allChars && !face.AllChars(chars))
+        return Error{"the font has more than " + std::to_string(kMaxFontChars) +
+                         " characters: choose some with --chars ranges in place of all",
+                     true};
     if (chars.empty())
         for (char32_t c = 32; c <= 126; ++c) chars.insert(c);
     RenderedFont result;
@@ -393,9 +433,12 @@ Result<RenderedFont> RenderFont(std::string_view fontBytes, const FontOptions& o
                                 " million pixels: choose fewer characters or a smaller size",
                             true};
     for (char32_t c : chars) {
-        FT_UInt index = face.CharIndex(c);
+        // A remapped code takes its character's glyph.
+        const auto remapped = options.remap.find(c);
+        const char32_t source = remapped == options.remap.end() ? c : remapped->second;
+        FT_UInt index = face.CharIndex(source);
         if (index == 0) {
-            result.missing.push_back(c);
+            result.missing.push_back(source);
             if (!options.fallbackGiven) continue;
             index = fallbackIndex;
         }

@@ -26,11 +26,17 @@ inline constexpr int kMaxPixelSize = 1000;
 // The most pixels all glyphs together may take (one byte each while held).
 inline constexpr size_t kMaxGlyphPixels = 64u << 20;
 
+// The most faces a collection may name (OpenType's face count is 16-bit).
+inline constexpr int kMaxFontFace = 65535;
+
 struct FontOptions {
     int pixelSize = 16;        // pixels per em; 0: the font's native size
+    int faceIndex = 0;         // the face of a collection (.ttc), from 0
     Hinting hinting = Hinting::Native;
     PictureBitsRule grey;      // how grey rendering becomes 1-bit
-    CharSet chars;             // empty: 32-126
+    CharSet chars;             // empty: 32-126 (unless allChars)
+    CharRemap remap;           // codes of chars drawn with another character's glyph
+    bool allChars = false;     // every character the font has, besides chars
     bool fallbackGiven = false;
     char32_t fallback = 0;     // drawn for the characters the font lacks
     GlyphBox box = GlyphBox::Proportional;

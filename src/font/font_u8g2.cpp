@@ -141,7 +141,7 @@ FontText WriteU8g2Font(const GlyphFont& font, const std::string& name, const std
     const int bbW = boxRight - boxLeft, bbH = boxTop - boxBottom;
     if (bbW > 127 || bbH > 127 || boxLeft < -128 || boxBottom < -128 || boxLeft > 127 || boxBottom > 127)
         return Refuse("u8g2: the font's bounding box (" + std::to_string(bbW) + "x" + std::to_string(bbH) +
-                      ") does not fit the header's signed bytes (at most 127); choose a smaller --font-size");
+                      ") does not fit the header's signed bytes (at most 127); " + Smaller(font));
     const int bw = UnsignedWidth(maxW), bh = UnsignedWidth(maxH), bx = SignedWidth(minX, maxX),
               by = SignedWidth(minY, maxY), bd = SignedWidth(minD, maxD);
     // The library reads each field within two bytes: no field may pass 8 bits.
@@ -149,7 +149,7 @@ FontText WriteU8g2Font(const GlyphFont& font, const std::string& name, const std
                                        {"height", bh}})
         if (width > kMaxFieldBits)
             return Refuse(std::string("u8g2: the glyphs' ") + field + " takes " + std::to_string(width) +
-                          " bits, and the library reads at most 8; choose a smaller --font-size");
+                          " bits, and the library reads at most 8; " + Smaller(font));
 
     // The run widths that make the bitmaps smallest.
     std::vector<std::vector<Run>> raw;

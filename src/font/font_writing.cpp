@@ -32,14 +32,18 @@ std::string CBytes(const ByteString& bytes, const std::string& end) {
 
 int Bottom(const Glyph& g) { return g.top - g.bits.height; }
 
-std::string NoticeComment(const GlyphFont& font, const std::string& end) {
+std::string Smaller(const GlyphFont& font) {
+    return font.box == GlyphBox::Cell ? "choose a smaller --font-box" : "choose a smaller --font-size";
+}
+
+std::string NoticeComment(const GlyphFont& font, const std::string& end, const std::string& marker) {
     std::string text;
     for (std::string line : font.notice) {
         // A comment's end or a line-continuing backslash would let the text out.
         for (size_t at; (at = line.find("*/")) != std::string::npos;) line.replace(at, 2, "* /");
         for (size_t at; (at = line.find("??")) != std::string::npos;) line.replace(at, 2, "? ?");  // trigraphs
         while (!line.empty() && line.back() == '\\') line.pop_back();
-        text += "// " + line + end;
+        text += marker + line + end;
     }
     return text;
 }

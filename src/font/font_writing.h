@@ -15,8 +15,11 @@ std::string CharComment(char32_t c);
 // Bytes as C initialiser lines of twelve.
 std::string CBytes(const ByteString& bytes, const std::string& end);
 int Bottom(const Glyph& g);
-// The font's copyright and licence notice as C comment lines ("// ..."),
-// each safe inside either kind of C comment; empty without a notice.
-std::string NoticeComment(const GlyphFont& font, const std::string& end);
+// The advice for glyphs too large for a format: a smaller cell when the
+// cell sets their size, else a smaller size.
+std::string Smaller(const GlyphFont& font);
+// The font's copyright and licence notice as comment lines (C's "// " by
+// default), each safe inside either kind of C comment; empty without a notice.
+std::string NoticeComment(const GlyphFont& font, const std::string& end, const std::string& marker = "// ");
 
 }  // namespace bitloom

@@ -78,7 +78,9 @@ while read -r name path size mono; do
   fi
 done <<LIST
 dejavu_mono /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf 16 mono
+dejavu_mono11 /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf 11 mono
 liberation_sans /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf 16 proportional
+liberation_sans24 /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf 24 proportional
 misc_fixed /usr/share/fonts/X11/misc/6x13.pcf.gz native mono
 LIST
 exit $fail

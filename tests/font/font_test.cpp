@@ -506,6 +506,14 @@ TEST(FontFormats, ConsumersLimits) {
     ASSERT_TRUE(psf.has_value());
     EXPECT_EQ(static_cast<unsigned char>((*psf)[16]) | static_cast<unsigned char>((*psf)[17]) << 8, 512);
 
+    // Where the cell sets the glyphs' size, the advice is a smaller cell.
+    o.pixelSize = 16;
+    o.chars = ascii;
+    o.box = GlyphBox::Cell, o.cellWidth = 200, o.cellHeight = 20;
+    const FontText wideCells = WriteU8g2Font((*RenderFont(mono, o)).font, "f", "\n");
+    ASSERT_FALSE(wideCells.has_value());
+    EXPECT_NE(wideCells.error().message.find("choose a smaller --font-box"), std::string::npos) << wideCells.error().message;
+
     // u8g2: a 100 x 100 cell once made the run search take 9-bit fields.
     o.pixelSize = 16;
     o.chars = ascii;
@@ -606,7 +614,73 @@ TEST(FontFormats, BdfCarriesTheSourcesMetadata) {
         for (const std::string& a : c.absent) EXPECT_EQ(bdf->find(a), std::string::npos) << c.path << ": " << a;
         // Every C format carries the notice too.
         const FontText gfx = WriteGfxFont(rendered->font, "f", "\n");
-        if (!rendered->font.notice.empty() && gfx.has_value())
+        if (!rendered->font.notice.empty() && gfx.has_value()) {
             EXPECT_NE(gfx->find("// " + rendered->font.notice.front()), std::string::npos) << c.path;
+        }
+    }
+}
+
+// What font users ask of a character set: a character placed at a code an
+// 8-bit library prints, ranges with holes, and every glyph the font has.
+TEST(RenderFont, RemapLeaveOutAndEveryGlyph) {
+    CharSet set;
+    CharRemap remap;
+    ASSERT_EQ(AddCharSpec("32-126,!0x61-0x7A", set, &remap), "");
+    ASSERT_EQ(AddCharSpec("0x80=U+20AC,0x81=U+20AC,!0x81", set, &remap), "");
+    EXPECT_EQ(set.size(), 95u - 26u + 1u);
+    EXPECT_FALSE(set.count('a'));
+    EXPECT_EQ(remap, (CharRemap{{0x80, 0x20AC}}));
+    EXPECT_NE(AddCharSpec("0x80=U+20AC", set), "");  // nowhere to note it
+    EXPECT_NE(AddCharSpec("0x80=", set, &remap), "");
+    EXPECT_NE(AddCharSpec("!0x80=U+20AC", set, &remap), "");
+
+    FontOptions o = Chars({'A'});
+    ASSERT_EQ(AddCharSpec("0x80=U+0100,0x81=U+0101", o.chars, &o.remap), "");
+    auto rendered = RenderFont(kTinyBdf, o);
+    ASSERT_TRUE(rendered.has_value());
+    EXPECT_EQ(rendered->missing, std::vector<char32_t>{0x101});  // named by the character the font lacks
+    const Glyph* placed = Find(rendered->font, 0x80);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(Rows(placed->bits), "###/");
+    EXPECT_EQ(placed->top, -1);
+    EXPECT_EQ(Find(rendered->font, 0x100), nullptr);
+
+    FontOptions all = Chars({});
+    all.allChars = true;
+    rendered = RenderFont(kTinyBdf, all);
+    ASSERT_TRUE(rendered.has_value());
+    std::vector<char32_t> codes;
+    for (const Glyph& g : rendered->font.glyphs) codes.push_back(g.code);
+    EXPECT_EQ(codes, (std::vector<char32_t>{'!', 'A', 0x100}));
+    // Through a font's own character set: its characters, not its byte codes.
+    all.pixelSize = 0;
+    rendered = RenderFont(ReadFile("/usr/share/fonts/X11/misc/6x13-ISO8859-15.pcf.gz"), all);
+    ASSERT_TRUE(rendered.has_value());
+    EXPECT_NE(Find(rendered->font, 0x20AC), nullptr);
+    EXPECT_EQ(Find(rendered->font, 0xA4), nullptr);
+}
+
+// A collection's faces are each reachable, and one it lacks is named with the count it has.
+TEST(RenderFont, FaceOfACollection) {
+    const std::string ttc = ReadFile("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+    ASSERT_FALSE(ttc.empty());
+    struct Case {
+        int face;
+        std::string family, error;
+    };
+    for (const Case& c : {Case{0, "WenQuanYi Micro Hei", ""}, Case{1, "WenQuanYi Micro Hei Mono", ""},
+                          Case{2, "", "--font-face 2: the file holds 2 faces (0 to 1)"}}) {
+        FontOptions o = Chars({'A', 0x4E2D}, 16);
+        o.faceIndex = c.face;
+        auto rendered = RenderFont(ttc, o);
+        if (c.error.empty()) {
+            ASSERT_TRUE(rendered.has_value()) << c.face;
+            EXPECT_EQ(rendered->font.family, c.family);
+            EXPECT_EQ(rendered->font.glyphs.size(), 2u);
+        } else {
+            ASSERT_FALSE(rendered.has_value());
+            EXPECT_EQ(rendered.error().message, c.error);
+            EXPECT_TRUE(rendered.error().usage);
+        }
     }
 }
