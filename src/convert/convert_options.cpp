@@ -447,7 +447,7 @@ std::string CheckFontRules(OptionState& state) {
     if (state.options.framesGiven) return "--frames: reads pictures, not fonts";
     if (state.options.reverse) return "--reverse: reads pictures back, not fonts";
     if (font.format == FontFormat::GlyphTables && state.options.Format() == TextFormat::Xbm)
-        return "--format: xbm holds one picture; a font takes listing, c or binary";
+        return "--format: xbm holds one picture; a font takes listing, c, binary or micropython (a font module)";
     if (!font.boxGiven)
         font.options.box = font.format == FontFormat::Psf2 || font.format == FontFormat::GlyphTables
                                ? GlyphBox::Monospace

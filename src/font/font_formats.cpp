@@ -21,6 +21,7 @@ FontText WriteFont(const GlyphFont& font, FontFormat format, const ResolvedOptio
         case FontFormat::Psf2: return WritePsf2(font);
         case FontFormat::GlyphTables: break;
     }
+    if (options.layout.format == TextFormat::MicroPython) return WriteMicroPythonFont(font, name, lineEnd);
     return WriteGlyphTables(font, options, name);
 }
 

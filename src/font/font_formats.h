@@ -66,7 +66,14 @@ FontText WritePsf2(const GlyphFont& font);
 // first). Binary: the glyphs' data alone.
 FontText WriteGlyphTables(const GlyphFont& font, const ResolvedOptions& options, const std::string& name);
 
-// The font in one of the formats (the glyph tables through options' layout).
+// A MicroPython module NAME.py with writer.py's font interface: height(),
+// baseline(), max_width(), hmap(), reverse(), monospaced(), min_ch(),
+// max_ch() and get_ch(ch) -> (bitmap, height, width), each bitmap the line's
+// height by the advance, rows of whole bytes, most significant bit first.
+FontText WriteMicroPythonFont(const GlyphFont& font, const std::string& name, const std::string& lineEnd);
+
+// The font in one of the formats (the glyph tables through options' layout;
+// the picture format micropython writes the MicroPython module).
 FontText WriteFont(const GlyphFont& font, FontFormat format, const ResolvedOptions& options, const std::string& name);
 
 }  // namespace bitloom

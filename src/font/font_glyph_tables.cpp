@@ -14,7 +14,7 @@ namespace bitloom {
 
 FontText WriteGlyphTables(const GlyphFont& font, const ResolvedOptions& options, const std::string& name) {
     if (options.layout.format == TextFormat::Xbm || options.layout.format == TextFormat::MicroPython)
-        return Refuse("--format: xbm and micropython hold one picture; a font takes listing, c or binary");
+        return Refuse("--format: xbm holds one picture; a font takes listing, c, binary or micropython (a font module)");
     if (font.glyphs.empty()) return Refuse("no glyphs to write");
     const std::string end(options.layout.LineEndText());
     const ResolvedOptions& base = options;

@@ -2,7 +2,7 @@
 # The font outputs given to what consumes them: GFXfont and u8g2 fonts
 # compiled by gcc into walkers written from each format's documentation, BDF
 # read back by FreeType and turned into PCF by bdftopcf, PSF2 read by an
-# independent reader. Each must draw exactly what FreeType renders in 1 bit
+# independent reader, the MicroPython module run by python3. Each must draw exactly what FreeType renders in 1 bit
 # from the source font (font_dump).
 # Usage: consumers.sh BITLOOM_CONVERT FONT_DUMP
 set -euo pipefail
@@ -44,6 +44,11 @@ while read -r name path size mono; do
 
   if [ "$mono" = mono ]; then
     "$dump" "$path" "$size" --cell > ref_cell.txt
+    # A MicroPython font module drawn through get_ch into a framebuf stand-in.
+    "$bin" --font "$path" --font-size "$size" "${chars[@]}" --format micropython --label "$name" -o module.py 2> /dev/null
+    python3 "$here/walk_micropython.py" module.py ref_cell.txt --cell > mp.txt
+    check "$name micropython module" ref_cell.txt mp.txt
+
     "$bin" --font "$path" --font-size "$size" "${chars[@]}" --format psf2 -o font.psf 2> /dev/null
     python3 "$here/read_psf2.py" font.psf > psf.txt
     check "$name psf2" ref_cell.txt psf.txt
