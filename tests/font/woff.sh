@@ -20,11 +20,13 @@ font.flavor = "woff"
 font.save(sys.argv[2])
 PY
   head -c 4 font.woff | grep -q wOFF || { echo "FAIL $path: fontTools wrote no WOFF"; fail=1; continue; }
-  for options in "--format bdf" "--format gfxfont --font-box proportional" "--font-size 12 --font-box 8x16 --hinting grey --dither atkinson"; do
+  # GFXfont takes byte codes only: Latin-1 there, Latin Extended-A too elsewhere.
+  for options in "--format bdf --chars 0xA0-0x17F" "--format gfxfont --font-box proportional --chars 0xA0-0xFF" \
+                 "--font-size 12 --font-box 8x16 --hinting grey --dither atkinson --chars 0xA0-0x17F"; do
     # shellcheck disable=SC2086
-    "$bin" --font "$path" $options --chars 32-126 --chars 0xA0-0x17F --label wf -o ttf.out 2> ttf.err
+    "$bin" --font "$path" $options --chars 32-126 --label wf -o ttf.out 2> ttf.err
     # shellcheck disable=SC2086
-    "$bin" --font font.woff $options --chars 32-126 --chars 0xA0-0x17F --label wf -o woff.out 2> woff.err
+    "$bin" --font font.woff $options --chars 32-126 --label wf -o woff.out 2> woff.err
     if [ -s ttf.out ] && cmp -s ttf.out woff.out; then
       echo "ok   $(basename "$path") as WOFF: $options ($(wc -c < woff.out) bytes)"
     else

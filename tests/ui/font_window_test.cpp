@@ -132,8 +132,8 @@ void FontWindowTest::outputIsTheConvertersByteForByte_data() {
         h.font->cboFontFile->setEditText(kLiberation);
         h.font->spnSize->setValue(12);
         h.font->cboBuild->setCurrentIndex(0);
-        h.font->txtChars->setText("0x41-0x5A,0x30-0x39");
-        h.font->txtCharText->setText("äöü€ 'q\"");
+        h.font->txtChars->setText("0x41-0x5A,0x30-0x39,0x80=U+20AC");  // the euro sign at a byte code
+        h.font->txtCharText->setText("äöü 'q\"");
         h.font->cboOutput->setCurrentIndex(1);
         h.font->txtName->setText("Liberation12");
     });
