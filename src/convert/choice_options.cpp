@@ -119,7 +119,7 @@ void SetChoiceOptions(OptionState& state, const TargetChoice& choice, const Outp
         layout.rotation = l.rotation;
         state.Give("--rotate");
     }
-    if (l.flip != Flip::None) {
+    if (l.flip != (preset ? entry.layout.flip : Flip::None)) {
         layout.flip = l.flip;
         state.Give("--flip");
     }

@@ -47,6 +47,7 @@ std::vector<std::string> PresetArgs(const TargetEntry& entry) {
     if (l.byteOrder != ByteOrder::Horizontal || (l.bitOrder == BitOrder::LsbFirst && !l.Cells()))
         args.insert(args.end(), {"--byte-order", ByteOrderWords()[static_cast<size_t>(l.byteOrder)]});
     if (l.bitOrder == BitOrder::LsbFirst) args.insert(args.end(), {"--bit-order", "lsb"});
+    if (l.flip != Flip::None) args.insert(args.end(), {"--flip", FlipWords()[static_cast<size_t>(l.flip)]});
     if (l.align > 1) args.insert(args.end(), {"--align", std::to_string(l.align)});
     if (l.sizeHeader) args.insert(args.end(), {"--size-header", ""});
     if (l.mask) args.insert(args.end(), {"--mask", ""});

@@ -114,6 +114,52 @@ const std::vector<TargetEntry>& Targets() {
                      Layout(P::Horizontal, B::MsbFirst, 24, 21, 64), true, -1, -1, false,
                      "\tlda #<($n/64)\n\tsta $07F8", PlaneMode::None,
                      "Commodore 64 hardware sprites, 64 bytes each", "\t.byte\t", "", ""});
+        // NES pattern tables: each 8 x 8 tile as plane 0's eight rows, then plane 1's.
+        t.push_back({"nes-chr", 11, "NES / Famicom CHR tiles (four greys)", "Consoles",
+                     "8 x 8 tiles in four greys: the tile's eight bytes of low bits, then its eight of high bits",
+                     Layout(P::Horizontal, B::MsbFirst, 8, 8), true, -1, -1, false,
+                     "PPU.vram.address = 0x00;\nPPU.vram.address = 0x00;\nfor (i = 0; i < $c * 16; ++i) PPU.vram.data = $n[i];",
+                     PlaneMode::Grey4, "NES / Famicom CHR 8 x 8 tiles, four greys (plane 0, then plane 1)", "\t.byte\t",
+                     "", ""});
+        t.push_back({"nes-chr-1bpp", 12, "NES / Famicom CHR tiles (one colour)", "Consoles",
+                     "8 x 8 tiles: the tile's eight bytes, leftmost pixel in bit 7, then eight zero bytes of plane 1",
+                     Layout(P::Horizontal, B::MsbFirst, 8, 8, 16), true, -1, -1, false,
+                     "PPU.vram.address = 0x00;\nPPU.vram.address = 0x00;\nfor (i = 0; i < $c * 16; ++i) PPU.vram.data = $n[i];",
+                     PlaneMode::None, "NES / Famicom CHR 8 x 8 tiles, one colour (plane 1 zero)", "\t.byte\t", "", ""});
+        // MSX sprite patterns: a 16 x 16 sprite is its quadrants top-left,
+        // bottom-left, top-right, bottom-right, which are 8-pixel strips down.
+        t.push_back({"msx-sprite", 13, "MSX sprites 16 x 16", "Computers",
+                     "16 x 16 sprites as four 8 x 8 quadrants: top left, bottom left, top right, bottom right",
+                     Layout(P::Vertical, B::MsbFirst, 16, 16), true, -1, -1, false,
+                     "\tld hl,$n\n\tld de,0x3800\n\tld bc,$b\n\tcall 0x005c", PlaneMode::None,
+                     "MSX 16 x 16 sprite patterns (quadrants down, then across)", "\tdefb\t", "%s: equ %d", ""});
+        t.push_back({"msx-sprite8", 14, "MSX sprites 8 x 8", "Computers",
+                     "8 x 8 sprite patterns, a byte a row, leftmost pixel in bit 7",
+                     Layout(P::Horizontal, B::MsbFirst, 8, 8), true, -1, -1, false,
+                     "\tld hl,$n\n\tld de,0x3800\n\tld bc,$b\n\tcall 0x005c", PlaneMode::None,
+                     "MSX 8 x 8 sprite patterns", "\tdefb\t", "%s: equ %d", ""});
+        {
+            // The kernel counts its line down to 0, so the bottom row comes first.
+            LayoutOptions upsideDown = Layout(P::Vertical, B::MsbFirst);
+            upsideDown.flip = Flip::Vertical;
+            TargetEntry player{"atari2600", 15, "Atari 2600 player graphics", "Consoles",
+                               "A byte a row, leftmost pixel in bit 7, bottom row first; wider sprites are 8-pixel strips",
+                               upsideDown, true, -1, -1, false,
+                               "\tldy #$h-1\n$n_draw\tsta WSYNC\n\tlda $n,y\n\tsta GRP0\n\tdey\n\tbpl $n_draw",
+                               PlaneMode::None, "Atari 2600 player graphics (bottom row first), dasm text", "\t.byte\t",
+                               "%s = %d", ""};
+            player.rowsBottomUp = true;
+            t.push_back(player);
+        }
+        // The screen's next pixel line: down one in the third's character
+        // row (d + 1), else the next character row, else the next third.
+        t.push_back({"zx-sprite", 16, "ZX Spectrum sprite rows", "Computers",
+                     "Rows of 8 pixels to a byte, leftmost in bit 7, top row first",
+                     Layout(P::Horizontal, B::MsbFirst), true, -1, -1, false,
+                     "\tld hl,$n\n\tld de,0x4000\n\tld b,$h\n$n_row:\tpush bc\n\tpush de\n\tld bc,$p/8\n\tldir\n\tpop de\n"
+                     "\tinc d\n\tld a,d\n\tand 7\n\tjr nz,$n_next\n\tld a,e\n\tadd a,32\n\tld e,a\n\tjr c,$n_next\n"
+                     "\tld a,d\n\tsub 8\n\tld d,a\n$n_next:\tpop bc\n\tdjnz $n_row",
+                     PlaneMode::None, "ZX Spectrum sprite rows, z80asm text", "\tdefb\t", "%s: equ %d", ""});
         return t;
     }();
     return targets;
@@ -475,7 +521,7 @@ namespace {
 class LayoutReader {
 public:
     LayoutReader(const ByteString& data, int width, int height, const TargetEntry& target)
-        : data_(data), l_(target.layout) {
+        : data_(data), l_(target.layout), height_(height), bottomUp_(target.rowsBottomUp) {
         cw_ = l_.Cells() ? l_.cellWidth : width;
         ch_ = l_.Cells() ? l_.cellHeight : height;
         valid_ = width > 0 && height > 0 && width % cw_ == 0 && height % ch_ == 0;
@@ -503,6 +549,7 @@ public:
     // The bit of part 0 (the sprite, or the low or black plane), part 1 (the
     // other plane) and, after the planes, the mask.
     uint8_t Bit(int x, int y, size_t part) const {
+        if (bottomUp_) y = height_ - 1 - y;
         const int cx = x % cw_, cy = y % ch_;
         const size_t cell =
             (static_cast<size_t>(y / ch_) * static_cast<size_t>(columns_) + static_cast<size_t>(x / cw_)) * copies_;
@@ -529,6 +576,8 @@ public:
 private:
     const ByteString& data_;
     const LayoutOptions& l_;
+    int height_ = 0;
+    bool bottomUp_ = false;
     int cw_ = 1, ch_ = 1, columns_ = 1;
     bool valid_ = false, byRow_ = false, maskApart_ = false;
     size_t packed_ = 0, row_ = 1, stride_ = 0, maskStride_ = 0, header_ = 0, cellCount_ = 0, rowBytes_ = 1;

@@ -41,6 +41,7 @@ struct TargetEntry {
     std::string listingPrefix{};
     std::string listingEquate{};
     std::string cAttribute{};
+    bool rowsBottomUp = false;  // its code draws the last row stored at the top (the layout stores them upside down)
 };
 
 // Every target in list order; the first is the window's own layout.

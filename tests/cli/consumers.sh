@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The converter's output given to the programs that consume it: assemblers
-# (ca65, 64tass, nasm, GNU as for the Z80) with labels and equates, C
+# (ca65, 64tass, nasm, GNU as for the Z80, dasm, z80asm) with labels and equates, C
 # compilers (gcc, avr-gcc with PROGMEM, sdcc for the Z80), ImageMagick for
 # the X BitMap and python3 for MicroPython; every preset's default text.
 # Where a tool can write the bytes it made, they must be the --format binary
@@ -142,6 +142,35 @@ fi
 # epaper: C for the panel libraries (gcc).
 "$bin" --target epaper --format c --label hero hero.png > epaper.c
 if gcc -std=c99 -Wall -Wextra -Werror -c -o epaper.o epaper.c; then pass "epaper: gcc compiles its C"; else fail "epaper: gcc compiles its C"; fi
+# nes-chr, nes-chr-1bpp: ca65 assembles the listing to the bytes an .incbin takes; cc65 compiles the C for the NES.
+for t in nes-chr nes-chr-1bpp; do
+  "$bin" --target $t --label tiles --size 24x16 hero.png > $t.s
+  if ca65 -o $t.o $t.s && ld65 -C flat.cfg -o $t.bin $t.o; then
+    same_bytes "$t: ca65 assembles its listing, same bytes" $t.bin --target $t --size 24x16
+  else
+    fail "$t: ca65 assembles its listing"
+  fi
+  "$bin" --target $t --format c --label tiles --size 24x16 hero.png > $t.c
+  if cl65 -t nes -c -o $t.c.o $t.c >cc65.log 2>&1; then pass "$t: cc65 compiles its C for the NES"; else fail "$t: cc65 compiles its C"; cat cc65.log; fi
+done
+# atari2600: dasm assembles its default text (label, equates, .byte) to the same bytes.
+"$bin" --target atari2600 --label player --size 13x11 hero.png > atari.s
+{ printf '\tprocessor 6502\n\torg $f000\n'; cat atari.s; } > atari_rom.s
+if dasm atari_rom.s -f3 -oatari.bin >dasm.log 2>&1; then
+  same_bytes "atari2600: dasm assembles its listing, same bytes" atari.bin --target atari2600 --size 13x11
+else
+  fail "atari2600: dasm assembles its listing"; cat dasm.log
+fi
+# zx-sprite, msx-sprite, msx-sprite8: z80asm assembles the default text (defb, equ) to the same bytes.
+for t in zx-sprite:13x11 msx-sprite:32x16 msx-sprite8:24x16; do
+  name=${t%%:*} size=${t##*:}
+  "$bin" --target $name --label sprite --size $size hero.png > $name.z80
+  if z80asm -o $name.bin $name.z80 >z80asm.log 2>&1; then
+    same_bytes "$name: z80asm assembles its listing, same bytes" $name.bin --target $name --size $size
+  else
+    fail "$name: z80asm assembles its listing"; cat z80asm.log
+  fi
+done
 
 # Names: files named after C keywords, types, registers and C's reserved
 # starts are mangled, so every consumer takes the labels of several inputs.
