@@ -161,6 +161,10 @@ void SetChoiceOptions(OptionState& state, const TargetChoice& choice, const Outp
         layout.format = l.format;
         state.Give("--format");
     }
+    if (l.format == TextFormat::C && l.cImage != (preset ? entry.layout.cImage : CImage::None)) {
+        layout.cImage = l.cImage;
+        state.Give("--c-image");
+    }
     if (l.format == TextFormat::C && l.cAttribute != implied.cAttribute) {
         layout.cAttribute = l.cAttribute;
         state.Give("--c-attribute");

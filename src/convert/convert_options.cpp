@@ -47,6 +47,8 @@ std::vector<std::string> PresetArgs(const TargetEntry& entry) {
     if (l.byteOrder != ByteOrder::Horizontal || (l.bitOrder == BitOrder::LsbFirst && !l.Cells()))
         args.insert(args.end(), {"--byte-order", ByteOrderWords()[static_cast<size_t>(l.byteOrder)]});
     if (l.bitOrder == BitOrder::LsbFirst) args.insert(args.end(), {"--bit-order", "lsb"});
+    if (l.format == TextFormat::C) args.insert(args.end(), {"--format", "c"});
+    if (l.cImage != CImage::None) args.insert(args.end(), {"--c-image", CImageWords()[static_cast<size_t>(l.cImage)]});
     if (l.flip != Flip::None) args.insert(args.end(), {"--flip", FlipWords()[static_cast<size_t>(l.flip)]});
     if (l.align > 1) args.insert(args.end(), {"--align", std::to_string(l.align)});
     if (l.sizeHeader) args.insert(args.end(), {"--size-header", ""});
@@ -306,6 +308,12 @@ const std::vector<OptionSpec>& Specs() {
              s.options.resolved.layout.cAttribute = v;
              return {};
          }},
+        {"c-image", 0, "WHAT", CImageWords(),
+         "an image descriptor after each C array: LVGL 8's\nlv_img_dsc_t (ALPHA_1BIT) or LVGL 9's\nlv_image_dsc_t (A1), NAME_dsc (none)",
+         [](OptionState& s, const std::string&, int c) {
+             s.options.resolved.layout.cImage = static_cast<CImage>(c);
+             return std::string();
+         }},
         {"c-static", 0, nullptr, {}, "C arrays and tables are static (one copy per\nsource file that includes the header)",
          SetsFlag(&LayoutOptions::cStatic)},
         {"line-end", 0, "END", LineEndWords(), "(crlf)",
@@ -499,6 +507,8 @@ std::string CheckRules(OptionState& state) {
         return std::string();
     };
     const auto set = [&](const char* name) { return given(name) || state.preset.count(name) > 0; };
+    if (layout.cImage != CImage::None && layout.format != TextFormat::C)
+        return "--c-image: needs --format c" + fromPreset("--c-image");
     if (layout.format == TextFormat::Xbm) {
         const std::string refused = "--format: 'xbm' takes ";
         if (layout.Cells()) return refused + "no --cell" + fromPreset("--cell");

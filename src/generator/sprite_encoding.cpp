@@ -33,6 +33,10 @@ Result<CellShape> ShapeOf(int spriteWidth, int spriteHeight, const ResolvedOptio
                " sprite into whole cells (its width and height must be multiples of the cell's)"};
     shape.count = (shape.transformedWidth / shape.width) * (shape.transformedHeight / shape.height);
     const int copyWidth = shape.width + std::max(options.layout.preshift, 1) - 1;
+    if (options.layout.byteOrder == ByteOrder::ZxScreen && (copyWidth > kZxScreenWidth || shape.height > kZxScreenHeight))
+        return Error{"--byte-order zx-screen: the screen is 256 x 192; the " +
+                     std::string(options.layout.Cells() || copyWidth != shape.width ? "cell" : "sprite") + " is " +
+                     Dimensions(copyWidth, shape.height)};
     if (options.layout.sizeHeader && (copyWidth > 255 || shape.height > 255))
         return Error{"--size-header: '" + Dimensions(copyWidth, shape.height) + "'" +
                      (copyWidth != shape.width ? " (the width of each shifted copy)" : "") +

@@ -41,6 +41,11 @@ void SelectNotation(Notation n, OutputOptions& main) {
     }
 }
 
+// The main window's "Byte Order:" entry for a packing: horizontal 0, vertical 1, else none (-1).
+int MainWindowByteOrder(ByteOrder order) {
+    return order == ByteOrder::Horizontal ? 0 : order == ByteOrder::Vertical ? 1 : -1;
+}
+
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
@@ -80,6 +85,22 @@ const std::vector<TargetEntry>& Targets() {
                      Layout(P::Horizontal, B::MsbFirst), true, 1, 1, true,
                      "display.drawImage($n, $n + $b, x, y, $p, $h, false, false, $g);", PlaneMode::BlackRed,
                      "three-colour e-paper: black plane, red plane, 0 is ink", "", "", ""});
+        for (const CImage form : {CImage::Lvgl8Alpha, CImage::Lvgl9A1}) {
+            LayoutOptions image = Layout(P::Horizontal, B::MsbFirst);
+            image.format = TextFormat::C;
+            image.cImage = form;
+            const bool v8 = form == CImage::Lvgl8Alpha;
+            t.push_back({v8 ? "lvgl8" : "lvgl9", v8 ? 17 : 18,
+                         v8 ? "LVGL 8 image (lv_img_dsc_t, ALPHA_1BIT)" : "LVGL 9 image (lv_image_dsc_t, A1)", "Displays",
+                         "C: the rows of 8 pixels to a byte, leftmost in bit 7 (1 drawn), then the image's descriptor",
+                         image, true, -1, -1, false,
+                         v8 ? "lv_obj_t * img = lv_img_create(lv_scr_act());\nlv_img_set_src(img, &$n_dsc);"
+                            : "lv_obj_t * img = lv_image_create(lv_screen_active());\nlv_image_set_src(img, &$n_dsc);",
+                         PlaneMode::None,
+                         v8 ? "LVGL 8 images: C array and lv_img_dsc_t (LV_IMG_CF_ALPHA_1BIT)"
+                            : "LVGL 9 images: C array and lv_image_dsc_t (LV_COLOR_FORMAT_A1)",
+                         "", "", ""});
+        }
         t.push_back({"arduboy", 2, "Arduboy sprites", "Consoles",
                      "Width and height, then columns of 8 pixels to a byte, bit 0 on top, in pages of 8 rows",
                      Layout(P::Page, B::LsbFirst, 0, 0, 1, true), true, -1, -1, false,
@@ -126,18 +147,6 @@ const std::vector<TargetEntry>& Targets() {
                      Layout(P::Horizontal, B::MsbFirst, 8, 8, 16), true, -1, -1, false,
                      "PPU.vram.address = 0x00;\nPPU.vram.address = 0x00;\nfor (i = 0; i < $c * 16; ++i) PPU.vram.data = $n[i];",
                      PlaneMode::None, "NES / Famicom CHR 8 x 8 tiles, one colour (plane 1 zero)", "\t.byte\t", "", ""});
-        // MSX sprite patterns: a 16 x 16 sprite is its quadrants top-left,
-        // bottom-left, top-right, bottom-right, which are 8-pixel strips down.
-        t.push_back({"msx-sprite", 13, "MSX sprites 16 x 16", "Computers",
-                     "16 x 16 sprites as four 8 x 8 quadrants: top left, bottom left, top right, bottom right",
-                     Layout(P::Vertical, B::MsbFirst, 16, 16), true, -1, -1, false,
-                     "\tld hl,$n\n\tld de,0x3800\n\tld bc,$b\n\tcall 0x005c", PlaneMode::None,
-                     "MSX 16 x 16 sprite patterns (quadrants down, then across)", "\tdefb\t", "%s: equ %d", ""});
-        t.push_back({"msx-sprite8", 14, "MSX sprites 8 x 8", "Computers",
-                     "8 x 8 sprite patterns, a byte a row, leftmost pixel in bit 7",
-                     Layout(P::Horizontal, B::MsbFirst, 8, 8), true, -1, -1, false,
-                     "\tld hl,$n\n\tld de,0x3800\n\tld bc,$b\n\tcall 0x005c", PlaneMode::None,
-                     "MSX 8 x 8 sprite patterns", "\tdefb\t", "%s: equ %d", ""});
         {
             // The kernel counts its line down to 0, so the bottom row comes first.
             LayoutOptions upsideDown = Layout(P::Vertical, B::MsbFirst);
@@ -151,6 +160,29 @@ const std::vector<TargetEntry>& Targets() {
             player.rowsBottomUp = true;
             t.push_back(player);
         }
+        // MSX sprite patterns: a 16 x 16 sprite is its quadrants top-left,
+        // bottom-left, top-right, bottom-right, which are 8-pixel strips down.
+        t.push_back({"msx-sprite", 13, "MSX sprites 16 x 16", "Computers",
+                     "16 x 16 sprites as four 8 x 8 quadrants: top left, bottom left, top right, bottom right",
+                     Layout(P::Vertical, B::MsbFirst, 16, 16), true, -1, -1, false,
+                     "\tld hl,$n\n\tld de,0x3800\n\tld bc,$b\n\tcall 0x005c", PlaneMode::None,
+                     "MSX 16 x 16 sprite patterns (quadrants down, then across)", "\tdefb\t", "%s: equ %d", ""});
+        t.push_back({"msx-sprite8", 14, "MSX sprites 8 x 8", "Computers",
+                     "8 x 8 sprite patterns, a byte a row, leftmost pixel in bit 7",
+                     Layout(P::Horizontal, B::MsbFirst, 8, 8), true, -1, -1, false,
+                     "\tld hl,$n\n\tld de,0x3800\n\tld bc,$b\n\tcall 0x005c", PlaneMode::None,
+                     "MSX 8 x 8 sprite patterns", "\tdefb\t", "%s: equ %d", ""});
+        // Hi-res page 1 at $2000: line y at (y & 7) * $400 + (y >> 3 & 7) * $80 + (y >> 6) * $28.
+        t.push_back({"apple2-hires", 19, "Apple II hi-res", "Computers",
+                     "Rows of 7 pixels to a byte, leftmost in bit 0; bit 7, the palette bit, is 0",
+                     Layout(P::AppleHires, B::LsbFirst), true, -1, -1, false,
+                     "for (y = 0; y < $h; ++y)\n    memcpy((unsigned char *)0x2000 + (y & 7) * 0x400 + (y >> 3 & 7) * 0x80 + (y >> 6) * 0x28, $n + y * $r, $r);",
+                     PlaneMode::None, "Apple II hi-res rows, 7 pixels a byte (bit 7 clear), ca65 text", "\t.byte\t", "", ""});
+        t.push_back({"zx-screen", 20, "ZX Spectrum screen (SCREEN$)", "Computers",
+                     "The 6912 bytes of the screen: 6144 of pixels in thirds, line by line within the character rows, then 768 attributes",
+                     Layout(P::ZxScreen, B::MsbFirst), true, -1, -1, false,
+                     "\tld hl,$n\n\tld de,0x4000\n\tld bc,6912\n\tldir", PlaneMode::None,
+                     "ZX Spectrum screen memory (SCREEN$, 6912 bytes), z80asm text", "\tdefb\t", "%s: equ %d", ""});
         // The screen's next pixel line: down one in the third's character
         // row (d + 1), else the next character row, else the next third.
         t.push_back({"zx-sprite", 16, "ZX Spectrum sprite rows", "Computers",
@@ -190,7 +222,7 @@ TargetChoice ChooseTarget(int index, OutputOptions& main, const TargetChoice* pr
     choice.layout = entry.layout;
     choice.planes = entry.planes;
     if (entry.namesByteOrder)
-        main.byteOrder = entry.layout.byteOrder == ByteOrder::Page ? -1 : entry.layout.byteOrder == ByteOrder::Vertical;
+        main.byteOrder = MainWindowByteOrder(entry.layout.byteOrder);
     else if (main.byteOrder == 1)
         choice.layout.byteOrder = ByteOrder::Vertical;
     else
@@ -273,6 +305,7 @@ StoredChoice StoreChoice(const TargetChoice& choice) {
     stored["equate"] = l.equate;
     stored["format"] = l.format == TextFormat::C ? "c" : l.format == TextFormat::Xbm ? "xbm" : "listing";
     stored["cAttribute"] = l.cAttribute;
+    stored["cImage"] = CImageWords()[static_cast<size_t>(l.cImage)];
     stored["lineEnd"] = LineEndWords()[static_cast<size_t>(l.lineEnd)];
     stored["threshold"] = std::to_string(choice.bits.threshold);
     stored["dither"] = DitherWords()[static_cast<size_t>(choice.bits.dither)];
@@ -329,6 +362,7 @@ TargetChoice RestoreChoice(const StoredChoice& stored) {
     if (auto v = word("format", {"listing", "c", "xbm"})) l.format = *v == 1 ? TextFormat::C : *v == 2 ? TextFormat::Xbm : TextFormat::Listing;
     if (const std::string* attribute = value("cAttribute"); attribute && IsUsableCAttribute(*attribute))
         l.cAttribute = *attribute;
+    if (auto v = word("cImage", CImageWords())) l.cImage = static_cast<CImage>(*v);
     if (auto v = word("lineEnd", LineEndWords())) l.lineEnd = static_cast<LineEnd>(*v);
     if (const std::string* threshold = value("threshold"))
         if (auto v = WholeIn(*threshold, 1, 765)) choice.bits.threshold = *v;
@@ -371,7 +405,7 @@ void FollowMainWindow(TargetChoice& choice, const OutputOptions& main) {
 
 bool ApplyToMainWindow(const TargetChoice& choice, OutputOptions& main) {
     const OutputOptions before = main;
-    main.byteOrder = choice.layout.byteOrder == ByteOrder::Page ? -1 : choice.layout.byteOrder == ByteOrder::Vertical ? 1 : 0;
+    main.byteOrder = MainWindowByteOrder(choice.layout.byteOrder);
     const Notation notation = ResolveNotation(main.radix, main.notation);
     const bool needsHex = choice.layout.format == TextFormat::Xbm && notation != Notation::PrefixHex;
     const bool needsC = choice.layout.format == TextFormat::C && !IsCNotation(notation);
@@ -397,6 +431,7 @@ ResolvedOptions EffectiveTarget(const TargetChoice& choice, const ResolvedOption
     ResolvedOptions target = resolved;
     LayoutOptions& layout = target.layout;
     layout = choice.layout;
+    if (layout.format != TextFormat::C) layout.cImage = CImage::None;  // a descriptor goes with C text only
     if (layout.format == TextFormat::Xbm) {
         layout.byteOrder = ByteOrder::Horizontal;
         layout.bitOrder = BitOrder::LsbFirst;
@@ -447,6 +482,8 @@ std::string SettingsInWords(const TargetChoice& choice, const OutputOptions& mai
         case ByteOrder::Page: words.push_back("pages of 8 rows"); words.push_back(lsb ? "bit 0 on top" : "bit 7 on top"); break;
         case ByteOrder::Vertical: words.push_back("8-pixel strips down"); words.push_back(lsb ? "bit 0 leftmost" : "bit 7 leftmost"); break;
         case ByteOrder::Horizontal: words.push_back("rows of 8 pixels"); words.push_back(lsb ? "bit 0 leftmost" : "bit 7 leftmost"); break;
+        case ByteOrder::AppleHires: words.push_back("rows of 7 pixels, bit 7 clear"); words.push_back(lsb ? "bit 0 leftmost" : "bit 6 leftmost"); break;
+        case ByteOrder::ZxScreen: words.push_back("the ZX Spectrum screen, then its attributes"); words.push_back(lsb ? "bit 0 leftmost" : "bit 7 leftmost"); break;
     }
     if (main.invert != 0) words.push_back("inverted");
     if (main.padding != 0) words.push_back("black padding");
@@ -467,6 +504,8 @@ std::string SettingsInWords(const TargetChoice& choice, const OutputOptions& mai
     if (l.commentArt) words.push_back("rows drawn in comments");
     if (!choice.label.empty()) words.push_back("label " + choice.label);
     if (l.format == TextFormat::C) words.push_back("C array" + (l.cAttribute.empty() ? "" : " " + l.cAttribute));
+    static const char* const kImages[] = {"", "LVGL 8 image descriptor (ALPHA_1BIT)", "LVGL 9 image descriptor (A1)"};
+    if (l.format == TextFormat::C && l.cImage != CImage::None) words.push_back(kImages[static_cast<int>(l.cImage)]);
     if (l.format == TextFormat::Xbm) words.push_back("X BitMap");
     if (l.lineEnd == LineEnd::Lf) words.push_back("LF line ends");
     std::string text;
@@ -509,6 +548,7 @@ std::string DrawingCall(const TargetChoice& choice, const ResolvedOptions& resol
     call = Replace(call, "$p", std::to_string(resolved.size.paddedWidth));
     call = Replace(call, "$c", std::to_string(cells));
     call = Replace(call, "$b", std::to_string(PackedSize(w, h, ByteOrder::Horizontal)));
+    call = Replace(call, "$r", std::to_string(CellRowLength(l.byteOrder, w, h)));
     call = Replace(call, "$g", l.format == TextFormat::C && l.cAttribute == "PROGMEM" ? "true" : "false");
     return call;
 }
@@ -559,6 +599,12 @@ public:
             case ByteOrder::Horizontal: byte = static_cast<size_t>(cy) * rowBytes_ + static_cast<size_t>(cx / 8); bit = cx % 8; break;
             case ByteOrder::Vertical: byte = static_cast<size_t>(cx / 8) * static_cast<size_t>(ch_) + static_cast<size_t>(cy); bit = cx % 8; break;
             case ByteOrder::Page: byte = static_cast<size_t>(cy / 8) * copyWidth_ + static_cast<size_t>(cx); bit = cy % 8; break;
+            case ByteOrder::AppleHires: byte = static_cast<size_t>(cy) * ((copyWidth_ + 6) / 7) + static_cast<size_t>(cx / 7); bit = cx % 7; break;
+            case ByteOrder::ZxScreen:
+                if (cx >= kZxScreenWidth || cy >= kZxScreenHeight) return 0;
+                byte = ZxAddressOf(cx, cy);
+                bit = cx % 8;
+                break;
         }
         size_t at = header_ + cell * stride_;
         const bool isMask = part == planes_;
@@ -569,7 +615,9 @@ public:
         else if (byRow_ && !isMask) at += (byte / row_) * planes_ * row_ + part * row_ + byte % row_;
         else at += part * packed_ + byte;  // whole planes, then (after each cell) the mask
         const uint8_t value = at < data_.size() ? data_[at] : 0;
-        const uint8_t mask = l_.bitOrder == BitOrder::MsbFirst ? static_cast<uint8_t>(0x80 >> bit) : static_cast<uint8_t>(1 << bit);
+        const int place = l_.byteOrder == ByteOrder::AppleHires ? SevenBitOf(bit, l_.bitOrder)
+                          : l_.bitOrder == BitOrder::MsbFirst ? 7 - bit : bit;
+        const uint8_t mask = static_cast<uint8_t>(1 << place);
         return (value & mask) ? 1 : 0;
     }
 

@@ -7,6 +7,7 @@
 # bytes of the same conversion.
 set -euo pipefail
 bin=$1
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -153,6 +154,13 @@ for t in nes-chr nes-chr-1bpp; do
   "$bin" --target $t --format c --label tiles --size 24x16 hero.png > $t.c
   if cl65 -t nes -c -o $t.c.o $t.c >cc65.log 2>&1; then pass "$t: cc65 compiles its C for the NES"; else fail "$t: cc65 compiles its C"; cat cc65.log; fi
 done
+# apple2-hires: ca65 assembles its listing to the same bytes.
+"$bin" --target apple2-hires --label hires --size 20x12 hero.png > apple.s
+if ca65 -o apple.o apple.s && ld65 -C flat.cfg -o apple.bin apple.o; then
+  same_bytes "apple2-hires: ca65 assembles its listing, same bytes" apple.bin --target apple2-hires --size 20x12
+else
+  fail "apple2-hires: ca65 assembles its listing"
+fi
 # atari2600: dasm assembles its default text (label, equates, .byte) to the same bytes.
 "$bin" --target atari2600 --label player --size 13x11 hero.png > atari.s
 { printf '\tprocessor 6502\n\torg $f000\n'; cat atari.s; } > atari_rom.s
@@ -161,8 +169,29 @@ if dasm atari_rom.s -f3 -oatari.bin >dasm.log 2>&1; then
 else
   fail "atari2600: dasm assembles its listing"; cat dasm.log
 fi
+# lvgl8, lvgl9: gcc compiles the C with its descriptor against LVGL's declarations
+# (tests/cli/lvgl, written from its documentation); a walker given only the
+# descriptor draws the picture as Pillow thresholds it.
+lvgl_dir=$here/lvgl
+python3 -c "
+from PIL import Image
+im = Image.open('hero.png').convert('RGB')
+for y in range(im.height):
+    print(''.join('#' if sum(im.getpixel((x, y))) < 383 else '.' for x in range(im.width)))
+" > hero.rows
+for v in 8 9; do
+  mkdir -p lvgl$v && cp "$lvgl_dir/lvgl$v.h" lvgl$v/lvgl.h
+  "$bin" --target lvgl$v --label hero hero.png > lvgl$v/hero.h
+  define=$([ $v = 9 ] && echo -DV9 || true)
+  if gcc -std=c99 -Wall -Wextra -Werror $define -Ilvgl$v -include lvgl$v/hero.h -DIMAGE=hero_dsc \
+       -o walk$v "$lvgl_dir/walk_lvgl.c" && ./walk$v > walk$v.rows && cmp -s walk$v.rows hero.rows; then
+    pass "lvgl$v: gcc compiles the image and its descriptor; the walker draws the picture"
+  else
+    fail "lvgl$v: image descriptor"; head -30 lvgl$v/hero.h; diff walk$v.rows hero.rows | head
+  fi
+done
 # zx-sprite, msx-sprite, msx-sprite8: z80asm assembles the default text (defb, equ) to the same bytes.
-for t in zx-sprite:13x11 msx-sprite:32x16 msx-sprite8:24x16; do
+for t in zx-sprite:13x11 msx-sprite:32x16 msx-sprite8:24x16 zx-screen:20x12; do
   name=${t%%:*} size=${t##*:}
   "$bin" --target $name --label sprite --size $size hero.png > $name.z80
   if z80asm -o $name.bin $name.z80 >z80asm.log 2>&1; then

@@ -64,6 +64,8 @@ TEST(ConvertOptions, ErrorsNameTheOptionAndTheAcceptedValues) {
          "--label: '__x' is reserved in C (it begins with _ and a capital, or __); an assembler or C compiler "
          "refuses it, choose another"},
         {{"--format", "xbm", "--target", "c64-sprite", "a"}, "--format: 'xbm' takes no --cell (--target c64-sprite gives --cell 24x21)"},
+        {{"--c-image", "lvgl9-a1", "a"}, "--c-image: needs --format c"},
+        {{"--target", "lvgl8", "--format", "listing", "a"}, "--c-image: needs --format c (--target lvgl8 gives --c-image lvgl8-alpha1)"},
         {{"--format", "micropython", "--byte-order", "vertical", "a"},
          "--format: 'micropython' takes the layouts framebuf reads: --byte-order horizontal (MONO_HLSB, with "
          "--bit-order lsb MONO_HMSB) or --byte-order page --bit-order lsb (MONO_VLSB)"},
@@ -138,6 +140,8 @@ TEST(ConvertOptions, APresetImpliesItsConsumersText) {
         {{"--target", "gb-1bpp", "--prefix", "<t>.db<t>", "s.pbm"}, "\t.db\t", "DEF %s EQU %d", "", ""},
         {{"--target", "c64-sprite", "s.pbm"}, "\t.byte\t", "%s = %d", "", ""},
         {{"--target", "c64-sprite", "--format", "c", "s.pbm"}, "    ", "%s = %d", "", ""},
+        {{"--target", "atari2600", "s.pbm"}, "\t.byte\t", "%s = %d", "", ""},
+        {{"--target", "zx-sprite", "s.pbm"}, "\tdefb\t", "%s: equ %d", "", ""},
     };
     for (const auto& c : cases) {
         const ParseOutcome parsed = ParseConvertOptions(c.args);

@@ -17,7 +17,7 @@ TEST(TargetTable, FirstIsTheWindowsOwnAndPresetsNameTheConvertersTargets) {
     EXPECT_FALSE(UsesLayoutStages(firstStart));
     for (const char* preset : {"ssd1306", "arduboy", "xbm-bits", "gb-1bpp", "gba-1bpp", "c64-sprite", "epaper",
                                "arduboy-mask", "gb-2bpp", "epaper-3c", "nes-chr", "nes-chr-1bpp", "msx-sprite",
-                               "msx-sprite8", "atari2600", "zx-sprite"})
+                               "msx-sprite8", "atari2600", "zx-sprite", "lvgl8", "lvgl9", "apple2-hires", "zx-screen"})
         EXPECT_TRUE(Targets()[Index(preset)].preset) << preset;
     for (const TargetEntry& entry : Targets()) {
         EXPECT_FALSE(entry.name.empty());
@@ -44,6 +44,9 @@ TEST(TargetTable, SettingsInWords) {
         {"msx-sprite", "cells of 16 x 16, 8-pixel strips down, bit 7 leftmost"},
         {"atari2600", "8-pixel strips down, bit 7 leftmost, upside down"},
         {"zx-sprite", "rows of 8 pixels, bit 7 leftmost"},
+        {"lvgl9", "rows of 8 pixels, bit 7 leftmost, C array, LVGL 9 image descriptor (A1)"},
+        {"apple2-hires", "rows of 7 pixels, bit 7 clear, bit 0 leftmost"},
+        {"zx-screen", "the ZX Spectrum screen, then its attributes, bit 7 leftmost"},
     };
     for (const Case& c : cases) {
         OutputOptions main = Main();
@@ -285,6 +288,7 @@ TEST(TargetThumbnails, OnlyTheChosenLayoutGivesTheSpriteBack) {
                (!x.Cells() || stride(a) == stride(b));
     };
     for (const TargetEntry& chosen : Targets()) {
+        if (chosen.layout.byteOrder == ByteOrder::ZxScreen) continue;  // 256 x 192 at most: its own test below
         OutputOptions main = Main("48", "336");
         const TargetChoice choice = ChooseTarget(TargetIndex(chosen.key), main);
         BitImage composed = sprite;
@@ -413,6 +417,22 @@ int ZxRows(const ByteString& b, int w, int, int x, int y) {
     return BitAt(b, static_cast<size_t>(y) * ((w + 7) / 8) + x / 8, 7 - x % 8);
 }
 
+// Apple II hi-res: (w + 6) / 7 bytes a row, seven pixels each, the leftmost in
+// bit 0; bit 7 picks the palette and must be 0 here.
+int AppleRows(const ByteString& b, int w, int, int x, int y) {
+    const size_t at = static_cast<size_t>(y) * ((w + 6) / 7) + x / 7;
+    return BitAt(b, at, 7) != 0 ? -1 : BitAt(b, at, x % 7);
+}
+// ZX Spectrum screen memory (offsets from 16384): line y's byte x / 8 lies at
+// (y / 64) * 2048 + (y % 8) * 256 + (y / 8 % 8) * 32 + x / 8; 6912 bytes in
+// all, the last 768 the attributes, here all black ink on white paper (56).
+int ZxScreen(const ByteString& b, int, int, int x, int y) {
+    if (b.size() != 6912) return -1;
+    for (size_t i = 6144; i < 6912; ++i)
+        if (b[i] != 56) return -1;
+    return BitAt(b, static_cast<size_t>(y / 64 * 2048 + y % 8 * 256 + y / 8 % 8 * 32 + x / 8), 7 - x % 8);
+}
+
 }  // namespace
 
 TEST(ConsolePresets, BytesAreWhatTheHardwareReads) {
@@ -426,6 +446,12 @@ TEST(ConsolePresets, BytesAreWhatTheHardwareReads) {
         {"atari2600", 7, 5, Atari, false, 5},
         {"zx-sprite", 13, 11, ZxRows, false, 22},
         {"zx-sprite", 21, 3, ZxRows, false, 9},
+        {"lvgl8", 13, 11, ZxRows, false, 22},  // LVGL's 1-bit rows: stride (w + 7) / 8, bit 7 leftmost
+        {"lvgl9", 9, 2, ZxRows, false, 4},
+        {"apple2-hires", 13, 11, AppleRows, false, 22},
+        {"apple2-hires", 20, 3, AppleRows, false, 9},
+        {"zx-screen", 13, 11, ZxScreen, false, 6912},
+        {"zx-screen", 256, 192, ZxScreen, false, 6912},
     };
     std::mt19937 random(37);
     for (const Case& c : cases) {
@@ -456,6 +482,6 @@ TEST(ConsolePresets, BytesAreWhatTheHardwareReads) {
         EXPECT_EQ(wrong, 0) << "pixels the hardware, the thumbnail or its shades draw otherwise";
         // The padding of a row's last byte is paper.
         if (c.w % 8)
-            for (int y = 0; y < c.h; ++y) EXPECT_EQ(c.decode(bytes, (c.w + 7) / 8 * 8, c.h, c.w, y), 0);
+            for (int y = 0; y < c.h; ++y) EXPECT_EQ(c.decode(bytes, c.w, c.h, c.w, y), 0);
     }
 }
