@@ -177,6 +177,13 @@ const std::vector<OptionSpec>& Specs() {
              s.options.resolved.compression = Compression::Rle;
              return std::string();
          }},
+        {"compress", 0, "CODEC", {"gba-lz77", "gba-rle", "lz4"},
+         "compress each cell for its target's decoder: the GBA\nBIOS's LZ77 (0x10) or run-length (0x30) stream, or\nan LZ4 block",
+         [](OptionState& s, const std::string&, int c) {
+             s.options.resolved.compression =
+                 c == 0 ? Compression::GbaLz77 : c == 1 ? Compression::GbaRle : Compression::Lz4;
+             return std::string();
+         }},
         {"radix", 0, "RADIX", CommandLineValues(RadixList()), "radix with its first notation (binary)",
          [](OptionState& s, const std::string&, int c) {
              s.options.resolved.notation = ResolveNotation(c, 0);
@@ -455,15 +462,19 @@ std::string CheckRules(OptionState& state) {
     auto given = [&](const char* name) { return state.given.count(name) > 0; };
     if (const std::string error = CheckFontRules(state); !error.empty()) return error;
     const bool notationGiven = given("--notation") || given("--radix");
-    const bool rle = r.compression == Compression::Rle;
+    // Every compressed form has no fixed size: the rules of --rle hold for --compress too.
+    if (given("--rle") && given("--compress")) return "--compress: not with --rle (one compression at a time)";
+    const bool rle = r.compression != Compression::None;
+    const std::string codec = r.compression == Compression::Rle ? "--rle" : "--compress";
+    if (given("--compress") && !state.options.font.path.empty()) return "--compress: pictures only, not --font";
     if (options.bits.dither == Dither::Bayer4 && given("--threshold"))
         return "--threshold: not with --dither bayer4, whose matrix sets the threshold of each pixel";
-    if (rle && layout.align > 1) return "--align: not with --rle (compressed data has no fixed size to align)";
-    if (rle && layout.sizeHeader) return "--size-header: not with --rle";
+    if (rle && layout.align > 1) return "--align: not with " + codec + " (compressed data has no fixed size to align)";
+    if (rle && layout.sizeHeader) return "--size-header: not with " + codec;
     if (!layout.mask)
         for (const char* name : {"--mask-colour", "--mask-interleave", "--mask-polarity"})
             if (given(name)) return std::string(name) + ": needs --mask";
-    if (layout.commentArt && rle) return "--comment-art: not with --rle (compressed bytes have no rows to draw)";
+    if (layout.commentArt && rle) return "--comment-art: not with " + codec + " (compressed bytes have no rows to draw)";
     if (layout.commentArt && (layout.format == TextFormat::Binary || layout.format == TextFormat::Xbm))
         return std::string("--comment-art: no comment fits in ") +
                (layout.format == TextFormat::Binary ? "data bytes (--format binary)"
@@ -514,7 +525,7 @@ std::string CheckRules(OptionState& state) {
         if (layout.Cells()) return refused + "no --cell" + fromPreset("--cell");
         if (options.framesGiven) return refused + "no --frames (one picture)";
         if (options.planes != PlaneMode::None) return refused + "no --planes" + fromPreset("--planes");
-        if (rle) return refused + "no --rle";
+        if (rle) return refused + "no " + codec;
         if (layout.align > 1 || layout.sizeHeader)
             return refused + "no --align or --size-header" + fromPreset("--align", "--size-header");
         if (layout.mask || layout.preshift > 1)
@@ -535,7 +546,7 @@ std::string CheckRules(OptionState& state) {
         if (layout.Cells()) return refused + "no --cell" + fromPreset("--cell");
         if (options.framesGiven) return refused + "no --frames (one picture)";
         if (options.planes != PlaneMode::None) return refused + "no --planes" + fromPreset("--planes");
-        if (rle) return refused + "no --rle";
+        if (rle) return refused + "no " + codec;
         if (layout.align > 1 || layout.sizeHeader)
             return refused + "no --align or --size-header" + fromPreset("--align", "--size-header");
         if (layout.mask || layout.preshift > 1)
@@ -547,7 +558,7 @@ std::string CheckRules(OptionState& state) {
         if (options.reverse) return refused + "no --reverse";
     }
     if (options.reverse && options.framesGiven && rle)
-        return "--reverse: frames compressed with --rle have no fixed size to read them back by";
+        return "--reverse: frames compressed with " + codec + " have no fixed size to read them back by";
     if (options.planes != PlaneMode::None && given("--dither") && options.bits.dither != Dither::None &&
         options.planes != PlaneMode::Grey4 && options.planes != PlaneMode::Gb2bpp)
         return "--dither: grey levels only; black-red and black-yellow take each pixel's nearest colour";

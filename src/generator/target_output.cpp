@@ -113,7 +113,7 @@ void AppendDataLines(std::string& text, const EncodedSprite& sprite, const Resol
     for (size_t k = 0; k < cells.size(); ++k) {
         before(k);
         const CellBytes cell = cells[k];
-        const int32_t rowLength = options.compression == Compression::Rle ? static_cast<int32_t>(cell.size()) : packedRow;
+        const int32_t rowLength = options.compression != Compression::None ? static_cast<int32_t>(cell.size()) : packedRow;
         if (layout.commentArt)
             text += LayoutLinesWithArt(cell, rowLength, options.notation, options.rowPrefix, options.wrap, style, layout,
                                        parts);
