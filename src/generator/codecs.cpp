@@ -1,7 +1,7 @@
 #include "codecs.h"
 
 #include <algorithm>
-#include <array>
+#include <utility>
 
 namespace bitloom {
 namespace {

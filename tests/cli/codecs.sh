@@ -11,7 +11,7 @@ failures=0
 pass() { echo "PASS: $1"; }
 fail() { echo "FAIL: $1"; failures=$((failures + 1)); }
 convert -size 37x29 xc:white -fill black -draw "circle 18,14 18,3" -draw "rectangle 2,2 9,6" pic.png
-for opts in "--size 37x29" "--target gb-2bpp --size 40x32" "--target arduboy-mask --size 37x29" "--cell 8x8 --size 40x32"; do
+for opts in "--size 37x29" "--target gb-2bpp --size 40x32" "--byte-order page --bit-order lsb --mask --mask-interleave byte --size 37x29" "--cell 8x8 --size 40x32"; do
   # shellcheck disable=SC2086
   "$bin" $opts --format binary pic.png > plain.bin
   for codec in gba-lz77 gba-rle lz4; do
