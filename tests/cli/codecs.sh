@@ -30,9 +30,9 @@ for opts in "--size 37x29" "--target gb-2bpp --size 40x32" "--byte-order page --
       fail "$name: --reverse"
     fi
     # shellcheck disable=SC2086
-    "$bin" $opts --compress $codec --label pic pic.png > packed.s
+    "$bin" $opts --compress $codec --label pic pic.png > packed.s 2>/dev/null
     # shellcheck disable=SC2086
-    if "$bin" $opts --compress $codec --reverse packed.s -o back2.png && cmp -s back.png back2.png; then
+    if "$bin" $opts --compress $codec --label pic --reverse packed.s -o back2.png && cmp -s back.png back2.png; then
       pass "$name: the listing reads back alike"
     else
       fail "$name: the listing reads back"
@@ -42,7 +42,12 @@ done
 # One LZ4 block (no cells) as LZ4's own library reads it.
 "$bin" --size 37x29 --format binary pic.png > plain.bin
 "$bin" --size 37x29 --compress lz4 --format binary pic.png > block.bin 2>/dev/null
-if python3 -c "
+# The python3 that has LZ4's binding (Debian's python3-lz4).
+py=python3
+for candidate in python3 /usr/bin/python3; do
+  if "$candidate" -c 'import lz4.block' 2>/dev/null; then py=$candidate; break; fi
+done
+if "$py" -c "
 import lz4.block, sys
 data = open('block.bin', 'rb').read()
 sys.exit(0 if lz4.block.decompress(data, uncompressed_size=$(stat -c %s plain.bin)) == open('plain.bin', 'rb').read() else 1)

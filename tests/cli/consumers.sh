@@ -173,15 +173,21 @@ fi
 # (tests/cli/lvgl, written from its documentation); a walker given only the
 # descriptor draws the picture as Pillow thresholds it.
 lvgl_dir=$here/lvgl
-python3 -c "
+# The python3 that has Pillow (Debian's python3-pil).
+py=python3
+for candidate in python3 /usr/bin/python3; do
+  if "$candidate" -c 'import PIL' 2>/dev/null; then py=$candidate; break; fi
+done
+convert hero.png -depth 8 PNG24:hero8.png  # 8-bit RGB, which Pillow reads without narrowing
+"$py" -c "
 from PIL import Image
-im = Image.open('hero.png').convert('RGB')
+im = Image.open('hero8.png').convert('RGB')
 for y in range(im.height):
     print(''.join('#' if sum(im.getpixel((x, y))) < 383 else '.' for x in range(im.width)))
 " > hero.rows
 for v in 8 9; do
   mkdir -p lvgl$v && cp "$lvgl_dir/lvgl$v.h" lvgl$v/lvgl.h
-  "$bin" --target lvgl$v --label hero hero.png > lvgl$v/hero.h
+  "$bin" --target lvgl$v --label hero hero8.png > lvgl$v/hero.h
   define=$([ $v = 9 ] && echo -DV9 || true)
   if gcc -std=c99 -Wall -Wextra -Werror $define -Ilvgl$v -include lvgl$v/hero.h -DIMAGE=hero_dsc \
        -o walk$v "$lvgl_dir/walk_lvgl.c" && ./walk$v > walk$v.rows && cmp -s walk$v.rows hero.rows; then
