@@ -269,8 +269,6 @@ TEST(TargetSettings, StaleOrHostileValuesFallBackToTheDefaults) {
 // that read the same way give the sprite back.
 TEST(TargetThumbnails, OnlyTheChosenLayoutGivesTheSpriteBack) {
     std::mt19937 random(17);
-    BitImage sprite(48, 336);  // whole 8 x 8 tiles, 16 x 16 and 24 x 21 sprites
-    for (uint8_t& bit : sprite.bits) bit = static_cast<uint8_t>(random() & 1);
     auto sameReading = [](const TargetEntry& a, const TargetEntry& b) {
         const LayoutOptions &x = a.layout, &y = b.layout;
         // The bytes from one cell's start to the next: its planes (and mask) padded to the alignment.
@@ -289,13 +287,17 @@ TEST(TargetThumbnails, OnlyTheChosenLayoutGivesTheSpriteBack) {
     };
     for (const TargetEntry& chosen : Targets()) {
         if (chosen.layout.byteOrder == ByteOrder::ZxScreen) continue;  // 256 x 192 at most: its own test below
-        OutputOptions main = Main("48", "336");
+        // Whole 8 x 8 tiles and 24 x 21 sprites, or whole 16 x 16 sprites; a size header holds at most 255.
+        const int w = 48, h = chosen.layout.cellHeight == 16 ? 160 : 168;
+        BitImage sprite(w, h);
+        for (uint8_t& bit : sprite.bits) bit = static_cast<uint8_t>(random() & 1);
+        OutputOptions main = Main(std::to_string(w).c_str(), std::to_string(h).c_str());
         const TargetChoice choice = ChooseTarget(TargetIndex(chosen.key), main);
         BitImage composed = sprite;
         if (main.invert) for (uint8_t& bit : composed.bits) bit ^= 1;
         // A planes target's first plane holds the sprite; the second is all paper (all ink, for grey levels).
         BitImage second = chosen.planes == PlaneMode::Grey4 || chosen.planes == PlaneMode::Gb2bpp
-                              ? composed : BitImage(48, 336, main.invert ? 1 : 0);
+                              ? composed : BitImage(w, h, main.invert ? 1 : 0);
         auto encoded = chosen.planes == PlaneMode::None
                            ? EncodeSprite(composed, EffectiveTarget(choice, ResolveOptions(main)))
                            : EncodePlanes({composed, second}, PlanesByRow(chosen.planes),
@@ -303,11 +305,11 @@ TEST(TargetThumbnails, OnlyTheChosenLayoutGivesTheSpriteBack) {
         ASSERT_TRUE(encoded.has_value()) << chosen.key;
         const ByteString bytes = encoded->Bytes();
         for (const TargetEntry& reader : Targets()) {
-            const bool back = ReadUnderLayout(bytes, 48, 336, reader) == sprite;
+            const bool back = ReadUnderLayout(bytes, w, h, reader) == sprite;
             EXPECT_EQ(back, sameReading(chosen, reader)) << chosen.key << " read as " << reader.key;
         }
         // A small picture of the sprite samples the same pixels.
-        const BitImage small = ReadUnderLayout(bytes, 48, 336, chosen, 24, 84);
+        const BitImage small = ReadUnderLayout(bytes, w, h, chosen, w / 2, h / 4);
         EXPECT_EQ(small.At(5, 20), sprite.At(10, 80));
     }
 }
@@ -481,7 +483,8 @@ TEST(ConsolePresets, BytesAreWhatTheHardwareReads) {
             }
         EXPECT_EQ(wrong, 0) << "pixels the hardware, the thumbnail or its shades draw otherwise";
         // The padding of a row's last byte is paper.
-        if (c.w % 8)
+        if (c.w % 8) {
             for (int y = 0; y < c.h; ++y) EXPECT_EQ(c.decode(bytes, c.w, c.h, c.w, y), 0);
+        }
     }
 }
