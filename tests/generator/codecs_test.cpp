@@ -103,9 +103,15 @@ TEST(Codecs, RoundTripsAndTheBiosReadsTheGbaStreams) {
             Bytes expected = input;
             expected.insert(expected.end(), input.begin(), input.end());
             EXPECT_EQ(out, expected);
-            if (codec != Codec::Lz4Block) EXPECT_EQ(packed.size() % 4, 0u) << "the BIOS wants the next data aligned";
-            if (codec == Codec::GbaLz77) EXPECT_EQ(BiosLz77Vram(packed), std::optional<Bytes>(input));
-            if (codec == Codec::GbaRle) EXPECT_EQ(BiosRle(packed), std::optional<Bytes>(input));
+            if (codec != Codec::Lz4Block) {
+                EXPECT_EQ(packed.size() % 4, 0u) << "the BIOS wants the next data aligned";
+            }
+            if (codec == Codec::GbaLz77) {
+                EXPECT_EQ(BiosLz77Vram(packed), std::optional<Bytes>(input));
+            }
+            if (codec == Codec::GbaRle) {
+                EXPECT_EQ(BiosRle(packed), std::optional<Bytes>(input));
+            }
         }
     }
     // Repetition pays: a run of zeros shrinks to a few per cent.
