@@ -210,13 +210,22 @@ bool TargetChoice::operator==(const TargetChoice& other) const {
 }
 
 TargetChoice ChooseTarget(int index, OutputOptions& main, const TargetChoice* previous) {
+    if (index < 0 || index >= static_cast<int>(Targets().size())) index = 0;
     if (previous && !previous->custom) {
         const TargetEntry& before = Targets()[previous->target];
         if (before.invert >= 0 && main.invert == before.invert) main.invert = 0;
         if (before.padding >= 0 && main.padding == before.padding) main.padding = 0;
+        // Leaving C text for a listing: the notation and row prefix it set, where they still hold, go back too.
+        if (before.layout.format != TextFormat::Listing && Targets()[index].layout.format == TextFormat::Listing) {
+            const OutputOptions defaults;
+            if (ResolveNotation(main.radix, main.notation) == Notation::PrefixHex) {
+                main.radix = defaults.radix;
+                main.notation = defaults.notation;
+            }
+            if (main.rowPrefix == "    ") main.rowPrefix = defaults.rowPrefix;
+        }
     }
     TargetChoice choice;
-    if (index < 0 || index >= static_cast<int>(Targets().size())) index = 0;
     const TargetEntry& entry = Targets()[index];
     choice.target = index;
     choice.layout = entry.layout;
@@ -229,6 +238,8 @@ TargetChoice ChooseTarget(int index, OutputOptions& main, const TargetChoice* pr
         main.byteOrder = 0;  // leaving pages: the window's own order is horizontal
     if (entry.invert >= 0) main.invert = entry.invert;
     if (entry.padding >= 0) main.padding = entry.padding;
+    // A target written as C text (LVGL's) needs a notation C reads and no directive before its rows.
+    if (entry.layout.format != TextFormat::Listing) ApplyToMainWindow(choice, main);
     return choice;
 }
 
