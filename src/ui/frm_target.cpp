@@ -21,6 +21,7 @@
 #include "frm_font.h"
 #include "frm_main.h"
 #include "listing_accessible.h"
+#include "option_rules.h"
 
 namespace bitloom {
 namespace {
@@ -666,6 +667,8 @@ void frmTarget::showEvent(QShowEvent* event) {
 void frmTarget::Choose(int index) {
     OutputOptions main = main_->ReadOptions();
     const TargetChoice choice = ChooseTarget(index, main, &main_->Target());
+    // A target written as C text (LVGL's) needs a notation C reads and no directive before its rows.
+    if (choice.layout.format != TextFormat::Listing) ApplyToMainWindow(choice, main);
     main_->SetTarget(choice, main);
 }
 
