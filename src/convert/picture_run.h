@@ -50,12 +50,16 @@ public:
     Result<std::string> Convert(const std::string& path, PictureInput& input);
     // What goes after the last input's text (C, MicroPython: the table of sprites).
     std::string Tail() const;
+    // After Convert with --compress: the input's bytes before and after, e.g.
+    // "128 bytes, lz4 57 bytes (45 %)"; else empty.
+    const std::string& CompressionReport() const { return report_; }
 
 private:
     std::string Base() const;
     const ConvertOptions& options_;
     uint64_t accounted_ = 0;          // the output so far as the bound counts it
     std::vector<std::string> names_;  // the inputs converted so far
+    std::string report_;
 };
 
 }  // namespace bitloom

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "codecs.h"
 #include "comment_art.h"
 #include "element_text.h"
 #include "listing_layout.h"
@@ -175,7 +176,7 @@ Result<DecodedSprite> DecodeBytes(const ByteString& bytes, const ResolvedOptions
     auto sizeError = [&] {
         return Error{"the data holds " + std::to_string(bytes.size()) + " bytes; a " + options.size.widthText + " x " +
                options.size.heightText + " sprite needs " +
-               (options.compression == Compression::Rle ? "data that decodes to " : "") + std::to_string(needed)};
+               (options.compression != Compression::None ? "data that decodes to " : "") + std::to_string(needed)};
     };
     size_t pos = 0;
     if (layout.sizeHeader) {
@@ -187,6 +188,17 @@ Result<DecodedSprite> DecodeBytes(const ByteString& bytes, const ResolvedOptions
     }
     // One cell's bytes of the given size, decompressed, alignment skipped.
     auto takeCell = [&](int k, size_t size, ByteString& cell) -> std::optional<Error> {
+        if (options.compression != Compression::None && options.compression != Compression::Rle) {
+            const Codec codec = options.compression == Compression::GbaLz77 ? Codec::GbaLz77
+                                : options.compression == Compression::GbaRle ? Codec::GbaRle
+                                                                             : Codec::Lz4Block;
+            if (pos >= bytes.size()) return sizeError();
+            cell.clear();
+            if (!DecompressAt(codec, bytes, pos, size, cell))
+                return Error{"cell " + std::to_string(k) + ": the compressed stream is damaged or does not decode to its " +
+                             std::to_string(size) + " bytes"};
+            return std::nullopt;
+        }
         if (options.compression == Compression::Rle) {
             // An item may not run past the cell.
             switch (RleDecodeUpTo(bytes, pos, size, cell)) {
