@@ -615,7 +615,11 @@ void TargetWindowTest::thumbnailsReadOnlyWhenVisibleAndChooseOnClick() {
     QApplication::processEvents();
     for (TargetThumbnail* thumb : target->thumbnails) QCOMPARE(thumb->paints, 0);
     QVERIFY(ShowAndActivate(*target));
-    QTRY_VERIFY_WITH_TIMEOUT(ScrolledToAndPainted(target, target->thumbnails.back(), 0), kPatienceMs);
+    // The last thumbnail whose layout reads the picture's size (one that cannot says so, and reads nothing).
+    TargetThumbnail* last = target->thumbnails.back();
+    for (TargetThumbnail* thumb : target->thumbnails)
+        if (ReadsAtSize(240, 128, Targets()[thumb->Target()])) last = thumb;
+    QTRY_VERIFY_WITH_TIMEOUT(ScrolledToAndPainted(target, last, 0), kPatienceMs);
     TargetThumbnail* ssd = target->thumbnails[TargetIndex("ssd1306")];
     QTest::mouseClick(ssd, Qt::LeftButton);
     QCOMPARE(window.Target().target, TargetIndex("ssd1306"));
@@ -800,7 +804,10 @@ void TargetWindowTest::bothWindowsFitCommonScreens() {
                 if (shown != target) continue;
                 // The thumbnails in as many columns as their panel holds: none beyond its right edge.
                 const QWidget* viewport = target->scrollThumbnails->viewport();
-                QVERIFY2(target->fraThumbnails->width() <= viewport->width(), qPrintable(where));
+                QVERIFY2(target->fraThumbnails->width() <= viewport->width(),
+                         qPrintable(where + QString(": thumbnails %1 wide, their panel %2, the controls' %3")
+                                                .arg(target->fraThumbnails->width()).arg(viewport->width())
+                                                .arg(target->scrollLeft->width())));
                 QVERIFY2(target->thumbnails.front()->width() <= viewport->width(), qPrintable(where));
             }
         }
