@@ -20,10 +20,11 @@
 
 #include "app_icon.h"
 #include "choice_options.h"
-#include "frm_font.h"
 #include "flow_grid_layout.h"
+#include "frm_font.h"
 #include "frm_main.h"
 #include "listing_accessible.h"
+#include "option_rules.h"
 #include "pasted_data.h"
 #include "window_fit.h"
 
