@@ -32,6 +32,7 @@
 #include "command_words.h"
 #include "font_run.h"
 #include "frm_main.h"
+#include "installed_fonts.h"
 #include "listing_accessible.h"
 #include "one_line.h"
 #include "target_choice.h"
@@ -219,6 +220,19 @@ void frmFont::BuildLayout() {
     form->addWidget(Buddy("&Font file:", cboFontFile, this), row, 0);
     form->addWidget(cboFontFile, row, 1, 1, 3);
     form->addWidget(cmdBrowse, row++, 4);
+    cboInstalled = new QComboBox(this);
+    cboInstalled->setMinimumContentsLength(24);
+    cboInstalled->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cboInstalled->addItem("(a family and style sets the font file)");
+    for (const InstalledFont& font : ListInstalledFonts()) {
+        cboInstalled->addItem(font.name, font.path);
+        cboInstalled->setItemData(cboInstalled->count() - 1, font.path, Qt::ToolTipRole);
+    }
+    form->addWidget(Buddy("Install&ed font:", cboInstalled, this), row, 0);
+    form->addWidget(cboInstalled, row++, 1, 1, 4);
+    connect(cboInstalled, &QComboBox::activated, this, [this](int index) {
+        if (index > 0) cboFontFile->setEditText(cboInstalled->itemData(index).toString());
+    });
 
     spnSize = new QSpinBox(this);
     spnSize->setRange(0, kMaxPixelSize);

@@ -56,6 +56,7 @@ public:
     static QStringList InstalledFonts();
 
     QComboBox* cboFontFile = nullptr;
+    QComboBox* cboInstalled = nullptr;  // the installed fonts by family and style; a pick sets the file
     QPushButton* cmdBrowse = nullptr;
     QSpinBox* spnSize = nullptr;  // 0: native
     QLabel* lblNativeSizes = nullptr;

@@ -70,6 +70,7 @@ private slots:
     void outputIsTheConvertersByteForByte();
     void convertsOffTheGuiThreadAndFollowsTheTargetWindow();
     void buildFollowsTheOutputAndChoicesAreRemembered();
+    void anInstalledFontIsPickedByFamilyAndStyle();
 };
 
 void FontWindowTest::openedByKeyboardNamedAndClosedWithTheTargetWindow() {
@@ -301,6 +302,21 @@ void FontWindowTest::buildFollowsTheOutputAndChoicesAreRemembered() {
     QCOMPARE(fresh.font->cboOutput->currentIndex(), 0);
     QCOMPARE(fresh.font->cboBuild->currentIndex(), 1);
     QCOMPARE(fresh.font->cboFontFile->currentText(), kMono);
+}
+
+// The installed fonts by family and style, as fontconfig lists them: picking
+// one sets its file.
+void FontWindowTest::anInstalledFontIsPickedByFamilyAndStyle() {
+    Harness h;
+    h.font->cboFontFile->setEditText(kSans);
+    const int at = h.font->cboInstalled->findData(kMono);
+    QVERIFY2(at > 0, "DejaVu Sans Mono is installed");
+    QVERIFY2(h.font->cboInstalled->itemText(at).startsWith("DejaVu Sans Mono, "), qPrintable(h.font->cboInstalled->itemText(at)));
+    h.font->cboInstalled->setCurrentIndex(at);
+    emit h.font->cboInstalled->activated(at);
+    QCOMPARE(h.font->cboFontFile->currentText(), kMono);
+    QVERIFY(h.Settled());
+    QVERIFY(h.font->Result().error.empty());
 }
 
 QTEST_MAIN(FontWindowTest)

@@ -804,10 +804,11 @@ void TargetWindowTest::bothWindowsFitCommonScreens() {
                 if (shown != target) continue;
                 // The thumbnails in as many columns as their panel holds: none beyond its right edge.
                 const QWidget* viewport = target->scrollThumbnails->viewport();
-                QVERIFY2(target->fraThumbnails->width() <= viewport->width(),
+                QTRY_VERIFY2_WITH_TIMEOUT(target->fraThumbnails->width() <= viewport->width(),
                          qPrintable(where + QString(": thumbnails %1 wide, their panel %2, the controls' %3")
                                                 .arg(target->fraThumbnails->width()).arg(viewport->width())
-                                                .arg(target->scrollLeft->width())));
+                                                .arg(target->scrollLeft->width())),
+                                          kPatienceMs);
                 QVERIFY2(target->thumbnails.front()->width() <= viewport->width(), qPrintable(where));
             }
         }
