@@ -27,7 +27,6 @@
 #include "option_rules.h"
 #include "target_settings.h"
 #include "twips.h"
-#include "window_fit.h"
 
 namespace bitloom {
 namespace {
@@ -376,7 +375,7 @@ void frmMain::MakeTargetWindow() {
     target_ = new frmTarget(this);
     // It opens below the main window, not over it, as far as the screen has room.
     target_->move(frameGeometry().left(), frameGeometry().bottom() + 12);
-    FitOnScreen(target_, target_->PreferredSize());
+    target_->FitToScreen();
 }
 
 void frmMain::ShowTargetWindow() {

@@ -220,7 +220,7 @@ frmTarget::frmTarget(frmMain* main) : QWidget(main, Qt::Window), main_(main) {
     BuildLayout();
     Refresh();
     KeepThumbnailsWhole();
-    FitOnScreen(this, PreferredSize());
+    FitToScreen();
 }
 
 void frmTarget::KeepThumbnailsWhole() {
@@ -229,14 +229,28 @@ void frmTarget::KeepThumbnailsWhole() {
                                       scrollThumbnails->verticalScrollBar()->sizeHint().width());
 }
 
+int frmTarget::ControlsWidth() const {
+    // The list wide enough for its longest names, and the custom panel whole.
+    return std::max(WholeSize(scrollLeft).width(), 720) + scrollLeft->verticalScrollBar()->sizeHint().width();
+}
+
 QSize frmTarget::PreferredSize() const {
     // Both panels whole, side by side, with the row below.
     const QSize controls = WholeSize(scrollLeft), shown = WholeSize(scrollThumbnails);
     const QMargins m = layout()->contentsMargins();
     const int bar = scrollLeft->verticalScrollBar()->sizeHint().width();
-    return {m.left() + m.right() + controls.width() + shown.width() + splPanels->handleWidth() + 2 * bar,
+    return {m.left() + m.right() + ControlsWidth() + shown.width() + splPanels->handleWidth() + bar,
             m.top() + m.bottom() + std::max(controls.height(), shown.height()) + layout()->spacing() +
                 cmdClose->sizeHint().height()};
+}
+
+void frmTarget::FitToScreen() {
+    FitOnScreen(this, PreferredSize());
+    // The controls as wide as they ask, the thumbnails the rest (no less than a column of them).
+    const QMargins m = layout()->contentsMargins();
+    const int total = width() - m.left() - m.right() - splPanels->handleWidth();
+    const int shown = std::max(scrollThumbnails->minimumWidth(), total - ControlsWidth());
+    splPanels->setSizes({std::max(0, total - shown), shown});
 }
 
 void frmTarget::keyPressEvent(QKeyEvent* event) {
@@ -351,7 +365,7 @@ void frmTarget::BuildLayout() {
         fraCustom->setVisible(on);
         if (on) ShowAllowed(main_->Target());
         // Grown by the custom controls as far as the screen has room (the rest scrolls), on the screen it is on.
-        FitOnScreen(this, PreferredSize());
+        FitToScreen();
         if (on) scrollLeft->ensureWidgetVisible(fraCustom, 0, 0);
     });
 
@@ -399,6 +413,7 @@ void frmTarget::BuildLayout() {
     pasteRow->addWidget(spnDataWidth);
     pasteRow->addWidget(new QLabel("x", fraThumbnails));
     pasteRow->addWidget(spnDataHeight);
+    pasteRow->addStretch(1);
     right->addLayout(pasteRow);
     cmdShowCurrent = new QPushButton("Show Cu&rrent Bytes", fraThumbnails);
     right->addWidget(cmdShowCurrent, 0, Qt::AlignLeft);

@@ -143,6 +143,8 @@ public:
 
     // The size that shows every control and thumbnail without scrolling.
     QSize PreferredSize() const;
+    // Sizes the window to that as far as its screen has room, and shares the width between the panels.
+    void FitToScreen();
     // Keeps the thumbnails' panel no narrower than one column of them.
     void KeepThumbnailsWhole();
 
@@ -156,6 +158,7 @@ private:
     // Tells a screen reader which of those a choice changed.
     void SayMainWindowChanges(const QStringList& before);
     void BuildLayout();
+    int ControlsWidth() const;  // the controls' panel's width when nothing in it scrolls sideways
     QWidget* BuildCustom();
     void ShowCustom(const TargetChoice& choice);
     // Disables the values of the custom controls the converter refuses with the rest of the choice.

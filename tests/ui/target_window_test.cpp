@@ -248,7 +248,7 @@ void TargetWindowTest::menuEntryOpensANonModalWindowThatClosesWithTheMain() {
     window.onEndProgram = [&] { ended = true; };
     QStringList entries;
     for (QAction* action : window.mnuMenu->actions()) entries << (action->isSeparator() ? "-" : action->text());
-    QCOMPARE(entries, (QStringList{"&Paste Image", "&Copy Text", "&Target...", "&Font...", "-", "E&xit"}));
+    QCOMPARE(entries, (QStringList{"&Paste Image", "&Open Picture...", "&Copy Text", "&Save Listing...", "&Target...", "&Font...", "-", "E&xit"}));
     QVERIFY(ShowAndActivate(window));
     QTest::keyClick(&window, Qt::Key_M, Qt::AltModifier);
     QTRY_VERIFY_WITH_TIMEOUT(window.mnuMenu->isVisible(), kPatienceMs);
