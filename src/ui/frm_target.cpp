@@ -815,7 +815,8 @@ void frmTarget::PasteData() {
     // The size the data states, else the one its size header states, else the size fields' own.
     int width = pasted->width, height = pasted->height;
     QString stated = pasted->format == "XBM" ? "as its _width and _height state" : "as its _WIDTH and _HEIGHT state";
-    if (width == 0) {
+    // (A size header only in a C array, as sprites with one are written: a short listing fits one too often.)
+    if (width == 0 && pasted->format == "C array") {
         const HeaderSize header = SizeFromHeader(pasted->bytes);
         width = header.width;
         height = header.height;
