@@ -35,7 +35,7 @@ ensure_arm64_packages() {
 BUILD_PACKAGES=(g++ make cmake pkg-config qt6-base-dev libxkbcommon-dev libgl-dev fonts-dejavu-core fonts-liberation2
                 fonts-wqy-microhei
                 libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libdeflate-dev libjpeg62-turbo-dev libgif-dev
-                libfreetype-dev xfonts-base libx11-dev)
+                libfreetype-dev libfontconfig-dev xfonts-base libx11-dev)
 E2E_PACKAGES=(xvfb xauth xclip xdotool imagemagick)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # What the converter's tests run: the programs that consume its output, time, and the

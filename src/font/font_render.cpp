@@ -308,7 +308,10 @@ Result<RenderedFont> RenderFont(std::string_view fontBytes, const FontOptions& o
     if (static_cast<size_t>(width) * static_cast<size_t>(height) * font.glyphs.size() > kMaxGlyphPixels) return tooMany;
     for (Glyph& g : font.glyphs) {
         const int penX = options.box == GlyphBox::Cell ? (width - g.advance) / 2 : 0;
-        if (PlaceInCell(g, width, height, penX, baseline)) ++result.clipped;
+        if (PlaceInCell(g, width, height, penX, baseline)) {
+            ++result.clipped;
+            result.clippedChars.push_back(g.code);
+        }
         g.advance = width;
     }
     return result;

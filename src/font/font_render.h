@@ -41,6 +41,7 @@ struct RenderedFont {
     GlyphFont font;
     std::vector<char32_t> missing;  // asked for but not in the font (drawn as the fallback when given)
     int clipped = 0;                // glyphs whose ink reached past their cell
+    std::vector<char32_t> clippedChars;  // their characters, in code order
 };
 
 // The font's native (bitmap strike) sizes in pixels per em; empty for a

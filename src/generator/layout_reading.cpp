@@ -15,7 +15,8 @@ namespace {
 class LayoutReader {
 public:
     LayoutReader(const ByteString& data, int width, int height, const TargetEntry& target)
-        : data_(data), l_(target.layout), height_(height), bottomUp_(target.rowsBottomUp) {
+        : data_(data), l_(target.layout), height_(height), bottomUp_(target.rowsBottomUp),
+          paper_(target.oneIsWhite ? 0xFF : 0x00) {
         cw_ = l_.Cells() ? l_.cellWidth : width;
         ch_ = l_.Cells() ? l_.cellHeight : height;
         valid_ = width > 0 && height > 0 && width % cw_ == 0 && height % ch_ == 0;
@@ -68,7 +69,8 @@ public:
         else if (l_.mask && l_.maskInterleave == MaskInterleave::Row) at += (byte / row_) * parts * row_ + part * row_ + byte % row_;
         else if (byRow_ && !isMask) at += (byte / row_) * planes_ * row_ + part * row_ + byte % row_;
         else at += part * packed_ + byte;  // whole planes, then (after each cell) the mask
-        const uint8_t value = at < data_.size() ? data_[at] : 0;
+        // Bytes the data lacks (a plane of colour, say) show the paper, not ink.
+        const uint8_t value = at < data_.size() ? data_[at] : isMask ? 0 : paper_;
         const int place = l_.byteOrder == ByteOrder::AppleHires ? SevenBitOf(bit, l_.bitOrder)
                           : l_.bitOrder == BitOrder::MsbFirst ? 7 - bit : bit;
         const uint8_t mask = static_cast<uint8_t>(1 << place);
@@ -80,6 +82,7 @@ private:
     const LayoutOptions& l_;
     int height_ = 0;
     bool bottomUp_ = false;
+    uint8_t paper_ = 0;
     int cw_ = 1, ch_ = 1, columns_ = 1;
     bool valid_ = false, byRow_ = false, maskApart_ = false;
     size_t packed_ = 0, row_ = 1, stride_ = 0, maskStride_ = 0, header_ = 0, cellCount_ = 0, rowBytes_ = 1;
@@ -97,6 +100,11 @@ void ForEachOutPixel(int width, int height, int outWidth, int outHeight, Read&& 
 }
 
 }  // namespace
+
+bool ReadsAtSize(int width, int height, const TargetEntry& target) {
+    const ByteString none;
+    return LayoutReader(none, width, height, target).Valid();
+}
 
 BitImage ReadUnderLayout(const ByteString& data, int width, int height, const TargetEntry& target, int outWidth,
                          int outHeight) {

@@ -42,11 +42,12 @@ const std::vector<TargetEntry>& Targets() {
                      "SSD1306, SH1106 and PCD8544 OLED/LCD controllers, MicroPython MONO_VLSB", "", "", ""});
         t.push_back({"adafruit-gfx", 0, "Adafruit GFX drawBitmap, MicroPython MONO_HLSB", "Displays",
                      "Rows of 8 pixels to a byte, leftmost in bit 7", Layout(P::Horizontal, B::MsbFirst), true, -1,
-                     -1, false, "display.drawBitmap(x, y, $n, $w, $h, SSD1306_WHITE);"});
-        t.push_back({"xbm-bits", 4, "XBM bits: drawXBitmap, u8g2 drawXBM, MicroPython MONO_HMSB", "Displays",
+                     -1, false, "display.drawBitmap(x, y, $n, $w, $h, SSD1306_WHITE);", PlaneMode::None, "", "", "",
+                     "PROGMEM"});
+        t.push_back({"xbm-bits", 4, "XBM bits: drawXBitmap, u8g2 drawXBMP, MicroPython MONO_HMSB", "Displays",
                      "Rows of 8 pixels to a byte, leftmost in bit 0, as X BitMaps store them",
                      Layout(P::Horizontal, B::LsbFirst), true, -1, -1, false, "u8g2.drawXBMP(x, y, $w, $h, $n);",
-                     PlaneMode::None, "XBM bit order, u8g2 drawXBM, Adafruit GFX drawXBitmap", "", "", ""});
+                     PlaneMode::None, "XBM bit order, u8g2 drawXBMP, Adafruit GFX drawXBitmap", "", "", "PROGMEM"});
         t.push_back({"epaper", 8, "E-paper panels (1 is white)", "Displays",
                      "Rows of 8 pixels to a byte, leftmost in bit 7; dark pixels are 0, the padding is white",
                      Layout(P::Horizontal, B::MsbFirst), true, 1, 1, true,
@@ -100,7 +101,7 @@ const std::vector<TargetEntry>& Targets() {
         t.push_back({"gba-1bpp", 6, "Game Boy Advance 1bpp tiles", "Consoles",
                      "8 x 8 tiles left to right, then down; a byte a row, leftmost in bit 0",
                      Layout(P::Horizontal, B::LsbFirst, 8, 8), true, -1, -1, false,
-                     "BitUnPack($n, &tile_mem[4][0], &(BUP){ $b, 1, 4, 0 });", PlaneMode::None,
+                     "const BUP bup = { $b, 1, 4, 0 };\nBitUnPack($n, &tile_mem[4][0], &bup);", PlaneMode::None,
                      "Game Boy Advance 1bpp tiles", "", "", ""});
         t.push_back({"c64-sprite", 7, "Commodore 64 hardware sprites", "Consoles",
                      "24 x 21 sprites, 3 bytes a row, leftmost in bit 7, each padded to 64 bytes",
@@ -295,79 +296,6 @@ std::string DataName(const TargetChoice& choice) {
 std::string ChoiceTitle(const TargetChoice& choice) {
     const std::string& name = Targets()[choice.target].name;
     return choice.custom ? "Custom (from " + name + ")" : name;
-}
-
-namespace {
-
-// One element in any of the window's notations and C's (hex in either case).
-std::optional<uint8_t> ReadElement(std::string_view t) {
-    int base = 10;
-    auto strip = [&](size_t front, size_t back, int b) {
-        t = t.substr(front, t.size() - front - back);
-        base = b;
-    };
-    if (t.empty()) return std::nullopt;
-    if (t[0] == '$') strip(1, 0, 16);
-    else if (t[0] == '%') strip(1, 0, 2);
-    else if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) strip(2, 0, 16);
-    // Before 0b: the suffix form of $B0 to $BF begins with it too (0B0h).
-    else if (t.back() == 'h' || t.back() == 'H') strip(0, 1, 16);
-    else if (t.size() > 2 && t[0] == '0' && (t[1] == 'b' || t[1] == 'B')) strip(2, 0, 2);
-    else if (t.size() > 1 && (t.back() == 'b' || t.back() == 'B')) strip(0, 1, 2);
-    if (t.empty()) return std::nullopt;
-    unsigned value = 0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value, base);
-    if (ec != std::errc() || end != t.data() + t.size() || value > 255) return std::nullopt;
-    return static_cast<uint8_t>(value);
-}
-
-bool AppendElements(std::string_view list, ByteString& bytes) {
-    size_t start = 0;
-    while (start <= list.size()) {
-        size_t comma = list.find(',', start);
-        if (comma == std::string_view::npos) comma = list.size();
-        std::string_view item = list.substr(start, comma - start);
-        while (!item.empty() && std::isspace(static_cast<unsigned char>(item.front()))) item.remove_prefix(1);
-        while (!item.empty() && std::isspace(static_cast<unsigned char>(item.back()))) item.remove_suffix(1);
-        if (!item.empty()) {
-            const auto value = ReadElement(item);
-            if (!value) return false;
-            bytes.push_back(*value);
-        }
-        start = comma + 1;
-    }
-    return true;
-}
-
-}  // namespace
-
-std::optional<PastedData> ReadPastedData(std::string_view text) {
-    PastedData data;
-    const size_t open = text.find('{');
-    if (open != std::string_view::npos) {
-        const size_t close = text.find('}', open);
-        data.format = text.find("_bits[]") != std::string_view::npos ? "XBM" : "C array";
-        if (close == std::string_view::npos || !AppendElements(text.substr(open + 1, close - open - 1), data.bytes))
-            return std::nullopt;
-    } else {
-        data.format = "listing";
-        size_t start = 0;
-        while (start < text.size()) {
-            size_t end = text.find('\n', start);
-            if (end == std::string_view::npos) end = text.size();
-            std::string_view line = text.substr(start, end - start);
-            start = end + 1;
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            // The row prefix ends at the last blank before the elements.
-            const size_t blank = line.find_last_of(" \t");
-            std::string_view elements = blank == std::string_view::npos ? line : line.substr(blank + 1);
-            if (elements.empty()) continue;
-            if (line.back() == ':' || line.find('=') != std::string_view::npos) continue;  // labels and equates
-            if (!AppendElements(elements, data.bytes)) return std::nullopt;
-        }
-    }
-    if (data.bytes.empty()) return std::nullopt;
-    return data;
 }
 
 }  // namespace bitloom

@@ -55,7 +55,8 @@ TEST(DrawingCalls, TheTextsTheWindowCopies) {
     EXPECT_EQ(CallFor("gb-1bpp", "font", "120", "136"), "set_bkg_1bpp_data(0, 255, font);") << "the most an 8-bit count holds";
     EXPECT_EQ(CallFor("gb-1bpp", "font", "128", "128"), "") << "256 tiles: one more than the call's 8-bit count";
     EXPECT_EQ(CallFor("gb-1bpp", "font", "136", "128"), "") << "272 tiles: more than the call's 8-bit count";
-    EXPECT_EQ(CallFor("gba-1bpp", "ship", "16", "24"), "BitUnPack(ship, &tile_mem[4][0], &(BUP){ 48, 1, 4, 0 });");
+    // A variable, not a compound literal: devkitARM projects are often C++.
+    EXPECT_EQ(CallFor("gba-1bpp", "ship", "16", "24"), "const BUP bup = { 48, 1, 4, 0 };\nBitUnPack(ship, &tile_mem[4][0], &bup);");
     EXPECT_EQ(CallFor("epaper", "ship", "12", "10"), "display.drawImage(ship, x, y, 16, 10, false, false, false);");
     EXPECT_EQ(CallFor("epaper", "ship", "12", "10", TextFormat::C, "PROGMEM"),
               "display.drawImage(ship, x, y, 16, 10, false, false, true);");
@@ -65,17 +66,18 @@ TEST(DrawingCalls, TheTextsTheWindowCopies) {
 // Each C or C++ call against the declarations its library documents.
 TEST(DrawingCalls, CompileAgainstTheLibrariesDeclarations) {
     struct Case { const char* name; const char* compiler; const char* declarations; std::string call; size_t bytes; };
+    static const char* const kTonc =
+        "#include <stdint.h>\ntypedef uint8_t u8; typedef uint16_t u16; typedef uint32_t u32;\n"
+        "typedef struct BUP { u16 src_len; u8 src_bpp; u8 dst_bpp; u32 dst_ofs; } BUP;\n"
+        "void BitUnPack(const void *src, void *dst, const BUP *bup);\n"
+        "typedef struct { u32 data[8]; } TILE;\ntypedef TILE CHARBLOCK[512];\n"
+        "#define tile_mem ((CHARBLOCK*)0x06000000)\n";
     const Case cases[] = {
         {"gbdk.c", "gcc -std=c11",
          "#include <stdint.h>\nvoid set_bkg_1bpp_data(uint8_t first_tile, uint8_t nb_tiles, const uint8_t *data);\n",
          CallFor("gb-1bpp", "font", "16", "24"), 48},
-        {"tonc.c", "gcc -std=c11",
-         "#include <stdint.h>\ntypedef uint8_t u8; typedef uint16_t u16; typedef uint32_t u32;\n"
-         "typedef struct BUP { u16 src_len; u8 src_bpp; u8 dst_bpp; u32 dst_ofs; } BUP;\n"
-         "void BitUnPack(const void *src, void *dst, const BUP *bup);\n"
-         "typedef struct { u32 data[8]; } TILE;\ntypedef TILE CHARBLOCK[512];\n"
-         "#define tile_mem ((CHARBLOCK*)0x06000000)\n",
-         CallFor("gba-1bpp", "ship", "16", "24"), 48},
+        {"tonc.c", "gcc -std=c11", kTonc, CallFor("gba-1bpp", "ship", "16", "24"), 48},
+        {"tonc.cpp", "g++ -std=c++17", kTonc, CallFor("gba-1bpp", "ship", "16", "24"), 48},
         {"gxepd2.cpp", "g++ -std=c++17",
          "#include <stdint.h>\nstruct Panel {\n  void drawImage(const uint8_t bitmap[], int16_t x, int16_t y, int16_t w, int16_t h,\n"
          "                 bool invert = false, bool mirror_y = false, bool pgm = false);\n} display;\n",

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "generator.h"
+#include "pasted_data.h"
 #include "target_choice.h"
 #include "target_layout.h"
 #include "target_test_support.h"
@@ -306,25 +307,100 @@ TEST(TargetThumbnails, PlanesAndMasksShowTheirShades) {
     }
 }
 
-TEST(TargetPaste, EveryFormatIsRecognised) {
-    struct Case { std::string text; std::string format; ByteString bytes; };
+// Bytes the data lacks show the paper, as an empty buffer does on the panel
+// (a black-only buffer under the three-colour layout has no red); a size its
+// cells do not divide is known as unreadable.
+TEST(TargetThumbnails, MissingBytesShowThePaperAndUnreadableSizesAreKnown) {
+    const TargetEntry& threeColour = Targets()[Index("epaper-3c")];
+    // 16 x 1: the black plane only, its first 8 pixels ink (0 is ink).
+    const std::vector<Shade> shades = ReadShadesUnderLayout({0x00, 0xFF}, 16, 1, threeColour);
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(shades[x], x < 8 ? Shade::Black : Shade::White) << x;
+    const BitImage half = ReadUnderLayout({0x00}, 16, 1, Targets()[Index("epaper")]);
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(half.At(x, 0), x < 8 ? 1 : 0) << x;
+    const BitImage plain = ReadUnderLayout({0xFF}, 16, 1, Targets()[0]);
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(plain.At(x, 0), x < 8 ? 1 : 0) << x;
+    const TargetEntry& c64 = Targets()[Index("c64-sprite")];
+    EXPECT_TRUE(ReadsAtSize(24, 21, c64));
+    EXPECT_TRUE(ReadsAtSize(48, 42, c64));
+    EXPECT_FALSE(ReadsAtSize(30, 20, c64));
+    EXPECT_FALSE(ReadsAtSize(32, 24, c64));
+    EXPECT_TRUE(ReadsAtSize(30, 20, Targets()[0]));
+    EXPECT_FALSE(ReadsAtSize(0, 20, Targets()[0]));
+}
+
+// Pasted texts as a reader would read them: every value, in any notation and
+// with any separators, or a message naming the first value that could not be
+// read; and the size the text states.
+TEST(TargetPaste, PastedTextsAreReadWholeOrRefusedByTheirFirstBadValue) {
+    struct Case {
+        std::string name, text;
+        ByteString bytes;  // empty: refused
+        std::string format;  // or the message when refused
+        int width = 0, height = 0;
+        bool moreArrays = false;
+    };
+    const ByteString sixteen = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     const Case cases[] = {
-        {"\t.db\t$3F,$FF\r\n\t.db\t$00,$80\r\n", "listing", {0x3F, 0xFF, 0x00, 0x80}},
-        {"  dc.b 0FFh,01h\n", "listing", {0xFF, 0x01}},
-        {"\t.db\t0B0h,0BFh,0b1011\n", "listing", {0xB0, 0xBF, 0x0B}},
-        {"\t.byte\t%00000001,%10000000\n", "listing", {0x01, 0x80}},
-        {"ship_WIDTH = 8\nship:\n\t.db\t1,2,255\n", "listing", {1, 2, 255}},
-        {"const unsigned char ship[3] PROGMEM = {\n    0x01,0xfe,0b00000011,\n};\n", "C array", {1, 0xFE, 3}},
-        {"#define s_width 8\n#define s_height 2\nstatic unsigned char s_bits[] = {\n   0x0c, 0x1e};\n", "XBM", {0x0C, 0x1E}},
+        {"dollar hex, blanks", "$01 $02 $03 $04", {1, 2, 3, 4}, "listing"},
+        {"C hex, blanks", "0x01 0x02 0x03 0x04", {1, 2, 3, 4}, "listing"},
+        {"mixed notations", "0x01, $02, 0x03, $04", {1, 2, 3, 4}, "listing"},
+        {"hex dump", "01 02 03 04 FF", {1, 2, 3, 4, 255}, "hex dump"},
+        {"hex dump of lines", "3c 42\n81 ff\n", {0x3C, 0x42, 0x81, 0xFF}, "hex dump"},
+        {"bare decimal without letters", "10 20 30", {10, 20, 30}, "listing"},
+        {"a directive on every line is no hex dump", "db 10\ndb 20\n", {10, 20}, "listing"},
+        {"over 255", "0x1,0x2,0x300,0x4", {}, "cannot read \"0x300\" on line 1 (over 255)"},
+        {"decimal over 255 on line 2", "\t.db\t1\r\n\t.db\t2,256\r\n", {}, "cannot read \"256\" on line 2 (over 255)"},
+        {"a huge number", "\t.db\t99999999999999999999999", {}, "cannot read \"99999999999999999999999\" on line 1 (over 255)"},
+        {"a word among the values", "\t.db\t1,2,x3\n", {}, "cannot read \"x3\" on line 1 (not a number)"},
+        {"the window's notations", "\t.db\t$3F,$FF\r\n\t.db\t%00000001,0B0h,0BFh,0b1011,00000011b\r\n", {0x3F, 0xFF, 1, 0xB0, 0xBF, 0x0B, 3}, "listing"},
+        {"mixed separators", "\t.db\t$01, %00000010 3,0x04\r\n  dc.b 05h\r\n", {1, 2, 3, 4, 5}, "listing"},
+        {"comments and comment art", "; ship\n\t.db\t$3C ; ..####..\n\t.db\t$42 ; .#....#.\n", {0x3C, 0x42}, "listing"},
+        {"a label and directive without colon", "ship db 1, 2, 3\n", {1, 2, 3}, "listing"},
+        {"own listing with labels and equates", "ship_WIDTH = 16\r\nship_HEIGHT = 2\r\nship_SIZE = 4\r\nship:\r\n\t.db\t$FF,$00\r\n\t.db\t$0F,$F0\r\n", {0xFF, 0, 0x0F, 0xF0}, "listing", 16, 2},
+        {"equates in another form", "ship_WIDTH equ 8\nship_HEIGHT equ 1\n\tdc.b 0FFh\n", {0xFF}, "listing", 8, 1},
+        {"cells with their labels", "s_WIDTH = 8\ns_HEIGHT = 16\ns_CELLS = 2\ns:\ns_0:\n\t.db\t1\ns_1:\n\t.db\t2\n", {1, 2}, "listing", 8, 16},
+        {"C array with comments", "const uint8_t s[] PROGMEM = {\n  0x01, /* one,\n two */ 0x02, // 0x99\n  0b00000011 // three\n};\n", {1, 2, 3}, "C array"},
+        {"own C with its defines and a mask", "#define ship_WIDTH 12\n#define ship_HEIGHT 1\n#define ship_SIZE 2\nconst unsigned char ship[2] = {\n    0xFF,0xF0,\n};\nconst unsigned char ship_mask[2] = {\n    0x0F,0x00,\n};\n", {0xFF, 0xF0}, "C array", 12, 1, true},
+        {"XBM", "#define arrow_width 16\n#define arrow_height 8\nstatic unsigned char arrow_bits[] = {\n   0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c,\n   0x0d, 0x0e, 0x0f, 0x10};\n", sixteen, "XBM", 16, 8},
+        {"Arduboy array with its size header", "const unsigned char PROGMEM ship[] = {\n  8, 8,\n  1, 2, 3, 4, 5, 6, 7, 8,\n};\n", {8, 8, 1, 2, 3, 4, 5, 6, 7, 8}, "C array"},
+        {"a value in a C array over 255", "const unsigned char s[] = { 0x01, 0x100 };", {}, "cannot read \"0x100\" on line 1 (over 255)"},
+        {"a C array without its closing brace", "const unsigned char s[] = { 1, 2", {}, "the array has no closing brace"},
+        {"a stated size out of range", "s_width = 1000\ns_height = 8\n\t.db\t1\n", {1}, "listing"},
+        {"nothing", "", {}, "no listing, C array or XBM data"},
+        {"words only", "hello world", {}, "no listing, C array or XBM data"},
     };
     for (const Case& c : cases) {
         const auto pasted = ReadPastedData(c.text);
-        ASSERT_TRUE(pasted.has_value()) << c.text;
-        EXPECT_EQ(pasted->format, c.format) << c.text;
-        EXPECT_EQ(pasted->bytes, c.bytes) << c.text;
+        if (c.bytes.empty()) {
+            ASSERT_FALSE(pasted.has_value()) << c.name;
+            EXPECT_EQ(pasted.error().message, c.format) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(pasted.has_value()) << c.name << ": " << pasted.error().message;
+        EXPECT_EQ(pasted->bytes, c.bytes) << c.name;
+        EXPECT_EQ(pasted->format, c.format) << c.name;
+        EXPECT_EQ(pasted->width, c.width) << c.name;
+        EXPECT_EQ(pasted->height, c.height) << c.name;
+        EXPECT_EQ(pasted->moreArrays, c.moreArrays) << c.name;
     }
-    for (const char* garbage : {"", "hello world", "\t.db\t$3F,$1FF\n", "{ 0x01, zz }"})
-        EXPECT_FALSE(ReadPastedData(garbage).has_value()) << garbage;
+}
+
+// A size header states the size when the bytes after it are whole frames of that size.
+TEST(TargetPaste, SizeHeaderStatesTheSizeOnlyWhenTheBytesFit) {
+    struct Case { ByteString bytes; int width, height; };
+    const Case cases[] = {
+        {{8, 8, 1, 2, 3, 4, 5, 6, 7, 8}, 8, 8},
+        {{4, 12, 1, 2, 3, 4, 5, 6, 7, 8}, 4, 12},  // two pages of 4 columns
+        {{2, 8, 1, 2, 3, 4, 5, 6}, 2, 8},          // three frames
+        {{8, 8, 1, 2, 3}, 0, 0},
+        {{0, 8, 1, 2}, 0, 0},
+        {{8, 8}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const HeaderSize size = SizeFromHeader(c.bytes);
+        EXPECT_EQ(size.width, c.width) << c.bytes.size();
+        EXPECT_EQ(size.height, c.height) << c.bytes.size();
+    }
 }
 
 // Each console's own reading of its bytes, written from its hardware's

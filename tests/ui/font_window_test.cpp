@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -68,6 +69,8 @@ private slots:
     void outputIsTheConvertersByteForByte_data();
     void outputIsTheConvertersByteForByte();
     void convertsOffTheGuiThreadAndFollowsTheTargetWindow();
+    void buildFollowsTheOutputAndChoicesAreRemembered();
+    void anInstalledFontIsPickedByFamilyAndStyle();
 };
 
 void FontWindowTest::openedByKeyboardNamedAndClosedWithTheTargetWindow() {
@@ -252,6 +255,68 @@ void FontWindowTest::convertsOffTheGuiThreadAndFollowsTheTargetWindow() {
     QVERIFY(h.font->txtCommandLine->text().contains("--target ssd1306"));
     QVERIFY(h.Settled());
     QVERIFY(h.RunCommandLine().out == Bytes(h.font->Result().text));
+}
+
+// An output takes the converter's build for it unless another was chosen;
+// sample characters the set lacks are named; the choices come back in the
+// next run, and stored values that make no sense give the window's own.
+void FontWindowTest::buildFollowsTheOutputAndChoicesAreRemembered() {
+    {
+        Harness h;
+        QCOMPARE(h.font->cboBuild->currentIndex(), 1);  // monospace glyph tables
+        h.font->cboOutput->setCurrentIndex(1);          // GFXfont: proportional
+        QCOMPARE(h.font->cboBuild->currentIndex(), 0);
+        h.font->cboOutput->setCurrentIndex(0);
+        QCOMPARE(h.font->cboBuild->currentIndex(), 1);
+        h.font->cboBuild->setCurrentIndex(2);
+        h.font->cboOutput->setCurrentIndex(1);
+        QCOMPARE(h.font->cboBuild->currentIndex(), 2);  // chosen, so kept
+        h.font->spnSize->setValue(20);
+        h.font->txtChars->setText("65-70");
+        h.font->txtSample->setText("ABZ");
+        h.font->txtName->setText("mine");
+        QVERIFY(h.Settled());
+        const QString note = h.font->lblPreviewNote->text();
+        QVERIFY2(note.contains("Not in the written set, so not drawn: Z (U+005A)") && note.contains("shown at ") &&
+                     !note.contains("A ("),
+                 qPrintable(note));
+    }
+    {
+        Harness again;
+        QCOMPARE(again.font->cboOutput->currentIndex(), 1);
+        QCOMPARE(again.font->cboBuild->currentIndex(), 2);
+        QCOMPARE(again.font->spnSize->value(), 20);
+        QCOMPARE(again.font->txtChars->text(), QString("65-70"));
+        QCOMPARE(again.font->txtSample->text(), QString("ABZ"));
+        QCOMPARE(again.font->txtName->text(), QString("mine"));
+    }
+    ForgetSettings();
+    {
+        QSettings settings("Bitloom", "Bitloom");
+        settings.setValue("Font/size", "huge");
+        settings.setValue("Font/output", "99");
+        settings.setValue("Font/build", QVariant::fromValue(QList<int>{2}));
+    }
+    Harness fresh;
+    QCOMPARE(fresh.font->spnSize->value(), 16);
+    QCOMPARE(fresh.font->cboOutput->currentIndex(), 0);
+    QCOMPARE(fresh.font->cboBuild->currentIndex(), 1);
+    QCOMPARE(fresh.font->cboFontFile->currentText(), kMono);
+}
+
+// The installed fonts by family and style, as fontconfig lists them: picking
+// one sets its file.
+void FontWindowTest::anInstalledFontIsPickedByFamilyAndStyle() {
+    Harness h;
+    h.font->cboFontFile->setEditText(kSans);
+    const int at = h.font->cboInstalled->findData(kMono);
+    QVERIFY2(at > 0, "DejaVu Sans Mono is installed");
+    QVERIFY2(h.font->cboInstalled->itemText(at).startsWith("DejaVu Sans Mono, "), qPrintable(h.font->cboInstalled->itemText(at)));
+    h.font->cboInstalled->setCurrentIndex(at);
+    emit h.font->cboInstalled->activated(at);
+    QCOMPARE(h.font->cboFontFile->currentText(), kMono);
+    QVERIFY(h.Settled());
+    QVERIFY(h.font->Result().error.empty());
 }
 
 QTEST_MAIN(FontWindowTest)
