@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QWidget>
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,10 +80,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildLayout();
     void Start();
+    // The running conversion's result is no longer wanted: it stops at its next glyph.
+    void StopRunning();
     void Show(const FontWindowResult& result);
     void ShowPreview();
 
@@ -89,6 +95,8 @@ private:
     QFutureWatcher<FontWindowResult>* watcher_ = nullptr;
     bool running_ = false;  // until its result is shown
     bool pending_ = false;  // a change came while a conversion ran
+    bool stale_ = false;    // a conversion was stopped while hidden: converted again when shown
+    std::shared_ptr<std::atomic<bool>> stop_;  // the running conversion's, shared with it
     FontWindowResult result_;
 };
 
