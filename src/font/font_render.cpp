@@ -112,6 +112,8 @@ private:
             return "not a font that FreeType reads (TrueType, OpenType, WOFF, BDF, PCF)";
         std::string text;
         constexpr size_t kStep = 1u << 20;
+        // Room for the most it may take, never moved: only the pages written are used.
+        text.reserve(kMaxFontBytes + kStep);
         while (text.size() <= kMaxFontBytes) {
             const size_t at = text.size();
             text.resize(at + kStep);
