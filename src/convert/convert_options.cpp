@@ -446,6 +446,21 @@ std::string CheckFontRules(OptionState& state) {
     if (state.options.reverse) return "--reverse: reads pictures back, not fonts";
     if (font.format == FontFormat::GlyphTables && state.options.Format() == TextFormat::Xbm)
         return "--format: xbm holds one picture; a font takes listing, c or binary";
+    // An option the output cannot honour is a usage error naming both, not
+    // an option silently dropped. The font formats hold glyphs in their own
+    // layout; glyph tables are drawn in one plane.
+    if (font.format == FontFormat::GlyphTables) {
+        if (state.given.count("--planes")) return "--planes: not with --font (glyph tables are drawn in one plane)";
+    } else {
+        std::string formatName;
+        for (const FontFormatEntry& entry : FontFormats())
+            if (entry.format == font.format) formatName = entry.value;
+        for (const char* name : {"--mask", "--planes", "--preshift", "--comment-art", "--rle", "--cell", "--size-header",
+                                 "--rotate", "--flip"})
+            if (state.given.count(name))
+                return std::string(name) + ": not with --format " + formatName +
+                       ", a font format that lays out its glyphs itself";
+    }
     if (!font.boxGiven)
         font.options.box = font.format == FontFormat::Psf2 || font.format == FontFormat::GlyphTables
                                ? GlyphBox::Monospace
