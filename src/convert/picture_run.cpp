@@ -6,6 +6,7 @@
 #include "frames.h"
 #include "image_file.h"
 #include "output_limit.h"
+#include "picture_bits.h"
 #include "picture_planes.h"
 #include "preset_text.h"
 #include "sprite_session.h"
@@ -114,15 +115,19 @@ Result<std::string> ConvertFrames(const ConvertOptions& options, const std::stri
 }
 
 // Convert's way for a picture of which nothing but its bits is read (no
-// rule of its own, no mask): decoded straight to bits, only the sprite's
-// rows and columns, the same output.
+// mask): decoded straight to bits, only the sprite's rows and columns, the
+// rule (threshold or dithering) applied row by row as they come, the same output.
 Result<std::string> ConvertBits(const ConvertOptions& options, const std::string& path, PictureInput& input,
                                 uint64_t& accounted) {
     const bool importSize = options.widthText.empty() && options.heightText.empty();
     const SpriteSize fixed = importSize ? SpriteSize{} : FixClipsTexts(options.widthText, options.heightText);
     const ReadArea area = importSize ? ReadArea{kImportMaxWidth, kImportMaxHeight} : ReadArea{fixed.width, fixed.height};
-    return ConvertDecodedBits(options, path, input, DecodePictureBits(input.View(), area, &input), 1, EncodeBitPicture,
-                              accounted);
+    // The area is the sprite's (or holds it, clipped to the picture): the rule's area too.
+    DecodedBits decoded = options.bits == PictureBitsRule{}
+                              ? DecodePictureBits(input.View(), area, &input)
+                              : DecodePictureMapped(input.View(), area,
+                                                    PictureBitsMap(options.bits, area.width, area.height), &input);
+    return ConvertDecodedBits(options, path, input, std::move(decoded), 1, EncodeBitPicture, accounted);
 }
 
 }  // namespace
@@ -163,7 +168,7 @@ Result<std::string> PictureRun::Convert(const std::string& path, PictureInput& i
             return ConvertCodedPlanes(options, path, input, area, accounted_);
         if (options.framesGiven || options.planes != PlaneMode::None)
             return ConvertFrames(options, path, input, area, accounted_);
-        if (!options.bitsGiven && !options.Layout().mask) return ConvertBits(options, path, input, accounted_);
+        if (!options.Layout().mask) return ConvertBits(options, path, input, accounted_);
         auto decoded = DecodePicture(input.View(), area);
         if (const std::string changed = input.Release(); !changed.empty()) return Failure(path + ": " + changed);
         if (auto* reason = std::get_if<std::string>(&decoded)) return Failure(path + ": " + *reason);
