@@ -6,6 +6,7 @@
 #include "frames.h"
 #include "image_file.h"
 #include "output_limit.h"
+#include "picture_bits.h"
 #include "picture_planes.h"
 #include "preset_text.h"
 #include "sprite_session.h"
@@ -126,15 +127,20 @@ Result<std::string> ConvertFrames(const ConvertOptions& options, const std::stri
 }
 
 // Convert's way for a picture of which nothing but its bits is read (no
-// rule of its own, no mask): decoded straight to bits, only the sprite's
-// rows and columns, the same output.
+// mask): decoded straight to bits, only the sprite's rows and columns, the
+// rule (threshold or dithering) applied row by row as they come, the same output.
 Result<std::string> ConvertBits(const ConvertOptions& options, const std::string& path, PictureInput& input,
                                 uint64_t& accounted, std::string& report) {
     const bool importSize = options.widthText.empty() && options.heightText.empty();
     const SpriteSize fixed = importSize ? SpriteSize{} : FixClipsTexts(options.widthText, options.heightText);
     const ReadArea area = importSize ? ReadArea{kImportMaxWidth, kImportMaxHeight} : ReadArea{fixed.width, fixed.height};
-    return ConvertDecodedBits(options, path, input, DecodePictureBits(input.View(), area, &input), 1, EncodeBitPicture,
-                              accounted, report);
+    // The area is the sprite's (or holds it, clipped to the picture): the rule's area too.
+    DecodedBits decoded = options.bits == PictureBitsRule{}
+                              ? DecodePictureBits(input.View(), area, &input)
+                              : DecodePictureMapped(input.View(), area,
+                                                    PictureBitsMap(options.bits, area.width, area.height), &input);
+    return ConvertDecodedBits(options, path, input, std::move(decoded), 1, EncodeBitPicture, accounted,
+                              report);
 }
 
 }  // namespace
@@ -144,7 +150,7 @@ DecodeRoute DecodeRouteOf(const ConvertOptions& options) {
         PlanesPerPixel(options.bits, options.planes))
         return DecodeRoute::CodedPlanes;
     if (options.framesGiven || options.planes != PlaneMode::None) return DecodeRoute::Frames;
-    if (!options.bitsGiven && !options.Layout().mask) return DecodeRoute::Bits;
+    if (!options.Layout().mask) return DecodeRoute::Bits;
     return DecodeRoute::Colours;
 }
 

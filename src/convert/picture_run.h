@@ -25,11 +25,10 @@ protected:
 };
 
 // How a picture's bytes are decoded, chosen once from the typed options:
-// straight to bits (no rule of its own, no mask: the window's rule), straight
-// to a code of its planes a pixel (planes alone, each pixel giving its own),
-// as frames of colours (frames, or planes from the colours), or as one
-// picture of colours (a rule of its own or a mask). Each gives the same
-// output the last would.
+// straight to bits (no mask: the threshold or dithering applied row by row),
+// straight to a code of its planes a pixel (planes alone, each pixel giving
+// its own), as frames of colours (frames, or planes from the colours), or as
+// one picture of colours (a mask). Each gives the same output the last would.
 enum class DecodeRoute { Bits, CodedPlanes, Frames, Colours };
 DecodeRoute DecodeRouteOf(const ConvertOptions& options);
 
