@@ -7,15 +7,21 @@ const $ = (id) => document.getElementById(id);
 const worker = new Worker(URL.createObjectURL(new Blob([$('worker-source').textContent], { type: 'text/javascript' })));
 let nextId = 1;
 const waiting = new Map();
+// data-busy on the body: whether the worker still has questions to answer
+// (what a test waits on, and what the page's own wait cursor shows).
+function markBusy() { document.body.dataset.busy = String(waiting.size > 0 || converting); }
 worker.onmessage = (event) => {
   const resolve = waiting.get(event.data.id);
   waiting.delete(event.data.id);
   if (resolve) resolve(event.data.answer);
+  // After the answer's own continuation has run.
+  setTimeout(markBusy, 0);
 };
 function ask(op, data = {}, transfer = []) {
   const id = nextId++;
   return new Promise((resolve) => {
     waiting.set(id, resolve);
+    markBusy();
     worker.postMessage({ id, op, ...data }, transfer);
   });
 }
@@ -25,6 +31,7 @@ let state = null;   // { main: {...}, choice: {...}, ... } as the worker last an
 let pictureName = '';
 let listing = '';
 let lastAnswer = null;
+let converting = false, again = false;
 
 function records(extra) {
   const parts = [];
@@ -114,7 +121,6 @@ function showCustom() {
   if (focused && $(focused)) $(focused).focus();
 }
 
-let converting = false, again = false;
 async function convert() {
   if (converting) { again = true; return; }
   converting = true;
@@ -124,6 +130,7 @@ async function convert() {
     if (!again) showListing(answer);
   } while (again);
   converting = false;
+  markBusy();
 }
 
 function setStatus(message, error) {
@@ -140,12 +147,12 @@ function showListing(answer) {
   $('command').textContent = answer.command;
   if (answer.error !== undefined) {
     listing = '';
-    $('listing').value = '';
+    $('listing').textContent = '';
     setStatus('bitloom-convert: ' + answer.error, true);
     return;
   }
   listing = answer.listing;
-  $('listing').value = listing;
+  $('listing').textContent = listing;
   setStatus(answer.notes && answer.notes.length ? answer.notes.join(' ') : 'Ready.', false);
 }
 
@@ -272,7 +279,7 @@ async function init() {
       await navigator.clipboard.writeText(listing);
       setStatus('Copied the listing to the clipboard.', false);
     } catch (e) {
-      $('listing').select();
+      getSelection().selectAllChildren($('listing'));
       setStatus('The browser did not let the page copy: the listing is selected, press Ctrl+C.', true);
     }
   });

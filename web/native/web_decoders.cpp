@@ -20,6 +20,15 @@ Decoded DecodePng(std::string_view bytes, ReadArea area) {
 
 Decoded DecodePngLibpng(std::string_view bytes, ReadArea) {
     if (const std::string bad = CheckPngChunks(bytes); !bad.empty()) return "cannot decode the PNG picture (" + bad + ")";
+    // The size the header declares, refused as libpng's reader refuses it.
+    if (bytes.size() >= 24) {
+        const auto be32 = [&](size_t at) {
+            long long v = 0;
+            for (size_t i = at; i < at + 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[i]);
+            return v;
+        };
+        if (std::string bad = CheckDimensions(be32(16), be32(20)); !bad.empty()) return bad;
+    }
     return std::string(kBrowserDecodes);
 }
 
