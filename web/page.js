@@ -140,6 +140,7 @@ function setStatus(message, error) {
 
 function showListing(answer) {
   lastAnswer = answer;
+  performance.mark('bitloom-listing');
   if (answer.none) {
     $('command').textContent = '';
     return;
@@ -157,11 +158,13 @@ function showListing(answer) {
 }
 
 async function update(extra) {
+  performance.mark('bitloom-change');
   show(await ask('update', { request: records(extra) }));
   convert();
 }
 
 async function loadPicture(blob, name) {
+  performance.mark('bitloom-load');
   setStatus('Reading ' + name + ' ...', false);
   const bytes = await blob.arrayBuffer();
   const answer = await ask('load', { bytes }, [bytes]);

@@ -66,10 +66,12 @@ onmessage = async (event) => {
   else if (op === 'update') answer = withString(event.data.request, (p) => JSON.parse(text(module._bitloom_update(p))));
   else if (op === 'load') answer = await load(new Uint8Array(event.data.bytes));
   else if (op === 'convert') {
+    const start = performance.now();
     answer = picture
       ? withString(event.data.request, (r) => withBytes(picture, (p) =>
           JSON.parse(text(module._bitloom_convert(r, p, picture.length)))))
       : { none: true };
+    answer.ms = performance.now() - start;  // what bench/web_bench.py reports
   }
   postMessage({ id, answer });
 };
