@@ -68,13 +68,13 @@ extern "C" void OnBusError(int, siginfo_t* info, void*) {
 
 }  // namespace
 
-std::string InputBytes::Open(const std::string& path, bool (*sniff)(std::string_view head)) {
+Result<Done> InputBytes::Open(const std::string& path, bool (*sniff)(std::string_view head)) {
     if (path != "-") return OpenFile(path, sniff);
     // Read into pages reserved for the largest input: only those filled
     // are taken, and nothing is copied as the input grows.
     void* pages = mmap(nullptr, kMaxInputBytes + 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
                        -1, 0);
-    if (pages == MAP_FAILED) return Reason("cannot read standard input");
+    if (pages == MAP_FAILED) return Error{Reason("cannot read standard input")};
     map_ = pages;
     size_ = kMaxInputBytes + 1;
     char* buffer = static_cast<char*>(pages);
@@ -98,16 +98,16 @@ std::string InputBytes::Open(const std::string& path, bool (*sniff)(std::string_
     if (filled > kMaxInputBytes) return Fail(LimitReason());
     if (sniff && filled > 0 && filled < 16 && !sniff(std::string_view(buffer, filled))) return Fail(UnknownFormatMessage());
     view_ = std::string_view(buffer, filled);
-    return {};
+    return Done{};
 }
 
-std::string InputBytes::OpenFile(const std::string& path, bool (*sniff)(std::string_view head)) {
+Result<Done> InputBytes::OpenFile(const std::string& path, bool (*sniff)(std::string_view head)) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Reason("cannot open the file");
+    if (fd < 0) return Error{Reason("cannot open the file")};
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
-        return "cannot read the file (not a regular file)";
+        return Error{"cannot read the file (not a regular file)"};
     }
     const size_t size = static_cast<size_t>(info.st_size);
     if (sniff) {
@@ -115,17 +115,17 @@ std::string InputBytes::OpenFile(const std::string& path, bool (*sniff)(std::str
         const ssize_t n = pread(fd, head, sizeof head, 0);
         if (n < 0 || !sniff(std::string_view(head, static_cast<size_t>(n)))) {
             close(fd);
-            return n == 0 ? "empty file" : UnknownFormatMessage();
+            return Error{n == 0 ? "empty file" : UnknownFormatMessage()};
         }
     }
     if (size > kMaxInputBytes) {
         close(fd);
-        return LimitReason();
+        return Error{LimitReason()};
     }
     fd_ = fd;
     fileSize_ = info.st_size;
     fileTime_ = info.st_mtim;
-    if (size == 0) return {};
+    if (size == 0) return Done{};
     // Mapped and prefaulted in one call: much cheaper than copying a large
     // picture. The bus error handler guards the pages while they are ours.
     if (gMapped) return Fail("cannot read the file (another input is open)");
@@ -148,7 +148,7 @@ std::string InputBytes::OpenFile(const std::string& path, bool (*sniff)(std::str
     sigaction(SIGBUS, &action, &gPreviousBusHandler);
     view_ = std::string_view(static_cast<const char*>(map), size);
     if (!whole) Passed(0);
-    return {};
+    return Done{};
 }
 
 void InputBytes::Passed(size_t offset) {
@@ -168,12 +168,12 @@ void InputBytes::Passed(size_t offset) {
     }
 }
 
-std::string InputBytes::Fail(std::string reason) {
-    Release();
-    return reason;
+Error InputBytes::Fail(std::string reason) {
+    (void)Release();
+    return Error{std::move(reason)};
 }
 
-std::string InputBytes::Release() {
+Result<Done> InputBytes::Release() {
     bool changed = false;
     if (map_ && map_ == gMapped) {
         gMapped = nullptr;
@@ -194,7 +194,8 @@ std::string InputBytes::Release() {
     populated_ = dropped_ = 0;
     fd_ = -1;
     view_ = {};
-    return changed ? kChanged : "";
+    if (changed) return Error{kChanged};
+    return Done{};
 }
 
 namespace {
@@ -384,9 +385,11 @@ void OutputFile::Abandon() {
     kind_ = Kind::None;
 }
 
-bool WriteAll(const std::string& path, const std::string& bytes, std::string& reason) {
+Result<Done> WriteAll(const std::string& path, const std::string& bytes) {
     OutputFile file;
-    return file.Open(path, reason) && file.Write(bytes, reason) && file.Commit(reason);
+    std::string reason;
+    if (file.Open(path, reason) && file.Write(bytes, reason) && file.Commit(reason)) return Done{};
+    return Error{reason};
 }
 
 void* gHeapSpacer = nullptr;

@@ -23,23 +23,23 @@ public:
     InputBytes() = default;
     InputBytes(const InputBytes&) = delete;
     InputBytes& operator=(const InputBytes&) = delete;
-    ~InputBytes() { Release(); }
+    ~InputBytes() { (void)Release(); }
 
-    // An empty text, or why the input cannot be read. With sniff, the input
-    // is a picture: it is only read whole once its first bytes say so.
-    std::string Open(const std::string& path, bool (*sniff)(std::string_view head) = nullptr);
+    // The error says why the input cannot be read. With sniff, the input is
+    // a picture: it is only read whole once its first bytes say so.
+    Result<Done> Open(const std::string& path, bool (*sniff)(std::string_view head) = nullptr);
     std::string_view View() const override { return view_; }
-    // Lets the bytes go. An empty text, or why what View gave cannot be
+    // Lets the bytes go. The error says why what View gave cannot be
     // trusted: the file changed while it was being read.
-    std::string Release() override;
+    Result<Done> Release() override;
     // A large file is mapped a window at a time as a decoder passes through
     // it: the pages ahead are read in, those behind dropped (read again from
     // the file if a decoder goes back). Standard input's are all kept.
     void Passed(size_t offset) override;
 
 private:
-    std::string OpenFile(const std::string& path, bool (*sniff)(std::string_view head));
-    std::string Fail(std::string reason);
+    Result<Done> OpenFile(const std::string& path, bool (*sniff)(std::string_view head));
+    Error Fail(std::string reason);
 
     void* map_ = nullptr;     // the file, or the pages that standard input was read into
     size_t size_ = 0;
@@ -83,8 +83,8 @@ private:
 // permissions, if we may write it; a symbolic link is followed, even to a
 // file still to be made, and stays a link; a FIFO, a device or anything else
 // that is not a regular file is written directly. A signal that ends the
-// program meanwhile leaves no hidden file behind. On failure, reason says why.
-bool WriteAll(const std::string& path, const std::string& bytes, std::string& reason);
+// program meanwhile leaves no hidden file behind. The error says why it failed.
+Result<Done> WriteAll(const std::string& path, const std::string& bytes);
 
 // For a large input or a large picture (declaredPixels: as its header
 // says), grows the heap once with transparent huge pages, where they are

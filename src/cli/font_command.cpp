@@ -21,6 +21,12 @@ int Fail(int status, const std::string& message) {
     return status;
 }
 
+// The exit status once the output is written, or why it could not be.
+int Written(const ConvertOptions& options, const Result<Done>& written) {
+    if (written) return 0;
+    return Fail(kExitFailure, (options.outputPath.empty() ? "-" : options.outputPath) + ": " + written.error().message);
+}
+
 }  // namespace
 
 int RunFontConversion(const ConvertOptions& options) {
@@ -28,7 +34,8 @@ int RunFontConversion(const ConvertOptions& options) {
     FontOptions font = command.options;
     for (const std::string& path : command.charsFrom) {
         InputBytes text;
-        if (std::string reason = text.Open(path); !reason.empty()) return Fail(kExitFailure, path + ": " + reason);
+        if (const Result<Done> opened = text.Open(path); !opened)
+            return Fail(kExitFailure, path + ": " + opened.error().message);
         if (text.View().size() > kMaxCharsFileBytes)
             return Fail(kExitFailure, path + ": larger than " + std::to_string(kMaxCharsFileBytes >> 20) + " MB");
         if (std::string error = AddCharsOfText(text.View(), font.chars); !error.empty())
@@ -36,18 +43,16 @@ int RunFontConversion(const ConvertOptions& options) {
     }
     InputBytes input;
     const std::string& path = command.path;
-    if (std::string reason = input.Open(path); !reason.empty()) return Fail(kExitFailure, path + ": " + reason);
+    if (const Result<Done> opened = input.Open(path); !opened)
+        return Fail(kExitFailure, path + ": " + opened.error().message);
 
     if (command.sampleGiven) {
-        auto sheet = FontSampleSheet(input.View(), font, command.sample);
+        auto sheet = FontSampleSheet(input.View(), font, options.bits, command.sample);
         if (!sheet) return Fail(sheet.error().usage ? kExitUsage : kExitFailure, path + ": " + sheet.error().message);
         const BitImage& bits = *sheet;
         const Result<std::string> png = EncodeBitsAsPng(bits.bits, bits.width, bits.height);
         if (!png) return Fail(kExitFailure, path + ": " + png.error().message);
-        std::string reason;
-        if (!WriteAll(options.outputPath, *png, reason))
-            return Fail(kExitFailure, (options.outputPath.empty() ? "-" : options.outputPath) + ": " + reason);
-        return 0;
+        return Written(options, WriteAll(options.outputPath, *png));
     }
 
     ConvertOptions withChars = options;
@@ -55,10 +60,7 @@ int RunFontConversion(const ConvertOptions& options) {
     FontConversion converted = ConvertFontBytes(input.View(), withChars, path);
     for (const std::string& note : converted.notes) std::cerr << "bitloom-convert: " << note << '\n';
     if (converted.error) return Fail(converted.error->usage ? kExitUsage : kExitFailure, converted.error->message);
-    std::string reason;
-    if (!WriteAll(options.outputPath, converted.text, reason))
-        return Fail(kExitFailure, (options.outputPath.empty() ? "-" : options.outputPath) + ": " + reason);
-    return 0;
+    return Written(options, WriteAll(options.outputPath, converted.text));
 }
 
 }  // namespace bitloom

@@ -23,9 +23,8 @@ int Fail(int status, const std::string& message) {
 }
 
 int Write(const ConvertOptions& options, const std::string& output) {
-    std::string reason;
-    if (!WriteAll(options.outputPath, output, reason))
-        return Fail(kExitFailure, (options.outputPath.empty() ? "-" : options.outputPath) + ": " + reason);
+    if (const Result<Done> written = WriteAll(options.outputPath, output); !written)
+        return Fail(kExitFailure, (options.outputPath.empty() ? "-" : options.outputPath) + ": " + written.error().message);
     return 0;
 }
 
@@ -81,9 +80,11 @@ int main(int argc, char** argv) {
     if (options.reverse) {
         const std::string& path = options.inputs.front();
         InputBytes input;
-        if (const std::string reason = input.Open(path); !reason.empty()) return Fail(kExitFailure, path + ": " + reason);
+        if (const Result<Done> opened = input.Open(path); !opened)
+            return Fail(kExitFailure, path + ": " + opened.error().message);
         const Result<std::string> png = ReverseToPng(options, input.View());
-        if (const std::string changed = input.Release(); !changed.empty()) return Fail(kExitFailure, path + ": " + changed);
+        if (const Result<Done> released = input.Release(); !released)
+            return Fail(kExitFailure, path + ": " + released.error().message);
         if (!png) return Fail(kExitFailure, path + ": " + png.error().message);
         return Write(options, *png);
     }
@@ -96,8 +97,8 @@ int main(int argc, char** argv) {
     bool first = true;
     for (const std::string& path : options.inputs) {
         InputBytes input;
-        if (const std::string reason = input.Open(path, LooksLikePicture); !reason.empty())
-            return Fail(kExitFailure, path + ": " + reason);
+        if (const Result<Done> opened = input.Open(path, LooksLikePicture); !opened)
+            return Fail(kExitFailure, path + ": " + opened.error().message);
         PrepareLargeHeap(input.View().size(), DeclaredPixels(input.View()));
         const Result<std::string> text = run.Convert(path, input);
         if (!text) return Fail(text.error().usage ? kExitUsage : kExitFailure, text.error().message);

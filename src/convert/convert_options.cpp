@@ -10,6 +10,7 @@
 #include "image_file.h"
 #include "numeric_reading.h"
 #include "option_names.h"
+#include "option_rules.h"
 #include "preset_text.h"
 #include "target_choice.h"
 #include "target_output.h"
@@ -435,7 +436,6 @@ std::string CheckFontRules(OptionState& state) {
                                : GlyphBox::Proportional;
     if (font.format == FontFormat::Psf2 && font.options.box == GlyphBox::Proportional)
         return "--font-box: psf2 takes glyphs of one size: monospace or a cell size";
-    if (state.options.bitsGiven) font.options.grey = state.options.bits;
     return {};
 }
 
@@ -478,11 +478,8 @@ std::string CheckRules(OptionState& state) {
                             r.notation = c->notation;
                             break;
                         }
-        } else if (std::none_of(readByC.begin(), readByC.end(), [&](auto* e) { return e->notation == r.notation; })) {
-            std::vector<std::string> samples;
-            for (const NotationEntry* entry : readByC) samples.push_back(entry->sample);
-            return "--notation: '" + std::string(NotationSample(r.notation)) + "' is not one C reads; use one of: " +
-                   Join(samples);
+        } else if (std::string refused = TextFormatRefusal(TextFormat::C, r.notation, r.compression); !refused.empty()) {
+            return refused;
         }
         if (!given("--prefix")) r.rowPrefix = "    ";
     }
@@ -503,7 +500,7 @@ std::string CheckRules(OptionState& state) {
         if (layout.Cells()) return refused + "no --cell" + fromPreset("--cell");
         if (options.framesGiven) return refused + "no --frames (one picture)";
         if (options.planes != PlaneMode::None) return refused + "no --planes" + fromPreset("--planes");
-        if (rle) return refused + "no --rle";
+        if (rle) return TextFormatRefusal(TextFormat::Xbm, Notation::PrefixHex, r.compression);
         if (layout.align > 1 || layout.sizeHeader)
             return refused + "no --align or --size-header" + fromPreset("--align", "--size-header");
         if (layout.mask || layout.preshift > 1)
@@ -512,7 +509,8 @@ std::string CheckRules(OptionState& state) {
             return refused + "only --byte-order horizontal" + fromPreset("--byte-order");
         if (set("--bit-order") && layout.bitOrder != BitOrder::LsbFirst)
             return refused + "only --bit-order lsb" + fromPreset("--bit-order");
-        if (notationGiven && r.notation != Notation::PrefixHex) return refused + "only --notation 0xFF";
+        if (notationGiven && r.notation != Notation::PrefixHex)
+            return TextFormatRefusal(TextFormat::Xbm, r.notation, Compression::None);
         if (options.inputs.size() > 1) return refused + "one input, got " + std::to_string(options.inputs.size());
         if (options.reverse) return refused + "no --reverse (image readers read X BitMaps)";
         layout.byteOrder = ByteOrder::Horizontal;
@@ -524,7 +522,7 @@ std::string CheckRules(OptionState& state) {
         if (layout.Cells()) return refused + "no --cell" + fromPreset("--cell");
         if (options.framesGiven) return refused + "no --frames (one picture)";
         if (options.planes != PlaneMode::None) return refused + "no --planes" + fromPreset("--planes");
-        if (rle) return refused + "no --rle";
+        if (rle) return TextFormatRefusal(TextFormat::Xbm, Notation::PrefixHex, r.compression);
         if (layout.align > 1 || layout.sizeHeader)
             return refused + "no --align or --size-header" + fromPreset("--align", "--size-header");
         if (layout.mask || layout.preshift > 1)

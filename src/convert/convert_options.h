@@ -20,7 +20,8 @@ namespace bitloom {
 // --font and its options: a font converted in place of pictures.
 struct FontRequest {
     std::string path;                    // empty: pictures
-    FontOptions options;                 // chars from --chars; --chars-from files are read at conversion
+    FontOptions options;                 // chars from --chars; --chars-from files are read at conversion;
+                                         // grey is left alone: the run renders with ConvertOptions::bits
     bool boxGiven = false;
     FontFormat format = FontFormat::GlyphTables;
     std::vector<std::string> charsFrom;

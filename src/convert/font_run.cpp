@@ -18,7 +18,8 @@ std::string MissingList(const std::vector<char32_t>& missing) {
 // Four lines, one per rendering, each naming itself in the font's own glyphs.
 }  // namespace
 
-Result<BitImage> FontSampleSheet(std::string_view bytes, FontOptions options, const std::string& text) {
+Result<BitImage> FontSampleSheet(std::string_view bytes, FontOptions options, const PictureBitsRule& bits,
+                                 const std::string& text) {
     std::u32string chars;
     size_t at = 0;
     if (!DecodeUtf8(text, chars, at)) return Error{"--sample: the text is not UTF-8", true};
@@ -33,6 +34,7 @@ Result<BitImage> FontSampleSheet(std::string_view bytes, FontOptions options, co
         options.chars = CharSet(line.begin(), line.end());
         options.box = GlyphBox::Proportional;
         options.fallbackGiven = false;
+        options.grey = bits;
         auto rendered = RenderFont(bytes, options);
         if (!rendered) return rendered.error();
         lines.push_back(DrawText(rendered->font, line));
@@ -56,7 +58,10 @@ FontConversion ConvertFontBytes(std::string_view bytes, const ConvertOptions& op
         return std::move(out);
     };
     const FontRequest& command = options.font;
-    auto rendered = RenderFont(bytes, command.options);
+    // Grey rendering is made 1-bit by the picture's rule, the one threshold of the options.
+    FontOptions render = command.options;
+    render.grey = options.bits;
+    auto rendered = RenderFont(bytes, render);
     if (const Error* error = rendered ? nullptr : &rendered.error())
         return fail(error->usage, path + ": " + error->message);
     out.rendered = std::move(*rendered);

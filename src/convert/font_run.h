@@ -25,7 +25,8 @@ struct FontConversion {
 FontConversion ConvertFontBytes(std::string_view bytes, const ConvertOptions& options, const std::string& path);
 
 // Four lines, one per rendering, each naming itself in the font's own glyphs
-// followed by text (UTF-8).
-Result<BitImage> FontSampleSheet(std::string_view bytes, FontOptions options, const std::string& text);
+// followed by text (UTF-8); the grey line made 1-bit by bits.
+Result<BitImage> FontSampleSheet(std::string_view bytes, FontOptions options, const PictureBitsRule& bits,
+                                 const std::string& text);
 
 }  // namespace bitloom

@@ -53,7 +53,7 @@ Result<std::string> Deliver(Result<EncodedSprite> encoded, const ConvertOptions&
 template <typename Encode>
 Result<std::string> ConvertDecodedBits(const ConvertOptions& options, const std::string& path, PictureInput& input,
                                        DecodedBits decoded, int planes, Encode encode, uint64_t& accounted) {
-    if (const std::string changed = input.Release(); !changed.empty()) return Failure(path + ": " + changed);
+    if (const Result<Done> released = input.Release(); !released) return Failure(path + ": " + released.error().message);
     if (auto* reason = std::get_if<std::string>(&decoded)) return Failure(path + ": " + *reason);
     const BitImage& picture = std::get<BitImage>(decoded);
     const ResolvedOptions resolved =
@@ -94,7 +94,7 @@ Result<std::string> ConvertFrames(const ConvertOptions& options, const std::stri
     } else {
         decoded = std::get<std::string>(one);
     }
-    if (const std::string changed = input.Release(); !changed.empty()) return Failure(path + ": " + changed);
+    if (const Result<Done> released = input.Release(); !released) return Failure(path + ": " + released.error().message);
     if (auto* reason = std::get_if<std::string>(&decoded)) return Failure(path + ": " + *reason);
     std::vector<PixelSurface>& frames = std::get<std::vector<PixelSurface>>(decoded);
     ResolvedOptions resolved = options.resolved;
@@ -127,6 +127,15 @@ Result<std::string> ConvertBits(const ConvertOptions& options, const std::string
 
 }  // namespace
 
+DecodeRoute DecodeRouteOf(const ConvertOptions& options) {
+    if (!options.framesGiven && options.planes != PlaneMode::None && !options.Layout().mask &&
+        PlanesPerPixel(options.bits, options.planes))
+        return DecodeRoute::CodedPlanes;
+    if (options.framesGiven || options.planes != PlaneMode::None) return DecodeRoute::Frames;
+    if (!options.bitsGiven && !options.Layout().mask) return DecodeRoute::Bits;
+    return DecodeRoute::Colours;
+}
+
 PictureRun::PictureRun(const ConvertOptions& options) : options_(options) {}
 
 std::vector<std::string> PictureRun::Notes() const {
@@ -158,14 +167,14 @@ Result<std::string> PictureRun::Convert(const std::string& path, PictureInput& i
     if (options.sizeGiven) rowsNeeded = FixClipsTexts(options.widthText, options.heightText).height;
     const ReadArea area{kCanvasWidth, std::min(kCanvasHeight, std::max(rowsNeeded, kImportMaxHeight))};
     Result<std::string> text = [&]() -> Result<std::string> {
-        if (!options.framesGiven && options.planes != PlaneMode::None && !options.Layout().mask &&
-            PlanesPerPixel(options.bits, options.planes))
-            return ConvertCodedPlanes(options, path, input, area, accounted_);
-        if (options.framesGiven || options.planes != PlaneMode::None)
-            return ConvertFrames(options, path, input, area, accounted_);
-        if (!options.bitsGiven && !options.Layout().mask) return ConvertBits(options, path, input, accounted_);
+        switch (DecodeRouteOf(options)) {
+            case DecodeRoute::CodedPlanes: return ConvertCodedPlanes(options, path, input, area, accounted_);
+            case DecodeRoute::Frames: return ConvertFrames(options, path, input, area, accounted_);
+            case DecodeRoute::Bits: return ConvertBits(options, path, input, accounted_);
+            case DecodeRoute::Colours: break;
+        }
         auto decoded = DecodePicture(input.View(), area);
-        if (const std::string changed = input.Release(); !changed.empty()) return Failure(path + ": " + changed);
+        if (const Result<Done> released = input.Release(); !released) return Failure(path + ": " + released.error().message);
         if (auto* reason = std::get_if<std::string>(&decoded)) return Failure(path + ": " + *reason);
 
         SpriteSession session(CanvasExtent::Sprite);

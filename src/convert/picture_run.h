@@ -16,13 +16,22 @@ namespace bitloom {
 class PictureInput : public InputWindow {
 public:
     virtual std::string_view View() const = 0;
-    // Lets the bytes go: empty, or why what View gave cannot be trusted (the
-    // file changed while it was read).
-    virtual std::string Release() = 0;
+    // Lets the bytes go; the error says why what View gave cannot be trusted
+    // (the file changed while it was read).
+    virtual Result<Done> Release() = 0;
 
 protected:
     ~PictureInput() = default;
 };
+
+// How a picture's bytes are decoded, chosen once from the typed options:
+// straight to bits (no rule of its own, no mask: the window's rule), straight
+// to a code of its planes a pixel (planes alone, each pixel giving its own),
+// as frames of colours (frames, or planes from the colours), or as one
+// picture of colours (a rule of its own or a mask). Each gives the same
+// output the last would.
+enum class DecodeRoute { Bits, CodedPlanes, Frames, Colours };
+DecodeRoute DecodeRouteOf(const ConvertOptions& options);
 
 // One run over options.inputs, in order: Head, each input's Convert, Tail
 // make the output. The run counts what the inputs take against

@@ -41,9 +41,8 @@ struct GfxFontData {
     std::vector<GfxGlyphEntry> glyphs;
     char32_t first = 0, last = 0;
     int yAdvance = 0;
-    std::string error;
 };
-GfxFontData BuildGfxFont(const GlyphFont& font);
+Result<GfxFontData> BuildGfxFont(const GlyphFont& font);
 
 // A C header for Adafruit GFX: NAMEBitmaps, NAMEGlyphs and the GFXfont NAME,
 // using the library's GFXglyph and GFXfont types. Characters between the

@@ -23,12 +23,9 @@ ByteString PackContinuous(const BitImage& bits) {
 }
 }  // namespace
 
-GfxFontData BuildGfxFont(const GlyphFont& font) {
+Result<GfxFontData> BuildGfxFont(const GlyphFont& font) {
     GfxFontData data;
-    auto refuse = [&](std::string error) {
-        data.error = std::move(error);
-        return data;
-    };
+    auto refuse = [](std::string error) { return Error{std::move(error), true}; };  // the options' fault, as Refuse
     if (font.glyphs.empty()) return refuse("gfxfont: no glyphs to write");
     const char32_t first = font.glyphs.front().code, last = font.glyphs.back().code;
     if (last > 0xFFFF)
@@ -67,8 +64,9 @@ GfxFontData BuildGfxFont(const GlyphFont& font) {
 }
 
 FontText WriteGfxFont(const GlyphFont& font, const std::string& name, const std::string& end) {
-    const GfxFontData data = BuildGfxFont(font);
-    if (!data.error.empty()) return Refuse(data.error);
+    const Result<GfxFontData> built = BuildGfxFont(font);
+    if (!built) return built.error();
+    const GfxFontData& data = *built;
     std::string glyphLines;
     for (size_t i = 0; i < data.glyphs.size(); ++i) {
         const GfxGlyphEntry& e = data.glyphs[i];

@@ -47,8 +47,9 @@ std::string ReadGlyphTables(const GlyphFont& font, const ResolvedOptions& option
 // The glyphs as Adafruit GFX's drawChar reads them: the entry at c - first,
 // its width x height bits from bitmapOffset on, most significant bit first.
 std::string ReadGfxFont(const GlyphFont& font, const std::set<char32_t>& used, GlyphFont& out) {
-    const GfxFontData data = BuildGfxFont(font);
-    if (!data.error.empty()) return data.error;
+    const Result<GfxFontData> built = BuildGfxFont(font);
+    if (!built) return built.error().message;
+    const GfxFontData& data = *built;
     for (char32_t c : used) {
         if (c < data.first || c > data.last) continue;
         const GfxGlyphEntry& e = data.glyphs[c - data.first];

@@ -132,13 +132,9 @@ Result<ByteString> ReadDataBytes(std::string_view input, const ResolvedOptions& 
         } else if (!name.empty()) {
             rules.isOtherLine = [&](std::string_view line) { return IsLabelLine(line, options, name); };
         }
-        auto parsed = ParseDataLines(input, options.notation, options.rowPrefix, rules);
-        if (auto* error = std::get_if<ListingError>(&parsed)) {
-            if (error->line == 0) return Error{error->reason};
-            return Error{"line " + std::to_string(error->line) + ": '" + QuoteExcerpt(error->element) +
-                         "': " + error->reason};
-        }
-        bytes = std::move(std::get<ByteString>(parsed));
+        Result<ByteString> parsed = ParseDataLines(input, options.notation, options.rowPrefix, rules);
+        if (!parsed) return parsed.error();
+        bytes = std::move(*parsed);
     }
     return bytes;
 }

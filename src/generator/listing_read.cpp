@@ -30,17 +30,26 @@ std::string QuoteExcerpt(std::string_view text) {
     return out;
 }
 
-std::variant<ByteString, ListingError> ParseListing(std::string_view text, const ResolvedOptions& options) {
+namespace {
+
+// What did not parse, on which line (counted from 1), quoted.
+Error LineError(int line, std::string_view text, const char* reason) {
+    return Error{"line " + std::to_string(line) + ": '" + QuoteExcerpt(text) + "': " + reason};
+}
+
+}  // namespace
+
+Result<ByteString> ParseListing(std::string_view text, const ResolvedOptions& options) {
     return ParseDataLines(text, options.notation, options.rowPrefix, {});
 }
 
-std::variant<ByteString, ListingError> ParseDataLines(std::string_view text, Notation notation,
-                                                      std::string_view prefix, const DataLineRules& rules) {
+Result<ByteString> ParseDataLines(std::string_view text, Notation notation, std::string_view prefix,
+                                  const DataLineRules& rules) {
     std::unordered_map<std::string, uint8_t> values;
     for (int v = 0; v < 256; ++v) {
         std::string element = ByteToText(static_cast<int16_t>(v), notation);
         if (element.empty() || !values.emplace(element, static_cast<uint8_t>(v)).second)
-            return ListingError{0, "", "the radix and notation do not give every byte its own text"};
+            return Error{"the radix and notation do not give every byte its own text"};
     }
     ByteString bytes;
     int lineNumber = 0;
@@ -54,12 +63,12 @@ std::variant<ByteString, ListingError> ParseDataLines(std::string_view text, Not
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty() || (rules.isOtherLine && rules.isOtherLine(line))) continue;
         if (line.substr(0, prefix.size()) != prefix)
-            return ListingError{lineNumber, std::string(line.substr(0, 64)), "the line does not begin with the row prefix"};
+            return LineError(lineNumber, line, "the line does not begin with the row prefix");
         line.remove_prefix(prefix.size());
         // A listing laid out at another size may end on a ","; a C array's every line does.
         if (rules.commaAfterEach) {
             if (line.empty() || line.back() != ',')
-                return ListingError{lineNumber, std::string(line.substr(0, 64)), "the line does not end with \",\""};
+                return LineError(lineNumber, line, "the line does not end with \",\"");
             line.remove_suffix(1);
         } else if (start >= text.size() && !line.empty() && line.back() == ',') {
             line.remove_suffix(1);
@@ -70,7 +79,7 @@ std::variant<ByteString, ListingError> ParseDataLines(std::string_view text, Not
             const std::string_view element = line.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
             const auto found = values.find(std::string(element));
             if (found == values.end())
-                return ListingError{lineNumber, std::string(element.substr(0, 64)), "not a value in the chosen notation"};
+                return LineError(lineNumber, element, "not a value in the chosen notation");
             bytes.push_back(found->second);
             if (comma == std::string_view::npos) break;
             pos = comma + 1;

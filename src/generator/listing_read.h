@@ -4,11 +4,11 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "bit_rule.h"
 #include "byte_string.h"
 #include "resolved_options.h"
+#include "result.h"
 
 namespace bitloom {
 
@@ -16,16 +16,12 @@ namespace bitloom {
 // characters, control and non-ASCII bytes written as \xNN (\t, \r, \n as such).
 std::string QuoteExcerpt(std::string_view text);
 
-struct ListingError {
-    int line = 0;          // 1-based line number
-    std::string element;   // the text that did not parse (may be the whole line)
-    std::string reason;
-};
-
 // Every element must be exactly the text that ByteToText gives for some byte
 // in the options' notation, and every line must begin with the options' row
-// prefix. Accepts CR LF or LF line ends and a trailing ",".
-std::variant<ByteString, ListingError> ParseListing(std::string_view text, const ResolvedOptions& options);
+// prefix. Accepts CR LF or LF line ends and a trailing ",". The error names
+// the line (counted from 1) and quotes the text that did not parse:
+// "line 2: '<t>.byte<t>$02': the line does not begin with the row prefix".
+Result<ByteString> ParseListing(std::string_view text, const ResolvedOptions& options);
 
 struct DataLineRules {
     std::function<bool(std::string_view line)> isOtherLine;  // lines that hold no data (labels, declarations)
@@ -33,7 +29,7 @@ struct DataLineRules {
 };
 
 // The same reading with other lines among the data lines.
-std::variant<ByteString, ListingError> ParseDataLines(std::string_view text, Notation notation,
-                                                      std::string_view prefix, const DataLineRules& rules);
+Result<ByteString> ParseDataLines(std::string_view text, Notation notation, std::string_view prefix,
+                                  const DataLineRules& rules);
 
 }  // namespace bitloom

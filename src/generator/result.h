@@ -14,6 +14,9 @@ struct Error {
     bool usage = false;  // the options ask for what cannot be (a usage error), not the input's fault
 };
 
+// The value of a stage that gives nothing but success.
+struct Done {};
+
 template <class T>
 class [[nodiscard]] Result {
 public:

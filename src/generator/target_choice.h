@@ -91,25 +91,12 @@ inline constexpr int kMaxFrameIndex = 9'999;
 std::string FramesText(const TargetChoice& choice);
 bool ReadFramesText(std::string_view text, TargetChoice& choice);
 
-// The overlap rule, after the main window's options changed (by the user):
-// the byte order list sets horizontal or vertical packing (an empty list
-// keeps pages); a value the chosen target names but no longer holds makes
-// the choice "Custom (from ...)"; a notation the text format cannot take
-// returns the format to a listing.
-void FollowMainWindow(TargetChoice& choice, const OutputOptions& main);
-// After the layout changed in the Target window: the main window shows the
-// same byte order (no entry for pages), and the notation and row prefix the
-// format needs. Returns true when main changed.
-bool ApplyToMainWindow(const TargetChoice& choice, OutputOptions& main);
-
 // True when the choice needs the converter's layout stages; false: the
 // window's own generation, exactly as without a Target window.
 bool UsesLayoutStages(const TargetChoice& choice);
 
 // The options of one generation: layout and the resolved main window options.
 ResolvedOptions EffectiveTarget(const TargetChoice& choice, const ResolvedOptions& resolved);
-// Why these options cannot go together (as the converter refuses them), or empty.
-std::string RefusedCombination(const ResolvedOptions& target);
 // The name the data goes under: the label, or "sprite" where the text needs
 // one (C, XBM); empty for a listing without label.
 std::string DataName(const TargetChoice& choice);

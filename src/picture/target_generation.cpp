@@ -52,8 +52,8 @@ TargetGeneration GenerateForTarget(SpriteSession& session, bool reRead, const Re
     TargetGeneration generation;
     const ResolvedOptions target = EffectiveTarget(choice, options);
     generation.result.size = options.size;
-    std::string refused = RefusedCombination(target);
-    if (refused.empty() && (choice.planes != PlaneMode::None || choice.frames)) {
+    std::string refused;
+    if (choice.planes != PlaneMode::None || choice.frames) {
         if (!session.HoldsPicture()) {
             refused = "Paste a picture first: planes and frames are made from the picture's own colours.";
         } else if (Result<EncodedSprite> encoded = EncodeFromPicture(session, target, choice, frames)) {
@@ -82,7 +82,7 @@ TargetGeneration GenerateForTarget(SpriteSession& session, bool reRead, const Re
         } else {
             refused = encoded.error().message;
         }
-    } else if (refused.empty()) {
+    } else {
         // The mask comes from the picture as imported, before it is made black and white.
         if (target.layout.mask && session.HoldsPicture())
             session.SetMask(MaskFromPicture(session.Picture(), options.size.width, options.size.height, MaskRuleOf(choice)));

@@ -28,7 +28,8 @@ struct TargetGeneration {
 // its own: the size header, the frame's cells, then its mask's own cells.
 ByteString FrameBytes(const TargetGeneration& generation, size_t k);
 
-// frames: every frame of the animation last imported (composed as a viewer
+// The options are ones the conversion library's rules allow (the window asks
+// them first). frames: every frame of the animation last imported (composed as a viewer
 // shows them), read when the choice takes frames; nullptr or empty: the
 // picture is its own one frame.
 TargetGeneration GenerateForTarget(SpriteSession& session, bool reRead, const ResolvedOptions& options,

@@ -21,6 +21,7 @@
 #include "frm_sprite.h"
 #include "frm_target.h"
 #include "image_import.h"
+#include "option_rules.h"
 #include "target_settings.h"
 #include "twips.h"
 

@@ -21,6 +21,7 @@
 #include "frm_font.h"
 #include "frm_main.h"
 #include "listing_accessible.h"
+#include "option_rules.h"
 
 namespace bitloom {
 namespace {

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ByteString held = state.Bytes();
     if (result.caption != "Data Size: " + std::to_string(held.size()) + " bytes") std::abort();
     const auto parsed = ParseListing(result.listing, ResolveOptions(o));
-    if (!std::holds_alternative<ByteString>(parsed) || std::get<ByteString>(parsed) != held) std::abort();
+    if (!parsed || *parsed != held) std::abort();
     if (!held.empty() && result.listing.substr(result.listing.size() - 2) != "\r\n") std::abort();
 
     ByteString bytes = held;

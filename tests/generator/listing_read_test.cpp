@@ -27,8 +27,8 @@ TEST(ParseListing, ReadsBackEveryNotation) {
             const ResolvedOptions o = Options(radix, notation);
             const std::string listing = LayoutLines(all, 16, o.notation, o.rowPrefix, 12);
             const auto parsed = ParseListing(listing, o);
-            ASSERT_TRUE(std::holds_alternative<ByteString>(parsed)) << NotationList(radix)[notation];
-            EXPECT_EQ(std::get<ByteString>(parsed), all) << NotationList(radix)[notation];
+            ASSERT_TRUE(parsed.has_value()) << NotationList(radix)[notation];
+            EXPECT_EQ(*parsed, all) << NotationList(radix)[notation];
         }
 }
 
@@ -44,30 +44,30 @@ TEST(ParseListing, LineEndsAndTrailingComma) {
     };
     for (const Case& c : cases) {
         const auto parsed = ParseListing(c.text, Options(kRadixHexadecimal, 0));
-        ASSERT_TRUE(std::holds_alternative<ByteString>(parsed)) << c.name;
-        EXPECT_EQ(std::get<ByteString>(parsed), c.bytes) << c.name;
+        ASSERT_TRUE(parsed.has_value()) << c.name;
+        EXPECT_EQ(*parsed, c.bytes) << c.name;
     }
 }
 
 TEST(ParseListing, ErrorsNameTheLineAndTheElement) {
-    struct Case { const char* name; const char* text; int line; const char* element; };
+    struct Case { const char* name; const char* text; const char* error; };
     const Case cases[] = {
-        {"prefix mismatch", "\t.db\t$01\r\n\t.byte\t$02\r\n", 2, "\t.byte\t$02"},
-        {"trailing comma inside", "\t.db\t$01,\r\n\t.db\t$02\r\n", 1, ""},
-        {"another notation", "\t.db\t$01,0x02\r\n", 1, "0x02"},
-        {"lower-case digits", "\t.db\t$0a\r\n", 1, "$0a"},
-        {"space after comma", "\t.db\t$01, $02\r\n", 1, " $02"},
+        {"prefix mismatch", "\t.db\t$01\r\n\t.byte\t$02\r\n",
+         "line 2: '\\t.byte\\t$02': the line does not begin with the row prefix"},
+        {"trailing comma inside", "\t.db\t$01,\r\n\t.db\t$02\r\n", "line 1: '': not a value in the chosen notation"},
+        {"another notation", "\t.db\t$01,0x02\r\n", "line 1: '0x02': not a value in the chosen notation"},
+        {"lower-case digits", "\t.db\t$0a\r\n", "line 1: '$0a': not a value in the chosen notation"},
+        {"space after comma", "\t.db\t$01, $02\r\n", "line 1: ' $02': not a value in the chosen notation"},
     };
     for (const Case& c : cases) {
         const auto parsed = ParseListing(c.text, Options(kRadixHexadecimal, 0));
-        ASSERT_TRUE(std::holds_alternative<ListingError>(parsed)) << c.name;
-        EXPECT_EQ(std::get<ListingError>(parsed).line, c.line) << c.name;
-        EXPECT_EQ(std::get<ListingError>(parsed).element, c.element) << c.name;
+        ASSERT_FALSE(parsed.has_value()) << c.name;
+        EXPECT_EQ(parsed.error().message, c.error) << c.name;
     }
     // Without a radix every element is empty: no byte can be told from another.
     const auto none = ParseListing("\t.db\t\r\n", Options(-1, -1));
-    ASSERT_TRUE(std::holds_alternative<ListingError>(none));
-    EXPECT_EQ(std::get<ListingError>(none).line, 0);
+    ASSERT_FALSE(none.has_value());
+    EXPECT_EQ(none.error().message, "the radix and notation do not give every byte its own text");
     // The excerpt a message quotes: 32 characters whole, a 33rd cut with "...", DEL escaped.
     EXPECT_EQ(QuoteExcerpt(std::string(32, 'x')), std::string(32, 'x'));
     EXPECT_EQ(QuoteExcerpt(std::string(33, 'x')), std::string(32, 'x') + "...");

@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 
+#include "option_rules.h"
 #include "target_generation.h"
 #include "target_layout.h"
 
