@@ -18,6 +18,7 @@
 #include "decoder.h"
 #include "image_file.h"
 #include "option_names.h"
+#include "option_rules.h"
 #include "option_table.h"
 #include "picture_import.h"
 #include "picture_run.h"
@@ -148,7 +149,7 @@ class HeldInput : public PictureInput {
 public:
     explicit HeldInput(std::string_view bytes) : bytes_(bytes) {}
     std::string_view View() const override { return bytes_; }
-    std::string Release() override { return {}; }
+    Result<Done> Release() override { return Done{}; }
     void Passed(size_t) override {}
 
 private:
