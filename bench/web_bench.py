@@ -5,7 +5,7 @@ against the native converter's CPU time (240 x 128 and 999 x 999 pictures,
 every target's option set); an option change until the listing is shown.
 Medians of RUNS. Not a test: it prints figures for bench/README.md.
 Usage: web_bench.py PAGE_HTML BITLOOM_CONVERT [RUNS]"""
-import gzip, os, random, resource, shlex, statistics, subprocess, sys, tempfile, zlib, struct
+import gzip, os, time, random, resource, shlex, statistics, subprocess, sys, tempfile, zlib, struct
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 from cdp import Browser
@@ -39,14 +39,18 @@ photo(os.path.join(work, "large.png"), 999, 999)
 
 
 def native_cpu(words):
-    """Median CPU seconds of the converter with these words (a child's user + system time)."""
-    times = []
+    """Median CPU and wall seconds of the converter with these words (a child's
+    user + system time; the wall time as the worker's is, on a busy machine
+    both grow)."""
+    times, walls = [], []
     for _ in range(runs):
         before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        start = time.perf_counter()
         subprocess.run([converter] + words, cwd=work, stdout=subprocess.DEVNULL, check=True)
+        walls.append(time.perf_counter() - start)
         after = resource.getrusage(resource.RUSAGE_CHILDREN)
         times.append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
-    return statistics.median(times)
+    return statistics.median(times), statistics.median(walls)
 
 
 browser = Browser("file://" + page)
@@ -88,7 +92,8 @@ for name, size in (("small.png", "240 x 128"), ("large.png", "999 x 999")):
             shown.append(since("bitloom-change"))
             worker.append(browser.eval("lastAnswer.ms"))
         command = browser.eval("document.getElementById('command').textContent")
-        native = native_cpu(shlex.split(command)[1:]) * 1000
-        print(f"{size}, {command}: worker {statistics.median(worker):.2f} ms, native CPU {native:.2f} ms "
-              f"(ratio {statistics.median(worker) / native:.2f}), change to listing shown {statistics.median(shown):.1f} ms")
+        native, wall = (t * 1000 for t in native_cpu(shlex.split(command)[1:]))
+        print(f"{size}, {command}: worker {statistics.median(worker):.2f} ms (wall), native {native:.2f} ms CPU, "
+              f"{wall:.2f} ms wall (worker / native CPU {statistics.median(worker) / native:.2f}), "
+              f"change to listing shown {statistics.median(shown):.1f} ms")
 browser.close()
