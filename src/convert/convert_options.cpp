@@ -522,7 +522,7 @@ std::string CheckRules(OptionState& state) {
         if (layout.Cells()) return refused + "no --cell" + fromPreset("--cell");
         if (options.framesGiven) return refused + "no --frames (one picture)";
         if (options.planes != PlaneMode::None) return refused + "no --planes" + fromPreset("--planes");
-        if (rle) return TextFormatRefusal(TextFormat::Xbm, Notation::PrefixHex, r.compression);
+        if (rle) return refused + "no --rle";
         if (layout.align > 1 || layout.sizeHeader)
             return refused + "no --align or --size-header" + fromPreset("--align", "--size-header");
         if (layout.mask || layout.preshift > 1)
