@@ -160,8 +160,17 @@ TEST(RenderFont, BoxModesAndFallback) {
     const RenderedFont& cell = *rendered;
     EXPECT_EQ(Rows(Find(cell.font, 'A')->bits), ".##.../#..#../####../#..#../#..#../....../");
     EXPECT_EQ(Find(cell.font, 'A')->top, 5);
-    EXPECT_TRUE(cell.clipped.empty());
+    EXPECT_EQ(cell.clipped, 0);
     EXPECT_EQ(Find(cell.font, 'A')->advance, 6);
+
+    // A cell too short for the glyphs: each one clipped is named, in code order.
+    o.cellHeight = 3;
+    rendered = RenderFont(kTinyBdf, o);
+    ASSERT_TRUE(rendered.has_value());
+    EXPECT_GT(rendered->clipped, 0);
+    EXPECT_EQ(rendered->clippedChars.size(), static_cast<size_t>(rendered->clipped));
+    EXPECT_TRUE(std::is_sorted(rendered->clippedChars.begin(), rendered->clippedChars.end()));
+    EXPECT_NE(std::find(rendered->clippedChars.begin(), rendered->clippedChars.end(), U'A'), rendered->clippedChars.end());
 }
 
 TEST(RenderFont, Errors) {
@@ -573,7 +582,7 @@ TEST(RenderFont, ClippedGlyphsAreNamed) {
     o.box = GlyphBox::Cell, o.cellWidth = 8, o.cellHeight = 8;
     auto rendered = RenderFont(ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"), o);
     ASSERT_TRUE(rendered.has_value());
-    EXPECT_EQ(rendered->clipped, (std::vector<char32_t>{'_', 'g', 'j', 'p', 'q', 'y'}));
+    EXPECT_EQ(rendered->clippedChars, (std::vector<char32_t>{'_', 'g', 'j', 'p', 'q', 'y'}));
 }
 
 // What BDF readers and font menus show of the source: its weight and slant,
