@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
-ensure_packages "${BUILD_PACKAGES[@]}" "${E2E_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" "${CONSUMER_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${E2E_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" "${CONSUMER_PACKAGES[@]}" \
+                "${WEB_PACKAGES[@]}"
 jobs=$(nproc)
 
 echo "== build"
@@ -30,6 +31,10 @@ ctest --test-dir build-fuzz --output-on-failure -j"$jobs"
 
 echo "== tests"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== the page in headless Chromium, against the converter"
+page=$(scripts/build_web.sh)
+/usr/bin/python3 tests/web/parity_test.py "$page" build/bin/bitloom-convert "${BITLOOM_WEB_SEED:-1}" "${BITLOOM_WEB_STEPS:-150}"
 
 echo "== arm64 converter under qemu"
 scripts/test_arm64.sh

@@ -40,8 +40,15 @@ E2E_PACKAGES=(xvfb xauth xclip xdotool imagemagick)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # What the converter's tests run: the programs that consume its output, time, and the
 # tools whose pictures the decoders are checked against (netpbm, cjpeg, giflib's, Pillow's APNG reader).
-CONSUMER_PACKAGES=(cc65 64tass python3 python3-fonttools kbd nasm binutils-z80 gcc-avr avr-libc sdcc time xfonts-utils netpbm libjpeg-turbo-progs giflib-tools
-                   python3-pil)
+CONSUMER_PACKAGES=(cc65 64tass dasm z80asm python3 python3-fonttools kbd nasm binutils-z80 gcc-avr avr-libc sdcc time xfonts-utils netpbm libjpeg-turbo-progs giflib-tools
+                   python3-pil python3-lz4)
+# The page (web/): emscripten builds the module, Debian's Chromium runs the
+# parity test, driven through the DevTools protocol from python3 (websocket;
+# Pillow makes the test's JPEG, GIF and BMP pictures).
+WEB_PACKAGES=(emscripten chromium python3-websocket python3-pil)
+# Debian's node does not look in /usr/share/nodejs, where emscripten's acorn is.
+export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
+
 # The converter cross-built for arm64 and its tests run under qemu (scripts/test_arm64.sh):
 # the cross compiler, the emulator, and the libraries it links as arm64 packages.
 ARM64_PACKAGES=(g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 libdeflate-dev:arm64 libjpeg62-turbo-dev:arm64

@@ -1,7 +1,5 @@
 #include "image_file.h"
 
-#include <png.h>
-
 #include <array>
 #include <optional>
 #include <utility>
@@ -12,9 +10,7 @@
 namespace bitloom {
 namespace {
 
-bool IsPng(std::string_view head) {
-    return head.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(head.data()), 0, 8) == 0;
-}
+bool IsPng(std::string_view head) { return head.substr(0, 8) == std::string_view("\x89PNG\r\n\x1A\n", 8); }
 bool IsBmp(std::string_view head) { return head.substr(0, 2) == "BM"; }
 bool IsGif(std::string_view head) { return head.substr(0, 6) == "GIF87a" || head.substr(0, 6) == "GIF89a"; }
 bool IsJpeg(std::string_view head) { return head.substr(0, 3) == "\xFF\xD8\xFF"; }

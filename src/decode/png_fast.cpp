@@ -20,6 +20,10 @@
 namespace bitloom {
 namespace {
 
+// Bytes left uninitialised (they are written before they are read), as
+// make_unique_for_overwrite gives them where the C++ library has it.
+std::unique_ptr<unsigned char[]> Uninitialised(size_t size) { return std::unique_ptr<unsigned char[]>(new unsigned char[size]); }
+
 constexpr size_t kMaxRawBytes = 64u << 20;  // the rows read, inflated; larger ones stream through libpng
 
 uint32_t Be32(const unsigned char* p) {
@@ -372,7 +376,7 @@ std::optional<InflatedPng> Inflate(std::string_view bytes, ReadArea area, InputW
                 firstIdatLength = length;
             } else if ((gathered ? gatheredBytes : firstIdatLength) < wanted) {
                 if (!gathered) {
-                    gathered = std::make_unique_for_overwrite<unsigned char[]>(size);  // more than all IDATs
+                    gathered = Uninitialised(size);  // more than all IDATs
                     std::memcpy(gathered.get(), firstIdatBody, firstIdatLength);
                     gatheredBytes = firstIdatLength;
                 }
@@ -398,7 +402,7 @@ std::optional<InflatedPng> Inflate(std::string_view bytes, ReadArea area, InputW
     size_t copyPos = 0;
     auto gatherTo = [&](size_t upTo) {
         if (!gathered) {
-            gathered = std::make_unique_for_overwrite<unsigned char[]>(idatBytes);
+            gathered = Uninitialised(idatBytes);
             std::memcpy(gathered.get(), firstIdatBody, firstIdatLength);
             gatheredBytes = firstIdatLength;
             lastGathered = 1;
@@ -421,7 +425,7 @@ std::optional<InflatedPng> Inflate(std::string_view bytes, ReadArea area, InputW
     // data as they are likely to need (more when that was too little).
     const size_t needed = lineBytes * rows;
     const size_t room = whole ? needed : needed + kInflateMargin;
-    png.raw = std::make_unique_for_overwrite<unsigned char[]>(room);
+    png.raw = Uninitialised(room);
     std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
         libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
     if (!inflater) return std::nullopt;

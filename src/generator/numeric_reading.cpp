@@ -1,9 +1,14 @@
 #include "numeric_reading.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace bitloom {
 namespace {
@@ -15,6 +20,26 @@ int DigitValue(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return 99;
+}
+
+// The C library's decimal point in the locale in force ("." unless a program
+// set LC_NUMERIC, as a Qt program does for the user's).
+std::string DecimalPoint() {
+    const char* point = std::localeconv()->decimal_point;
+    return point && *point ? point : ".";
+}
+
+// A canonical decimal ("12.5", "3e-7") read correctly rounded, whatever the
+// locale; out of range where the value is too large or too small for a
+// double (a result of 0 or infinity from nonzero digits). strtod rather than
+// from_chars: not every C++ library has the floating-point from_chars.
+double ReadCanonical(std::string canon, bool& outOfRange) {
+    if (const std::string point = DecimalPoint(); point != ".")
+        if (const size_t at = canon.find('.'); at != std::string::npos) canon.replace(at, 1, point);
+    errno = 0;
+    const double value = std::strtod(canon.c_str(), nullptr);
+    outOfRange = errno == ERANGE && (value == 0.0 || std::isinf(value));
+    return value;
 }
 
 double Saturate(double v) {
@@ -45,9 +70,8 @@ double ReadNumber(std::string_view text) {
         return 0.0;
     }
 
-    // Collect the longest prefix of the decimal form into a canonical string
-    // for from_chars, which is locale-independent (a Qt program runs with the
-    // user's LC_NUMERIC, so strtod would misread the point).
+    // Collect the longest prefix of the decimal form into a canonical string,
+    // read whatever the locale (a Qt program runs with the user's LC_NUMERIC).
     size_t pos = 0;
     bool negative = false;
     if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) negative = s[pos++] == '-';
@@ -76,13 +100,10 @@ double ReadNumber(std::string_view text) {
         if (p > digitsStart) canon += exponent;
     }
     if (canon.front() == '.') canon.insert(canon.begin(), '0');
-    double value = 0.0;
-    auto [end, ec] = std::from_chars(canon.data(), canon.data() + canon.size(), value);
-    if (ec == std::errc::result_out_of_range) {
-        // Too large or too small: decide by the exponent's sign.
-        value = canon.find("e-") != std::string::npos ? 0.0 : HUGE_VAL;
-    }
-    (void)end;
+    bool outOfRange = false;
+    double value = ReadCanonical(canon, outOfRange);
+    // Too large or too small: decide by the exponent's sign.
+    if (outOfRange) value = canon.find("e-") != std::string::npos ? 0.0 : HUGE_VAL;
     value = Saturate(value);
     return negative ? -value : value;
 }
@@ -91,12 +112,15 @@ std::string NumberToText(double value) {
     if (value == 0.0) return "0";
     if (value == std::floor(value) && std::fabs(value) < 1e15)
         return std::to_string(static_cast<long long>(value));
+    // As to_chars' general form at 15 digits: printf's %.15G, its point made "."
+    // whatever the locale, infinity and NaN in lower case.
+    if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
-    (void)ec;
-    std::string text(buf, end);
-    for (char& c : text)
-        if (c == 'e') c = 'E';
+    const int length = std::snprintf(buf, sizeof buf, "%.15G", value);
+    std::string text(buf, static_cast<size_t>(std::max(length, 0)));
+    if (const std::string point = DecimalPoint(); point != ".")
+        if (const size_t at = text.find(point); at != std::string::npos) text.replace(at, point.size(), ".");
     return text;
 }
 

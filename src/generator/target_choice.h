@@ -31,7 +31,7 @@ struct TargetEntry {
     int invert = -1;      // the main window's "Invert:" index it names, -1 none
     int padding = -1;     // the main window's "Padding:" index it names, -1 none
     bool oneIsWhite = false;     // its panels draw a 1 bit light
-    std::string drawCall; // $n name, $w width, $h height, $p padded width, $c cells, $b bytes,
+    std::string drawCall; // $n name, $w width, $h height, $p padded width, $c cells, $b bytes, $r bytes a row,
                           // $g "true" where the data is in program memory; lines end in \n
     PlaneMode planes = PlaneMode::None;  // the colours as two 1-bit planes
     // As --target: what it serves (--help), and the text its consumer needs
@@ -41,6 +41,7 @@ struct TargetEntry {
     std::string listingPrefix{};
     std::string listingEquate{};
     std::string cAttribute{};
+    bool rowsBottomUp = false;  // its code draws the last row stored at the top (the layout stores them upside down)
 };
 
 // Every target in list order; the first is the window's own layout.

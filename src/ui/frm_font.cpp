@@ -176,14 +176,21 @@ frmFont::frmFont(frmMain* main, QWidget* parent) : QWidget(parent, Qt::Window), 
     watcher_ = new QFutureWatcher<FontWindowResult>(this);
     connect(watcher_, &QFutureWatcher<FontWindowResult>::finished, this, [this] {
         running_ = false;
-        Show(watcher_->result());
+        // A stopped conversion's result is no result: the next one follows,
+        // now or when the window is shown again.
+        const bool stopped = stop_ && stop_->load();
+        stop_.reset();
+        if (!stopped) Show(watcher_->result());
         if (pending_) Start();
+        else if (stopped) stale_ = true;
     });
     Refresh();
 }
 
 frmFont::~frmFont() {
-    // The conversion holds copies of what it reads; it may finish unseen.
+    // The conversion holds copies of what it reads; told to stop, it ends at
+    // its next glyph, so that the program can end at once.
+    StopRunning();
     watcher_->disconnect(this);
     if (tmrRemember_->isActive()) Remember();
 }
@@ -195,6 +202,26 @@ void frmFont::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void frmFont::StopRunning() {
+    if (stop_) stop_->store(true);
+}
+
+// Closed, or hidden with the Target window (also when the program ends): the
+// result would not be seen.
+void frmFont::hideEvent(QHideEvent* event) {
+    pending_ = false;
+    StopRunning();
+    QWidget::hideEvent(event);
+}
+
+void frmFont::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (stale_) {
+        stale_ = false;
+        Refresh();
+    }
 }
 
 bool frmFont::eventFilter(QObject* watched, QEvent* event) {
@@ -544,7 +571,9 @@ void frmFont::Refresh() {
     txtCommandLine->setText(ToQString(CommandLineText(Options(refused))));
     txtCommandLine->setCursorPosition(0);
     if (running_) {
+        // The running conversion's result would be replaced at once.
         pending_ = true;
+        StopRunning();
         return;
     }
     Start();
@@ -566,7 +595,13 @@ void frmFont::Start() {
     size_t at = 0;
     if (!DecodeUtf8(ToStd(txtSample->text()), sample, at)) sample.clear();
     running_ = true;
-    watcher_->setFuture(QtConcurrent::run(Convert, std::move(state.options), std::move(sample)));
+    stale_ = false;
+    stop_ = std::make_shared<std::atomic<bool>>(false);
+    state.options.font.options.stop = stop_.get();
+    watcher_->setFuture(QtConcurrent::run(
+        [stop = stop_, options = std::move(state.options), sample = std::move(sample)]() mutable {
+            return Convert(std::move(options), std::move(sample));
+        }));
 }
 
 void frmFont::Show(const FontWindowResult& result) {

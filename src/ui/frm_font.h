@@ -15,6 +15,8 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,10 +90,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildLayout();
     void Start();
+    // The running conversion's result is no longer wanted: it stops at its next glyph.
+    void StopRunning();
     void Show(const FontWindowResult& result);
     void ShowPreview();
     // The choices from the last run (settings group "Font"), and written for the next.
@@ -102,6 +108,8 @@ private:
     QFutureWatcher<FontWindowResult>* watcher_ = nullptr;
     bool running_ = false;  // until its result is shown
     bool pending_ = false;  // a change came while a conversion ran
+    bool stale_ = false;    // a conversion was stopped while hidden: converted again when shown
+    std::shared_ptr<std::atomic<bool>> stop_;  // the running conversion's, shared with it
     FontWindowResult result_;
     QTimer* tmrRemember_ = nullptr;
     int lastOutput_ = 0;  // the output before a change (its build is the converter's default for it)

@@ -178,6 +178,7 @@ void frmMain::BuildLayout() {
     listingFont.setPixelSize(10);
     listingFont.setBold(true);
     txtPreview->setFont(listingFont);  // TAB stops every 8 columns of it
+    txtPreview->MeasureWhenFirstPainted();  // the face is loaded after the window is mapped
     // Named as what it is; its caption (the size) is its description.
     txtPreview->setAccessibleName("Listing");
     cmdCopy = new QPushButton("Copy Text To Clipboard", Frame4);

@@ -491,7 +491,7 @@ QWidget* frmTarget::BuildCustom() {
     spnThreshold = new QSpinBox(panel);
     spnThreshold->setRange(1, 765);
     spnThreshold->setToolTip("A pixel is dark when red + green + blue (0 to 765) is below this");
-    cboPacking = MakeList(panel, {"Horizontal", "Vertical", "Page"});
+    cboPacking = MakeList(panel, {"Horizontal", "Vertical", "Page", "Apple II hi-res", "ZX Spectrum screen"});
     cboBitOrder = MakeList(panel, {"MSB first (bit 7)", "LSB first (bit 0)"});
     cboRotate = MakeList(panel, {"0", "90", "180", "270"});
     cboFlip = MakeList(panel, {"None", "Horizontal", "Vertical", "Both"});
@@ -799,6 +799,8 @@ void frmTarget::showEvent(QShowEvent* event) {
 void frmTarget::Choose(int index) {
     OutputOptions main = main_->ReadOptions();
     const TargetChoice choice = ChooseTarget(index, main, &main_->Target());
+    // A target written as C text (LVGL's) needs a notation C reads and no directive before its rows.
+    if (choice.layout.format != TextFormat::Listing) ApplyToMainWindow(choice, main);
     main_->SetTarget(choice, main);
 }
 

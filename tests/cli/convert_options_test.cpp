@@ -64,6 +64,14 @@ TEST(ConvertOptions, ErrorsNameTheOptionAndTheAcceptedValues) {
          "--label: '__x' is reserved in C (it begins with _ and a capital, or __); an assembler or C compiler "
          "refuses it, choose another"},
         {{"--format", "xbm", "--target", "c64-sprite", "a"}, "--format: 'xbm' takes no --cell (--target c64-sprite gives --cell 24x21)"},
+        // What a text format takes: each format's own refusal, in its own name.
+        {{"--format", "micropython", "--rle", "a"}, "--format: 'micropython' takes no --rle"},
+        {{"--format", "xbm", "--rle", "a"}, "--format: 'xbm' takes no --rle"},
+        {{"--format", "xbm", "--notation", "$FF", "a"}, "--format: 'xbm' takes only --notation 0xFF"},
+        {{"--format", "c", "--notation", "%01010101", "a"},
+         "--notation: '%01010101' is not one C reads; use one of: 0xFF, 123, 0b01010101"},
+        {{"--c-image", "lvgl9-a1", "a"}, "--c-image: needs --format c"},
+        {{"--target", "lvgl8", "--format", "listing", "a"}, "--c-image: needs --format c (--target lvgl8 gives --c-image lvgl8-alpha1)"},
         {{"--format", "micropython", "--byte-order", "vertical", "a"},
          "--format: 'micropython' takes the layouts framebuf reads: --byte-order horizontal (MONO_HLSB, with "
          "--bit-order lsb MONO_HMSB) or --byte-order page --bit-order lsb (MONO_VLSB)"},
@@ -138,6 +146,8 @@ TEST(ConvertOptions, APresetImpliesItsConsumersText) {
         {{"--target", "gb-1bpp", "--prefix", "<t>.db<t>", "s.pbm"}, "\t.db\t", "DEF %s EQU %d", "", ""},
         {{"--target", "c64-sprite", "s.pbm"}, "\t.byte\t", "%s = %d", "", ""},
         {{"--target", "c64-sprite", "--format", "c", "s.pbm"}, "    ", "%s = %d", "", ""},
+        {{"--target", "atari2600", "s.pbm"}, "\t.byte\t", "%s = %d", "", ""},
+        {{"--target", "zx-sprite", "s.pbm"}, "\tdefb\t", "%s: equ %d", "", ""},
     };
     for (const auto& c : cases) {
         const ParseOutcome parsed = ParseConvertOptions(c.args);

@@ -102,7 +102,9 @@ TEST(TextFormatRules, TheWindowFollowsTheConvertersRule) {
                 const std::string rule = TextFormatRefusal(
                     format, entry.notation, rle == 1 ? Compression::Rle : Compression::None);
                 SCOPED_TRACE(std::to_string(static_cast<int>(format)) + " " + entry.sample + " rle " + std::to_string(rle));
-                if (format == TextFormat::C) EXPECT_EQ(ChoiceRefusal(choice, main), rule);
+                if (format == TextFormat::C) {
+                    EXPECT_EQ(ChoiceRefusal(choice, main), rule);
+                }
                 FollowMainWindow(choice, main);
                 EXPECT_EQ(choice.layout.format == format, rule.empty());
 

@@ -34,6 +34,11 @@ TEST(NumericReading, WrapFieldRewrite) {
         {"12", "12"}, {"007", "7"},   {"7a", "7"},     {"abc", "0"}, {"", "0"},
         {".5", "0.5"}, {"1e2", "100"}, {"&HC", "12"},  {"-3", "-3"}, {"-.5", "-0.5"},
         {"9e9", "9000000000"}, {"2.5", "2.5"}, {"-0", "0"},
+        // The edges of a double: subnormals kept, below them 0, above the largest
+        // the largest; 15 significant digits with a two-digit exponent.
+        {"1e-310", "9.99999999999997E-311"}, {"4.9e-324", "4.94065645841247E-324"}, {"1e-324", "0"},
+        {"1.7976931348623159e308", "1.79769313486232E+308"}, {"1e15", "1E+15"},
+        {"123456789012345678", "1.23456789012346E+17"}, {"0.1", "0.1"}, {"1e-5", "1E-05"},
     };
     for (const auto& c : cases) EXPECT_EQ(NumberToText(ReadNumber(c.typed)), c.rewritten) << c.typed;
 }

@@ -6,6 +6,7 @@
 #include "generator.h"
 #include "pasted_data.h"
 #include "target_choice.h"
+#include "target_layout.h"
 #include "target_test_support.h"
 
 using namespace bitloom;
@@ -16,7 +17,8 @@ TEST(TargetTable, FirstIsTheWindowsOwnAndPresetsNameTheConvertersTargets) {
     const TargetChoice firstStart;
     EXPECT_FALSE(UsesLayoutStages(firstStart));
     for (const char* preset : {"ssd1306", "arduboy", "xbm-bits", "gb-1bpp", "gba-1bpp", "c64-sprite", "epaper",
-                               "arduboy-mask", "gb-2bpp", "epaper-3c"})
+                               "arduboy-mask", "gb-2bpp", "epaper-3c", "nes-chr", "nes-chr-1bpp", "msx-sprite",
+                               "msx-sprite8", "atari2600", "zx-sprite", "lvgl8", "lvgl9", "apple2-hires", "zx-screen"})
         EXPECT_TRUE(Targets()[Index(preset)].preset) << preset;
     for (const TargetEntry& entry : Targets()) {
         EXPECT_FALSE(entry.name.empty());
@@ -38,6 +40,14 @@ TEST(TargetTable, SettingsInWords) {
         {"arduboy-mask", "pages of 8 rows, bit 0 on top, size header, mask after each byte (1 opaque)"},
         {"gb-2bpp", "four greys, a row of each plane in turn, cells of 8 x 8, rows of 8 pixels, bit 7 leftmost"},
         {"epaper-3c", "a black plane, then a red plane, rows of 8 pixels, bit 7 leftmost, inverted, black padding"},
+        {"nes-chr", "four greys in two planes (low bit, then high bit), cells of 8 x 8, rows of 8 pixels, bit 7 leftmost"},
+        {"nes-chr-1bpp", "cells of 8 x 8, rows of 8 pixels, bit 7 leftmost, each padded to 16 bytes"},
+        {"msx-sprite", "cells of 16 x 16, 8-pixel strips down, bit 7 leftmost"},
+        {"atari2600", "8-pixel strips down, bit 7 leftmost, upside down"},
+        {"zx-sprite", "rows of 8 pixels, bit 7 leftmost"},
+        {"lvgl9", "rows of 8 pixels, bit 7 leftmost, C array, LVGL 9 image descriptor (A1)"},
+        {"apple2-hires", "rows of 7 pixels, bit 7 clear, bit 0 leftmost"},
+        {"zx-screen", "the ZX Spectrum screen, then its attributes, bit 7 leftmost"},
     };
     for (const Case& c : cases) {
         OutputOptions main = Main();
@@ -57,6 +67,9 @@ TEST(TargetTable, DrawingCallsFilledWithNameAndSize) {
         {"gb-2bpp", "font", "16x24", "set_bkg_data(0, 6, font);"},
         {"arduboy-mask", "ship", "12x10", "Sprites::drawPlusMask(x, y, ship, 0);"},
         {"epaper-3c", "logo", "12x10", "display.drawImage(logo, logo + 20, x, y, 16, 10, false, false, false);"},
+        {"nes-chr", "tiles", "16x8", "PPU.vram.address = 0x00;\nPPU.vram.address = 0x00;\nfor (i = 0; i < 2 * 16; ++i) PPU.vram.data = tiles[i];"},
+        {"msx-sprite", "ship", "32x16", "\tld hl,ship\n\tld de,0x3800\n\tld bc,64\n\tcall 0x005c"},
+        {"atari2600", "ship", "8x10", "\tldy #10-1\nship_draw\tsta WSYNC\n\tlda ship,y\n\tsta GRP0\n\tdey\n\tbpl ship_draw"},
         {"window", "", "12x10", ""},
     };
     for (const Case& c : cases) {
@@ -199,25 +212,35 @@ TEST(TargetSettings, StaleOrHostileValuesFallBackToTheDefaults) {
 // that read the same way give the sprite back.
 TEST(TargetThumbnails, OnlyTheChosenLayoutGivesTheSpriteBack) {
     std::mt19937 random(17);
-    BitImage sprite(24, 168);  // whole 8 x 8 tiles and whole 24 x 21 sprites
-    for (uint8_t& bit : sprite.bits) bit = static_cast<uint8_t>(random() & 1);
     auto sameReading = [](const TargetEntry& a, const TargetEntry& b) {
         const LayoutOptions &x = a.layout, &y = b.layout;
+        // The bytes from one cell's start to the next: its planes (and mask) padded to the alignment.
+        auto stride = [](const TargetEntry& e) {
+            const LayoutOptions& l = e.layout;
+            const size_t parts = PlaneCount(e.planes) + (l.mask && l.maskInterleave != MaskInterleave::None ? 1 : 0);
+            const size_t content = parts * PackedSize(l.cellWidth, l.cellHeight, l.byteOrder);
+            return (content + l.align - 1) / l.align * l.align;
+        };
         return x.byteOrder == y.byteOrder && x.bitOrder == y.bitOrder && x.cellWidth == y.cellWidth &&
-               x.cellHeight == y.cellHeight && x.align == y.align && x.sizeHeader == y.sizeHeader &&
-               a.oneIsWhite == b.oneIsWhite && x.mask == y.mask && x.maskInterleave == y.maskInterleave &&
+               x.cellHeight == y.cellHeight && x.sizeHeader == y.sizeHeader &&
+               a.oneIsWhite == b.oneIsWhite && a.rowsBottomUp == b.rowsBottomUp && x.mask == y.mask && x.maskInterleave == y.maskInterleave &&
                PlanesByRow(a.planes) == PlanesByRow(b.planes) &&
-               // A second plane after the first moves nothing of it unless cells follow.
-               (PlaneCount(a.planes) == PlaneCount(b.planes) || !x.Cells());
+               // A second plane or padding after the first moves nothing of it unless cells follow.
+               (!x.Cells() || stride(a) == stride(b));
     };
     for (const TargetEntry& chosen : Targets()) {
-        OutputOptions main = Main("24", "168");
+        if (chosen.layout.byteOrder == ByteOrder::ZxScreen) continue;  // 256 x 192 at most: its own test below
+        // Whole 8 x 8 tiles and 24 x 21 sprites, or whole 16 x 16 sprites; a size header holds at most 255.
+        const int w = 48, h = chosen.layout.cellHeight == 16 ? 160 : 168;
+        BitImage sprite(w, h);
+        for (uint8_t& bit : sprite.bits) bit = static_cast<uint8_t>(random() & 1);
+        OutputOptions main = Main(std::to_string(w).c_str(), std::to_string(h).c_str());
         const TargetChoice choice = ChooseTarget(TargetIndex(chosen.key), main);
         BitImage composed = sprite;
         if (main.invert) for (uint8_t& bit : composed.bits) bit ^= 1;
         // A planes target's first plane holds the sprite; the second is all paper (all ink, for grey levels).
         BitImage second = chosen.planes == PlaneMode::Grey4 || chosen.planes == PlaneMode::Gb2bpp
-                              ? composed : BitImage(24, 168, main.invert ? 1 : 0);
+                              ? composed : BitImage(w, h, main.invert ? 1 : 0);
         auto encoded = chosen.planes == PlaneMode::None
                            ? EncodeSprite(composed, EffectiveTarget(choice, ResolveOptions(main)))
                            : EncodePlanes({composed, second}, PlanesByRow(chosen.planes),
@@ -225,11 +248,11 @@ TEST(TargetThumbnails, OnlyTheChosenLayoutGivesTheSpriteBack) {
         ASSERT_TRUE(encoded.has_value()) << chosen.key;
         const ByteString bytes = encoded->Bytes();
         for (const TargetEntry& reader : Targets()) {
-            const bool back = ReadUnderLayout(bytes, 24, 168, reader) == sprite;
+            const bool back = ReadUnderLayout(bytes, w, h, reader) == sprite;
             EXPECT_EQ(back, sameReading(chosen, reader)) << chosen.key << " read as " << reader.key;
         }
         // A small picture of the sprite samples the same pixels.
-        const BitImage small = ReadUnderLayout(bytes, 24, 168, chosen, 12, 42);
+        const BitImage small = ReadUnderLayout(bytes, w, h, chosen, w / 2, h / 4);
         EXPECT_EQ(small.At(5, 20), sprite.At(10, 80));
     }
 }
@@ -377,5 +400,109 @@ TEST(TargetPaste, SizeHeaderStatesTheSizeOnlyWhenTheBytesFit) {
         const HeaderSize size = SizeFromHeader(c.bytes);
         EXPECT_EQ(size.width, c.width) << c.bytes.size();
         EXPECT_EQ(size.height, c.height) << c.bytes.size();
+    }
+}
+
+// Each console's own reading of its bytes, written from its hardware's
+// documentation: the shade of pixel (x, y) of a width x height picture, or
+// -1 where the bytes are not as the hardware wants them (plane 1 not zero).
+namespace {
+
+using Decoder = std::function<int(const ByteString&, int w, int h, int x, int y)>;
+
+int BitAt(const ByteString& b, size_t at, int bit) { return at < b.size() ? (b[at] >> bit) & 1 : -2; }
+
+// NES pattern table: 16 bytes a tile (tiles left to right, then down), eight
+// rows of plane 0, then eight of plane 1; bit 7 is the leftmost pixel.
+int NesTile(const ByteString& b, int w, int, int x, int y) {
+    const size_t tile = static_cast<size_t>(y / 8) * (w / 8) + x / 8;
+    return BitAt(b, tile * 16 + y % 8, 7 - x % 8) | BitAt(b, tile * 16 + 8 + y % 8, 7 - x % 8) << 1;
+}
+// MSX 16 x 16 pattern: 32 bytes, quadrants top left, bottom left, top right, bottom right, 8 rows each.
+int Msx16(const ByteString& b, int w, int, int x, int y) {
+    const size_t sprite = static_cast<size_t>(y / 16) * (w / 16) + x / 16;
+    const int qx = x % 16 / 8, qy = y % 16 / 8;
+    return BitAt(b, sprite * 32 + (qx * 2 + qy) * 8 + y % 8, 7 - x % 8);
+}
+int Msx8(const ByteString& b, int w, int, int x, int y) {
+    return BitAt(b, (static_cast<size_t>(y / 8) * (w / 8) + x / 8) * 8 + y % 8, 7 - x % 8);
+}
+// Atari 2600 player: GRP0 takes a byte a line, bit 7 leftmost; the kernel
+// reads index h-1 on the top line down to 0. Wider: one such column per 8 pixels.
+int Atari(const ByteString& b, int, int h, int x, int y) {
+    return BitAt(b, static_cast<size_t>(x / 8) * h + (h - 1 - y), 7 - x % 8);
+}
+// ZX Spectrum sprite rows: (w + 7) / 8 bytes a row, top row first, bit 7 leftmost.
+int ZxRows(const ByteString& b, int w, int, int x, int y) {
+    return BitAt(b, static_cast<size_t>(y) * ((w + 7) / 8) + x / 8, 7 - x % 8);
+}
+
+// Apple II hi-res: (w + 6) / 7 bytes a row, seven pixels each, the leftmost in
+// bit 0; bit 7 picks the palette and must be 0 here.
+int AppleRows(const ByteString& b, int w, int, int x, int y) {
+    const size_t at = static_cast<size_t>(y) * ((w + 6) / 7) + x / 7;
+    return BitAt(b, at, 7) != 0 ? -1 : BitAt(b, at, x % 7);
+}
+// ZX Spectrum screen memory (offsets from 16384): line y's byte x / 8 lies at
+// (y / 64) * 2048 + (y % 8) * 256 + (y / 8 % 8) * 32 + x / 8; 6912 bytes in
+// all, the last 768 the attributes, here all black ink on white paper (56).
+int ZxScreen(const ByteString& b, int, int, int x, int y) {
+    if (b.size() != 6912) return -1;
+    for (size_t i = 6144; i < 6912; ++i)
+        if (b[i] != 56) return -1;
+    return BitAt(b, static_cast<size_t>(y / 64 * 2048 + y % 8 * 256 + y / 8 % 8 * 32 + x / 8), 7 - x % 8);
+}
+
+}  // namespace
+
+TEST(ConsolePresets, BytesAreWhatTheHardwareReads) {
+    struct Case { const char* key; int w, h; Decoder decode; bool grey; size_t bytes; };
+    const Case cases[] = {
+        {"nes-chr", 24, 16, NesTile, true, 96},
+        {"nes-chr-1bpp", 24, 16, NesTile, false, 96},  // plane 1 all zero: shades 0 and 1 only
+        {"msx-sprite", 32, 32, Msx16, false, 128},
+        {"msx-sprite8", 24, 16, Msx8, false, 48},
+        {"atari2600", 13, 11, Atari, false, 22},
+        {"atari2600", 7, 5, Atari, false, 5},
+        {"zx-sprite", 13, 11, ZxRows, false, 22},
+        {"zx-sprite", 21, 3, ZxRows, false, 9},
+        {"lvgl8", 13, 11, ZxRows, false, 22},  // LVGL's 1-bit rows: stride (w + 7) / 8, bit 7 leftmost
+        {"lvgl9", 9, 2, ZxRows, false, 4},
+        {"apple2-hires", 13, 11, AppleRows, false, 22},
+        {"apple2-hires", 20, 3, AppleRows, false, 9},
+        {"zx-screen", 13, 11, ZxScreen, false, 6912},
+        {"zx-screen", 256, 192, ZxScreen, false, 6912},
+    };
+    std::mt19937 random(37);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
+        BitImage low(c.w, c.h), high(c.w, c.h);
+        for (uint8_t& bit : low.bits) bit = static_cast<uint8_t>(random() & 1);
+        for (uint8_t& bit : high.bits) bit = static_cast<uint8_t>(random() & 1);
+        OutputOptions main = Main(std::to_string(c.w).c_str(), std::to_string(c.h).c_str());
+        const TargetChoice choice = ChooseTarget(Index(c.key), main);
+        const ResolvedOptions options = EffectiveTarget(choice, ResolveOptions(main));
+        auto encoded = c.grey ? EncodePlanes({low, high}, false, options) : EncodeSprite(low, options);
+        ASSERT_TRUE(encoded.has_value());
+        const ByteString bytes = encoded->Bytes();
+        EXPECT_EQ(bytes.size(), c.bytes) << "every byte the hardware reads, and no more";
+        const TargetEntry& entry = Targets()[Index(c.key)];
+        const std::vector<Shade> shades = ReadShadesUnderLayout(bytes, c.w, c.h, entry);
+        const BitImage thumbnail = ReadUnderLayout(bytes, c.w, c.h, entry);
+        static const Shade kLevels[] = {Shade::White, Shade::LightGrey, Shade::DarkGrey, Shade::Black};
+        int wrong = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const int want = low.At(x, y) | (c.grey ? high.At(x, y) << 1 : 0);
+                const int got = c.decode(bytes, c.w, c.h, x, y);
+                const Shade shade = shades[static_cast<size_t>(y) * c.w + x];
+                if (got != want || shade != kLevels[c.grey ? want : want * 3] || thumbnail.At(x, y) != low.At(x, y))
+                    ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << "pixels the hardware, the thumbnail or its shades draw otherwise";
+        // The padding of a row's last byte is paper.
+        if (c.w % 8) {
+            for (int y = 0; y < c.h; ++y) EXPECT_EQ(c.decode(bytes, c.w, c.h, c.w, y), 0);
+        }
     }
 }

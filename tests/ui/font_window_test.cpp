@@ -8,8 +8,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QThreadPool>
 #include <functional>
 #include <set>
+#include <sys/resource.h>
 
 #include "frm_font.h"
 #include "frm_target.h"
@@ -58,6 +60,14 @@ struct Harness {
 
 QByteArray Bytes(const std::string& text) { return QByteArray(text.data(), static_cast<qsizetype>(text.size())); }
 
+// The CPU time this process has used, every thread's, in milliseconds.
+long long ProcessCpuMs() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000LL +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
 }  // namespace
 
 class FontWindowTest : public QObject {
@@ -71,6 +81,8 @@ private slots:
     void convertsOffTheGuiThreadAndFollowsTheTargetWindow();
     void buildFollowsTheOutputAndChoicesAreRemembered();
     void anInstalledFontIsPickedByFamilyAndStyle();
+    void aConversionNoLongerWantedStops_data();
+    void aConversionNoLongerWantedStops();
 };
 
 void FontWindowTest::openedByKeyboardNamedAndClosedWithTheTargetWindow() {
@@ -317,6 +329,44 @@ void FontWindowTest::anInstalledFontIsPickedByFamilyAndStyle() {
     QCOMPARE(h.font->cboFontFile->currentText(), kMono);
     QVERIFY(h.Settled());
     QVERIFY(h.font->Result().error.empty());
+}
+
+void FontWindowTest::aConversionNoLongerWantedStops_data() {
+    QTest::addColumn<QString>("way");
+    for (const char* way : {"a new change", "the window closed", "Exit"}) QTest::newRow(way) << QString(way);
+}
+
+// A font whose every glyph takes about 0.1 s of CPU time to hint: the default
+// set would run on to the renderer's CPU budget (3 s) if nobody stopped it.
+// Once its result is no longer wanted, it stops at its next glyph: the CPU
+// time spent after that is a fraction of what finishing would take.
+void FontWindowTest::aConversionNoLongerWantedStops() {
+    QFETCH(QString, way);
+    Harness h;
+    h.window.onEndProgram = [] {};
+    QVERIFY(h.Settled());
+    const QString slow = h.dir.filePath("slow.ttf");
+    QCOMPARE(QProcess::execute("python3", {BITLOOM_SLOW_TTF, slow, "9000", "32000"}), 0);
+    h.font->cboFontFile->setEditText(slow);
+    QVERIFY(h.font->Busy());
+    // Well into the glyphs: a few of them drawn.
+    const long long started = ProcessCpuMs();
+    QVERIFY(QTest::qWaitFor([&] { return ProcessCpuMs() - started > 300; }, kPatienceMs * 2));
+    QVERIFY(h.font->Busy());
+    const long long stopped = ProcessCpuMs();
+    if (way == "a new change") {
+        h.font->txtChars->setText("65");  // one glyph: the next conversion is short
+        QVERIFY(h.Settled());
+        QVERIFY2(h.font->Result().error.empty(), h.font->Result().error.c_str());
+        QVERIFY(h.font->txtOutput->toPlainText().contains("slow_0041:"));
+    } else {
+        if (way == "Exit") h.window.mnuExit->trigger();
+        else h.font->close();
+        QVERIFY(!h.font->isVisible());
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(kPatienceMs * 2));
+    }
+    const long long after = ProcessCpuMs() - stopped;
+    QVERIFY2(after < 1500, qPrintable(QString("%1 ms of CPU after the result was no longer wanted").arg(after)));
 }
 
 QTEST_MAIN(FontWindowTest)
