@@ -35,13 +35,13 @@ ensure_arm64_packages() {
 BUILD_PACKAGES=(g++ make cmake pkg-config qt6-base-dev libxkbcommon-dev libgl-dev fonts-dejavu-core fonts-liberation2
                 fonts-wqy-microhei
                 libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libdeflate-dev libjpeg62-turbo-dev libgif-dev
-                libfreetype-dev xfonts-base libx11-dev)
+                libfreetype-dev libfontconfig-dev xfonts-base libx11-dev)
 E2E_PACKAGES=(xvfb xauth xclip xdotool imagemagick)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # What the converter's tests run: the programs that consume its output, time, and the
 # tools whose pictures the decoders are checked against (netpbm, cjpeg, giflib's, Pillow's APNG reader).
-CONSUMER_PACKAGES=(cc65 64tass python3 python3-fonttools kbd nasm binutils-z80 gcc-avr avr-libc sdcc time xfonts-utils netpbm libjpeg-turbo-progs giflib-tools
-                   python3-pil)
+CONSUMER_PACKAGES=(cc65 64tass dasm z80asm python3 python3-fonttools kbd nasm binutils-z80 gcc-avr avr-libc sdcc time xfonts-utils netpbm libjpeg-turbo-progs giflib-tools
+                   python3-pil python3-lz4)
 # The page (web/): emscripten builds the module, Debian's Chromium runs the
 # parity test, driven through the DevTools protocol from python3 (websocket;
 # Pillow makes the test's JPEG, GIF and BMP pictures).

@@ -201,9 +201,11 @@ Result<Done> InputBytes::Release() {
 namespace {
 
 // The hidden file being written, for the signal handler to remove: a
-// signal that ends the program must not leave it behind.
+// signal that ends the program must not leave it behind. Only a file system
+// that refuses an unnamed file needs this, and SIGKILL still defeats it.
 char gTemporary[PATH_MAX + 64];
-constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGXFSZ};
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT,    SIGHUP,  SIGQUIT, SIGXFSZ, SIGXCPU,
+                                  SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM, SIGPROF};
 
 extern "C" void RemoveTemporaryAndEnd(int signal) {
     if (gTemporary[0]) unlink(gTemporary);
@@ -278,6 +280,12 @@ bool OutputFile::Open(const std::string& path, std::string& reason) {
     target_ = FollowLinks(path);
     struct stat info {};
     const bool exists = stat(target_.c_str(), &info) == 0;
+    // A loop of links, or a folder on the way that is not one, is refused as
+    // the shell's redirection refuses it; only a missing file is made.
+    if (!exists && errno != ENOENT) {
+        reason = Reason("cannot open for writing");
+        return false;
+    }
     if (exists && !S_ISREG(info.st_mode)) {
         // A FIFO, a terminal or a device takes the bytes as they come.
         fd_ = open(target_.c_str(), O_WRONLY | O_CLOEXEC);
@@ -296,17 +304,27 @@ bool OutputFile::Open(const std::string& path, std::string& reason) {
     }
     const size_t slash = target_.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : target_.substr(0, slash + 1);
-    temporary_ = folder + (slash == std::string::npos ? "/" : "") + ".bitloom-convert-XXXXXX";
-    auto guard = std::make_shared<TemporaryGuard>();
-    guard->Block();
-    fd_ = mkstemp(temporary_.data());
-    if (fd_ >= 0) TemporaryGuard::Name(temporary_);
-    guard->Unblock();
+    // An unnamed file in the target's folder, linked in at Commit: no signal,
+    // not even SIGKILL, can leave a part-written file behind.
+    // (Linked in through /proc, which a chroot may lack.)
+    fd_ = access("/proc/self/fd", X_OK) == 0 ? open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1;
+    if (fd_ >= 0) {
+        temporary_.clear();
+    } else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOENT) {
+        // A file system without unnamed files: a hidden name, removed by the
+        // ending signals' handlers.
+        temporary_ = folder + (slash == std::string::npos ? "/" : "") + ".bitloom-convert-XXXXXX";
+        auto guard = std::make_shared<TemporaryGuard>();
+        guard->Block();
+        fd_ = mkstemp(temporary_.data());
+        if (fd_ >= 0) TemporaryGuard::Name(temporary_);
+        guard->Unblock();
+        if (fd_ >= 0) guard_ = std::move(guard);
+    }
     if (fd_ < 0) {
         reason = Reason("cannot write a file beside it");
         return false;
     }
-    guard_ = std::move(guard);
     // A replaced file keeps its permissions; a new one gets the usual ones.
     mode_ = info.st_mode & 07777;
     if (!exists) {
@@ -353,6 +371,13 @@ bool OutputFile::Commit(std::string& reason) {
     if (kind != Kind::Temporary) return false;
     bool ok = fchmod(fd_, mode_) == 0;
     if (!ok) reason = Reason("cannot write the file");
+    if (temporary_.empty()) {
+        // Linked while still open: the open descriptor is what names it.
+        if (ok) ok = LinkUnnamed(reason);
+        close(fd_);
+        fd_ = -1;
+        return ok;
+    }
     if (close(fd_) != 0 && ok) {
         ok = false;
         reason = Reason("cannot write the file");
@@ -371,10 +396,46 @@ bool OutputFile::Commit(std::string& reason) {
     return ok;
 }
 
+// The unnamed file takes the target's name: a new file is linked in at once;
+// an existing one is replaced by a rename from a hidden link, made and renamed
+// with every signal held back, so that only SIGKILL in those two calls could
+// leave the hidden link.
+bool OutputFile::LinkUnnamed(std::string& reason) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST) {
+        reason = Reason("cannot write the file");
+        return false;
+    }
+    const size_t slash = target_.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "./" : target_.substr(0, slash + 1);
+    sigset_t all, saved;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &saved);
+    bool ok = false;
+    for (int attempt = 0; attempt < 100 && !ok; ++attempt) {
+        const std::string hidden = folder + ".bitloom-convert-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST) continue;
+            reason = Reason("cannot write the file");
+            break;
+        }
+        ok = rename(hidden.c_str(), target_.c_str()) == 0;
+        if (!ok) {
+            reason = Reason("cannot replace the file");
+            unlink(hidden.c_str());
+            break;
+        }
+    }
+    if (!ok && reason.empty()) reason = "cannot replace the file (no hidden name is free)";
+    sigprocmask(SIG_SETMASK, &saved, nullptr);
+    return ok;
+}
+
 void OutputFile::Abandon() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
-    if (kind_ == Kind::Temporary) {
+    if (kind_ == Kind::Temporary && !temporary_.empty()) {
         auto* guard = static_cast<TemporaryGuard*>(guard_.get());
         guard->Block();
         unlink(temporary_.c_str());

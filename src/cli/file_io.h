@@ -52,9 +52,10 @@ private:
 };
 
 // Text written to path as it is made (empty or "-": standard output, which
-// takes it at once). A regular file is written beside it under a hidden name
-// and replaces it only at Commit, so a failure before then leaves it as it
-// was; a FIFO, a device or anything else that is not a regular file is
+// takes it at once). A regular file is written into an unnamed file in its
+// folder (a hidden name only where the file system has no unnamed files) and
+// replaces it only at Commit, so a failure or any signal before then leaves it
+// as it was; a loop of links is refused; a FIFO, a device or anything else that is not a regular file is
 // written directly. Otherwise as WriteAll.
 class OutputFile {
 public:
@@ -70,10 +71,12 @@ public:
     void Abandon();
 
 private:
+    bool LinkUnnamed(std::string& reason);
+
     enum class Kind { None, StandardOutput, Direct, Temporary };
     Kind kind_ = Kind::None;
     int fd_ = -1;
-    std::string target_, temporary_;
+    std::string target_, temporary_;  // temporary_: empty for an unnamed file
     unsigned mode_ = 0;
     std::shared_ptr<void> guard_;  // the signal handlers that remove the hidden file
 };

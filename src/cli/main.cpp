@@ -102,6 +102,8 @@ int main(int argc, char** argv) {
         PrepareLargeHeap(input.View().size(), DeclaredPixels(input.View()));
         const Result<std::string> text = run.Convert(path, input);
         if (!text) return Fail(text.error().usage ? kExitUsage : kExitFailure, text.error().message);
+        if (!run.CompressionReport().empty())
+            std::cerr << "bitloom-convert: " << path << ": " << run.CompressionReport() << '\n';
         if (first) output.Add(run.Head());
         first = false;
         output.Add(*text);

@@ -119,7 +119,7 @@ void SetChoiceOptions(OptionState& state, const TargetChoice& choice, const Outp
         layout.rotation = l.rotation;
         state.Give("--rotate");
     }
-    if (l.flip != Flip::None) {
+    if (l.flip != (preset ? entry.layout.flip : Flip::None)) {
         layout.flip = l.flip;
         state.Give("--flip");
     }
@@ -160,6 +160,10 @@ void SetChoiceOptions(OptionState& state, const TargetChoice& choice, const Outp
     if (l.format == TextFormat::C || xbm) {
         layout.format = l.format;
         state.Give("--format");
+    }
+    if (l.format == TextFormat::C && l.cImage != (preset ? entry.layout.cImage : CImage::None)) {
+        layout.cImage = l.cImage;
+        state.Give("--c-image");
     }
     if (l.format == TextFormat::C && l.cAttribute != implied.cAttribute) {
         layout.cAttribute = l.cAttribute;

@@ -38,6 +38,9 @@ std::string ValueOf(const OptionState& state, std::string_view name, size_t occu
     if (name == "padding") return Word("padding", static_cast<int>(r.padding));
     if (name == "byte-order") return Word("byte-order", static_cast<int>(l.byteOrder));
     if (name == "bit-order") return Word("bit-order", static_cast<int>(l.bitOrder));
+    if (name == "c-image") return Word("c-image", static_cast<int>(l.cImage));
+    // --compress names the codecs after --rle's: its values start at GbaLz77.
+    if (name == "compress") return Word("compress", static_cast<int>(r.compression) - static_cast<int>(Compression::GbaLz77));
     if (name == "radix") {
         for (int radix = 0; radix < static_cast<int>(RadixList().size()); ++radix)
             if (ResolveNotation(radix, 0) == r.notation) return Word("radix", radix);

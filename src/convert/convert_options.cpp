@@ -48,6 +48,9 @@ std::vector<std::string> PresetArgs(const TargetEntry& entry) {
     if (l.byteOrder != ByteOrder::Horizontal || (l.bitOrder == BitOrder::LsbFirst && !l.Cells()))
         args.insert(args.end(), {"--byte-order", ByteOrderWords()[static_cast<size_t>(l.byteOrder)]});
     if (l.bitOrder == BitOrder::LsbFirst) args.insert(args.end(), {"--bit-order", "lsb"});
+    if (l.format == TextFormat::C) args.insert(args.end(), {"--format", "c"});
+    if (l.cImage != CImage::None) args.insert(args.end(), {"--c-image", CImageWords()[static_cast<size_t>(l.cImage)]});
+    if (l.flip != Flip::None) args.insert(args.end(), {"--flip", FlipWords()[static_cast<size_t>(l.flip)]});
     if (l.align > 1) args.insert(args.end(), {"--align", std::to_string(l.align)});
     if (l.sizeHeader) args.insert(args.end(), {"--size-header", ""});
     if (l.mask) args.insert(args.end(), {"--mask", ""});
@@ -173,6 +176,13 @@ const std::vector<OptionSpec>& Specs() {
         {"rle", 0, nullptr, {}, "run-length compress the bytes",
          [](OptionState& s, const std::string&, int) {
              s.options.resolved.compression = Compression::Rle;
+             return std::string();
+         }},
+        {"compress", 0, "CODEC", {"gba-lz77", "gba-rle", "lz4"},
+         "compress each cell for its target's decoder: the GBA\nBIOS's LZ77 (0x10) or run-length (0x30) stream, or\nan LZ4 block",
+         [](OptionState& s, const std::string&, int c) {
+             s.options.resolved.compression =
+                 c == 0 ? Compression::GbaLz77 : c == 1 ? Compression::GbaRle : Compression::Lz4;
              return std::string();
          }},
         {"radix", 0, "RADIX", CommandLineValues(RadixList()), "radix with its first notation (binary)",
@@ -306,6 +316,12 @@ const std::vector<OptionSpec>& Specs() {
              s.options.resolved.layout.cAttribute = v;
              return {};
          }},
+        {"c-image", 0, "WHAT", CImageWords(),
+         "an image descriptor after each C array: LVGL 8's\nlv_img_dsc_t (ALPHA_1BIT) or LVGL 9's\nlv_image_dsc_t (A1), NAME_dsc (none)",
+         [](OptionState& s, const std::string&, int c) {
+             s.options.resolved.layout.cImage = static_cast<CImage>(c);
+             return std::string();
+         }},
         {"c-static", 0, nullptr, {}, "C arrays and tables are static (one copy per\nsource file that includes the header)",
          SetsFlag(&LayoutOptions::cStatic)},
         {"line-end", 0, "END", LineEndWords(), "(crlf)",
@@ -430,6 +446,21 @@ std::string CheckFontRules(OptionState& state) {
     if (state.options.reverse) return "--reverse: reads pictures back, not fonts";
     if (font.format == FontFormat::GlyphTables && state.options.Format() == TextFormat::Xbm)
         return "--format: xbm holds one picture; a font takes listing, c or binary";
+    // An option the output cannot honour is a usage error naming both, not
+    // an option silently dropped. The font formats hold glyphs in their own
+    // layout; glyph tables are drawn in one plane.
+    if (font.format == FontFormat::GlyphTables) {
+        if (state.given.count("--planes")) return "--planes: not with --font (glyph tables are drawn in one plane)";
+    } else {
+        std::string formatName;
+        for (const FontFormatEntry& entry : FontFormats())
+            if (entry.format == font.format) formatName = entry.value;
+        for (const char* name : {"--mask", "--planes", "--preshift", "--comment-art", "--rle", "--cell", "--size-header",
+                                 "--rotate", "--flip"})
+            if (state.given.count(name))
+                return std::string(name) + ": not with --format " + formatName +
+                       ", a font format that lays out its glyphs itself";
+    }
     if (!font.boxGiven)
         font.options.box = font.format == FontFormat::Psf2 || font.format == FontFormat::GlyphTables
                                ? GlyphBox::Monospace
@@ -446,15 +477,19 @@ std::string CheckRules(OptionState& state) {
     auto given = [&](const char* name) { return state.given.count(name) > 0; };
     if (const std::string error = CheckFontRules(state); !error.empty()) return error;
     const bool notationGiven = given("--notation") || given("--radix");
-    const bool rle = r.compression == Compression::Rle;
+    // Every compressed form has no fixed size: the rules of --rle hold for --compress too.
+    if (given("--rle") && given("--compress")) return "--compress: not with --rle (one compression at a time)";
+    const bool rle = r.compression != Compression::None;
+    const std::string codec = r.compression == Compression::Rle ? "--rle" : "--compress";
+    if (given("--compress") && !state.options.font.path.empty()) return "--compress: pictures only, not --font";
     if (options.bits.dither == Dither::Bayer4 && given("--threshold"))
         return "--threshold: not with --dither bayer4, whose matrix sets the threshold of each pixel";
-    if (rle && layout.align > 1) return "--align: not with --rle (compressed data has no fixed size to align)";
-    if (rle && layout.sizeHeader) return "--size-header: not with --rle";
+    if (rle && layout.align > 1) return "--align: not with " + codec + " (compressed data has no fixed size to align)";
+    if (rle && layout.sizeHeader) return "--size-header: not with " + codec;
     if (!layout.mask)
         for (const char* name : {"--mask-colour", "--mask-interleave", "--mask-polarity"})
             if (given(name)) return std::string(name) + ": needs --mask";
-    if (layout.commentArt && rle) return "--comment-art: not with --rle (compressed bytes have no rows to draw)";
+    if (layout.commentArt && rle) return "--comment-art: not with " + codec + " (compressed bytes have no rows to draw)";
     if (layout.commentArt && (layout.format == TextFormat::Binary || layout.format == TextFormat::Xbm))
         return std::string("--comment-art: no comment fits in ") +
                (layout.format == TextFormat::Binary ? "data bytes (--format binary)"
@@ -495,12 +530,15 @@ std::string CheckRules(OptionState& state) {
         return std::string();
     };
     const auto set = [&](const char* name) { return given(name) || state.preset.count(name) > 0; };
+    if (layout.cImage != CImage::None && layout.format != TextFormat::C)
+        return "--c-image: needs --format c" + fromPreset("--c-image");
     if (layout.format == TextFormat::Xbm) {
         const std::string refused = "--format: 'xbm' takes ";
         if (layout.Cells()) return refused + "no --cell" + fromPreset("--cell");
         if (options.framesGiven) return refused + "no --frames (one picture)";
         if (options.planes != PlaneMode::None) return refused + "no --planes" + fromPreset("--planes");
-        if (rle) return TextFormatRefusal(TextFormat::Xbm, Notation::PrefixHex, r.compression);
+        if (r.compression == Compression::Rle) return TextFormatRefusal(TextFormat::Xbm, Notation::PrefixHex, r.compression);
+        if (rle) return refused + "no " + codec;
         if (layout.align > 1 || layout.sizeHeader)
             return refused + "no --align or --size-header" + fromPreset("--align", "--size-header");
         if (layout.mask || layout.preshift > 1)
@@ -522,7 +560,7 @@ std::string CheckRules(OptionState& state) {
         if (layout.Cells()) return refused + "no --cell" + fromPreset("--cell");
         if (options.framesGiven) return refused + "no --frames (one picture)";
         if (options.planes != PlaneMode::None) return refused + "no --planes" + fromPreset("--planes");
-        if (rle) return refused + "no --rle";
+        if (rle) return refused + "no " + codec;
         if (layout.align > 1 || layout.sizeHeader)
             return refused + "no --align or --size-header" + fromPreset("--align", "--size-header");
         if (layout.mask || layout.preshift > 1)
@@ -534,7 +572,7 @@ std::string CheckRules(OptionState& state) {
         if (options.reverse) return refused + "no --reverse";
     }
     if (options.reverse && options.framesGiven && rle)
-        return "--reverse: frames compressed with --rle have no fixed size to read them back by";
+        return "--reverse: frames compressed with " + codec + " have no fixed size to read them back by";
     if (options.planes != PlaneMode::None && given("--dither") && options.bits.dither != Dither::None &&
         options.planes != PlaneMode::Grey4 && options.planes != PlaneMode::Gb2bpp)
         return "--dither: grey levels only; black-red and black-yellow take each pixel's nearest colour";

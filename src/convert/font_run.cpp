@@ -25,8 +25,10 @@ Result<BitImage> FontSampleSheet(std::string_view bytes, FontOptions options, co
     if (!DecodeUtf8(text, chars, at)) return Error{"--sample: the text is not UTF-8", true};
     const std::pair<Hinting, const char*> modes[] = {
         {Hinting::Native, "native: "}, {Hinting::Auto, "auto: "}, {Hinting::None, "none: "}, {Hinting::Grey, "grey: "}};
-    std::vector<BitImage> lines;
-    int width = 0, height = 0;
+    // Every line is measured before any is drawn: a long text at a large size
+    // would take gigabytes.
+    std::vector<std::pair<RenderedFont, std::u32string>> rendered;
+    int64_t width = 0, height = 0;
     for (const auto& [hinting, name] : modes) {
         std::u32string line(name, name + std::char_traits<char>::length(name));
         line += chars;
@@ -35,12 +37,21 @@ Result<BitImage> FontSampleSheet(std::string_view bytes, FontOptions options, co
         options.box = GlyphBox::Proportional;
         options.fallbackGiven = false;
         options.grey = bits;
-        auto rendered = RenderFont(bytes, options);
-        if (!rendered) return rendered.error();
-        lines.push_back(DrawText(rendered->font, line));
-        width = std::max(width, lines.back().width);
-        height += lines.back().height;
+        auto font = RenderFont(bytes, options);
+        if (!font) return font.error();
+        const auto [lineWidth, lineHeight] = TextExtent(font->font, line);
+        width = std::max(width, lineWidth);
+        height += lineHeight;
+        rendered.emplace_back(std::move(*font), std::move(line));
     }
+    if (width > kMaxSampleSide || height > kMaxSampleSide || width * height > kMaxSamplePixels)
+        return Error{"--sample: the sample sheet would be " + std::to_string(width) + " x " + std::to_string(height) +
+                         " pixels, more than the " + std::to_string(kMaxSampleSide) + " pixels a side and " +
+                         std::to_string(kMaxSamplePixels >> 20) +
+                         " million pixels a sheet may take; use a shorter text or a smaller --font-size",
+                     true};
+    std::vector<BitImage> lines;
+    for (const auto& [font, line] : rendered) lines.push_back(DrawText(font.font, line));
     BitImage sheet(width, height);
     int y0 = 0;
     for (const BitImage& line : lines) {
@@ -75,7 +86,7 @@ FontConversion ConvertFontBytes(std::string_view bytes, const ConvertOptions& op
     if (result.clipped > 0)
         out.notes.push_back(path + ": " + std::to_string(result.clipped) + " glyph" +
                             (result.clipped == 1 ? " reaches" : "s reach") + " past the cell and " +
-                            (result.clipped == 1 ? "is" : "are") + " clipped");
+                            (result.clipped == 1 ? "is" : "are") + " clipped: " + MissingList(result.clippedChars));
 
     const std::string name = options.label.empty() ? IdentifierFromPath(path) : options.label;
     if (command.format == FontFormat::GlyphTables) {

@@ -1,6 +1,7 @@
 #pragma once
 // The conversion of a font: rendered with its options and written in the
 // chosen format; and the sample sheet of its renderings.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,7 +26,11 @@ struct FontConversion {
 FontConversion ConvertFontBytes(std::string_view bytes, const ConvertOptions& options, const std::string& path);
 
 // Four lines, one per rendering, each naming itself in the font's own glyphs
-// followed by text (UTF-8); the grey line made 1-bit by bits.
+// followed by text (UTF-8); the grey line made 1-bit by bits. A sheet past
+// kMaxSampleSide pixels a side or kMaxSamplePixels in all is refused (usage)
+// before it is drawn.
+inline constexpr int64_t kMaxSampleSide = 65535;
+inline constexpr int64_t kMaxSamplePixels = int64_t{32} << 20;
 Result<BitImage> FontSampleSheet(std::string_view bytes, FontOptions options, const PictureBitsRule& bits,
                                  const std::string& text);
 

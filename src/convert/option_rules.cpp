@@ -63,7 +63,8 @@ void FollowMainWindow(TargetChoice& choice, const OutputOptions& main) {
 
 bool ApplyToMainWindow(const TargetChoice& choice, OutputOptions& main) {
     const OutputOptions before = main;
-    main.byteOrder = choice.layout.byteOrder == ByteOrder::Page ? -1 : choice.layout.byteOrder == ByteOrder::Vertical ? 1 : 0;
+    // The main window's list holds horizontal and vertical; other packings show no entry.
+    main.byteOrder = choice.layout.byteOrder == ByteOrder::Horizontal ? 0 : choice.layout.byteOrder == ByteOrder::Vertical ? 1 : -1;
     // 0xFF is one every text format takes; compression is what XBM refuses.
     const TextFormat format = choice.layout.format;
     if (!TextFormatRefusal(format, ResolveNotation(main.radix, main.notation), Compression::None).empty())

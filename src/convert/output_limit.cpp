@@ -18,9 +18,10 @@ uint64_t OutputBytesBound(const ResolvedOptions& base, size_t nameLength) {
     const int copyWidth = cellWidth + static_cast<int>(copies) - 1;
     const uint64_t cells = std::max<uint64_t>(1, (width / cellWidth) * (height / cellHeight)) * copies;
     const uint64_t packed = PackedSize(copyWidth, cellHeight, options.byteOrder);
-    const bool rle = base.compression == Compression::Rle;
-    // A run item takes three bytes, so compression at worst triples a cell.
-    uint64_t cellBytes = rle ? 3 * packed : packed;
+    const bool rle = base.compression != Compression::None;
+    // A run item takes three bytes, so compression at worst triples a cell;
+    // the other codecs add at most a flag byte in eight, a header and padding.
+    uint64_t cellBytes = rle ? 3 * packed + (base.compression == Compression::Rle ? 0 : 16) : packed;
     const uint64_t align = std::max(options.align, 1);
     cellBytes = (cellBytes + align - 1) / align * align;
     // A mask doubles each cell, aligned with it or on its own.
@@ -30,7 +31,8 @@ uint64_t OutputBytesBound(const ResolvedOptions& base, size_t nameLength) {
     if (options.format == TextFormat::Binary) return data;
     const uint64_t lineEnd = options.LineEndText().size();
     // Equates or defines, declarations and the closing line.
-    const uint64_t fixed = 4 * (options.equate.size() + nameLength + 32) + options.cAttribute.size() + 128;
+    const uint64_t fixed = 4 * (options.equate.size() + nameLength + 32) + options.cAttribute.size() + 128 +
+                           (options.cImage != CImage::None ? 2 * nameLength + 384 : 0);
     // C: the include guard, a size define and a table line per cell.
     const uint64_t cText = options.format == TextFormat::C ? 4 * (nameLength + 40) + cells * (2 * nameLength + 64) : 0;
     if (options.format == TextFormat::Xbm) return fixed + data * 6 + (data / 12 + 1) * (3 + lineEnd);

@@ -6,6 +6,7 @@
 #include "frames.h"
 #include "image_file.h"
 #include "output_limit.h"
+#include "picture_bits.h"
 #include "picture_planes.h"
 #include "preset_text.h"
 #include "sprite_session.h"
@@ -38,11 +39,22 @@ bool HeldToTheEnd(const ConvertOptions& options) {
     return options.Format() == TextFormat::C || options.Format() == TextFormat::MicroPython;
 }
 
+// The bytes before and after a codec the targets decode (--rle keeps its output as it was).
+std::string SizeReport(const EncodedSprite& sprite, const ResolvedOptions& resolved) {
+    static const char* const kCodecs[] = {"", "", "gba-lz77", "gba-rle", "lz4"};
+    if (resolved.compression == Compression::None || resolved.compression == Compression::Rle) return {};
+    const size_t before = sprite.cells.unpacked + sprite.maskCells.unpacked, after = sprite.Size();
+    return std::to_string(before) + " bytes, " + kCodecs[static_cast<int>(resolved.compression)] + " " +
+           std::to_string(after) + " bytes (" + std::to_string(before ? (after * 100 + before / 2) / before : 0) + " %)";
+}
+
 // One input's encoded sprite made into its text (C and MicroPython: its
 // sprite's part of the file, written at the run's end).
 Result<std::string> Deliver(Result<EncodedSprite> encoded, const ConvertOptions& options, bool held, uint64_t bound,
-                            const ResolvedOptions& resolved, const std::string& name, uint64_t& accounted) {
+                            const ResolvedOptions& resolved, const std::string& name, uint64_t& accounted,
+                            std::string& report) {
     if (!encoded) return Refusal(encoded.error().message);
+    report = SizeReport(*encoded, resolved);
     std::string text = held ? InputText(options, *encoded, name) : WriteText(*encoded, resolved, name);
     accounted += held ? bound : text.size();
     return text;
@@ -52,7 +64,8 @@ Result<std::string> Deliver(Result<EncodedSprite> encoded, const ConvertOptions&
 // its planes), sized, bounded, encoded and made into its text.
 template <typename Encode>
 Result<std::string> ConvertDecodedBits(const ConvertOptions& options, const std::string& path, PictureInput& input,
-                                       DecodedBits decoded, int planes, Encode encode, uint64_t& accounted) {
+                                       DecodedBits decoded, int planes, Encode encode, uint64_t& accounted,
+                                       std::string& report) {
     if (const Result<Done> released = input.Release(); !released) return Failure(path + ": " + released.error().message);
     if (auto* reason = std::get_if<std::string>(&decoded)) return Failure(path + ": " + *reason);
     const BitImage& picture = std::get<BitImage>(decoded);
@@ -65,25 +78,25 @@ Result<std::string> ConvertDecodedBits(const ConvertOptions& options, const std:
     Result<EncodedSprite> encoded = encode(picture, resolved);
     // The picture's memory freed before the text is made: the text reuses it.
     decoded = std::string();
-    return Deliver(std::move(encoded), options, held, bound, resolved, name, accounted);
+    return Deliver(std::move(encoded), options, held, bound, resolved, name, accounted, report);
 }
 
 // Planes of a picture (no frames, no mask) whose pixels each give their
 // planes alone: decoded straight to a code a pixel, no surface of colours.
 Result<std::string> ConvertCodedPlanes(const ConvertOptions& options, const std::string& path, PictureInput& input,
-                                       ReadArea area, uint64_t& accounted) {
+                                       ReadArea area, uint64_t& accounted, std::string& report) {
     return ConvertDecodedBits(
         options, path, input, DecodePictureMapped(input.View(), area, PlaneCoder(options.bits, options.planes), &input),
         PlaneCount(options.planes),
         [&](const BitImage& codes, const ResolvedOptions& resolved) {
             return EncodeCodedPlanes(codes, resolved, options.bits, options.planes);
         },
-        accounted);
+        accounted, report);
 }
 
 // The frames of one input as cells, made into text as Convert makes a picture's.
 Result<std::string> ConvertFrames(const ConvertOptions& options, const std::string& path, PictureInput& input,
-                                  ReadArea area, uint64_t& accounted) {
+                                  ReadArea area, uint64_t& accounted, std::string& report) {
     // Planes without --frames: the picture alone, as one frame that is no cell.
     DecodedFrames decoded = std::string();
     if (options.framesGiven) {
@@ -110,19 +123,24 @@ Result<std::string> ConvertFrames(const ConvertOptions& options, const std::stri
             : EncodePicturePlanes(frames.front(), resolved, options.bits, options.planes, maskRule);
     // The pictures' memory freed before the text is made: the text reuses it.
     std::vector<PixelSurface>().swap(frames);
-    return Deliver(std::move(encoded), options, held, bound, resolved, name, accounted);
+    return Deliver(std::move(encoded), options, held, bound, resolved, name, accounted, report);
 }
 
 // Convert's way for a picture of which nothing but its bits is read (no
-// rule of its own, no mask): decoded straight to bits, only the sprite's
-// rows and columns, the same output.
+// mask): decoded straight to bits, only the sprite's rows and columns, the
+// rule (threshold or dithering) applied row by row as they come, the same output.
 Result<std::string> ConvertBits(const ConvertOptions& options, const std::string& path, PictureInput& input,
-                                uint64_t& accounted) {
+                                uint64_t& accounted, std::string& report) {
     const bool importSize = options.widthText.empty() && options.heightText.empty();
     const SpriteSize fixed = importSize ? SpriteSize{} : FixClipsTexts(options.widthText, options.heightText);
     const ReadArea area = importSize ? ReadArea{kImportMaxWidth, kImportMaxHeight} : ReadArea{fixed.width, fixed.height};
-    return ConvertDecodedBits(options, path, input, DecodePictureBits(input.View(), area, &input), 1, EncodeBitPicture,
-                              accounted);
+    // The area is the sprite's (or holds it, clipped to the picture): the rule's area too.
+    DecodedBits decoded = options.bits == PictureBitsRule{}
+                              ? DecodePictureBits(input.View(), area, &input)
+                              : DecodePictureMapped(input.View(), area,
+                                                    PictureBitsMap(options.bits, area.width, area.height), &input);
+    return ConvertDecodedBits(options, path, input, std::move(decoded), 1, EncodeBitPicture, accounted,
+                              report);
 }
 
 }  // namespace
@@ -132,7 +150,7 @@ DecodeRoute DecodeRouteOf(const ConvertOptions& options) {
         PlanesPerPixel(options.bits, options.planes))
         return DecodeRoute::CodedPlanes;
     if (options.framesGiven || options.planes != PlaneMode::None) return DecodeRoute::Frames;
-    if (!options.bitsGiven && !options.Layout().mask) return DecodeRoute::Bits;
+    if (!options.Layout().mask) return DecodeRoute::Bits;
     return DecodeRoute::Colours;
 }
 
@@ -162,15 +180,16 @@ std::string PictureRun::Head() const {
 
 Result<std::string> PictureRun::Convert(const std::string& path, PictureInput& input) {
     const ConvertOptions& options = options_;
+    report_.clear();
     // Rows below the sprite never reach the data: the decoder may stop there.
     int rowsNeeded = kImportMaxHeight;
     if (options.sizeGiven) rowsNeeded = FixClipsTexts(options.widthText, options.heightText).height;
     const ReadArea area{kCanvasWidth, std::min(kCanvasHeight, std::max(rowsNeeded, kImportMaxHeight))};
     Result<std::string> text = [&]() -> Result<std::string> {
         switch (DecodeRouteOf(options)) {
-            case DecodeRoute::CodedPlanes: return ConvertCodedPlanes(options, path, input, area, accounted_);
-            case DecodeRoute::Frames: return ConvertFrames(options, path, input, area, accounted_);
-            case DecodeRoute::Bits: return ConvertBits(options, path, input, accounted_);
+            case DecodeRoute::CodedPlanes: return ConvertCodedPlanes(options, path, input, area, accounted_, report_);
+            case DecodeRoute::Frames: return ConvertFrames(options, path, input, area, accounted_, report_);
+            case DecodeRoute::Bits: return ConvertBits(options, path, input, accounted_, report_);
             case DecodeRoute::Colours: break;
         }
         auto decoded = DecodePicture(input.View(), area);
@@ -190,6 +209,7 @@ Result<std::string> PictureRun::Convert(const std::string& path, PictureInput& i
         if (accounted_ + bound > kMaxOutputBytes) return RefuseTooLarge(path, resolved, bound, 1, accounted_);
         Result<GenerationResult> generated = session.Generate(true, resolved, name);
         if (!generated) return Refusal(generated.error().message);
+        report_ = SizeReport(session.Held(), resolved);
         std::string listing = held ? InputText(options, session.Held(), name) : std::move(generated->listing);
         accounted_ += held ? bound : listing.size();
         return listing;

@@ -25,11 +25,10 @@ protected:
 };
 
 // How a picture's bytes are decoded, chosen once from the typed options:
-// straight to bits (no rule of its own, no mask: the window's rule), straight
-// to a code of its planes a pixel (planes alone, each pixel giving its own),
-// as frames of colours (frames, or planes from the colours), or as one
-// picture of colours (a rule of its own or a mask). Each gives the same
-// output the last would.
+// straight to bits (no mask: the threshold or dithering applied row by row),
+// straight to a code of its planes a pixel (planes alone, each pixel giving
+// its own), as frames of colours (frames, or planes from the colours), or as
+// one picture of colours (a mask). Each gives the same output the last would.
 enum class DecodeRoute { Bits, CodedPlanes, Frames, Colours };
 DecodeRoute DecodeRouteOf(const ConvertOptions& options);
 
@@ -50,12 +49,16 @@ public:
     Result<std::string> Convert(const std::string& path, PictureInput& input);
     // What goes after the last input's text (C, MicroPython: the table of sprites).
     std::string Tail() const;
+    // After Convert with --compress: the input's bytes before and after, e.g.
+    // "128 bytes, lz4 57 bytes (45 %)"; else empty.
+    const std::string& CompressionReport() const { return report_; }
 
 private:
     std::string Base() const;
     const ConvertOptions& options_;
     uint64_t accounted_ = 0;          // the output so far as the bound counts it
     std::vector<std::string> names_;  // the inputs converted so far
+    std::string report_;
 };
 
 }  // namespace bitloom

@@ -9,16 +9,10 @@
 #include <vector>
 
 #include "decoder.h"
+#include "frame_limits.h"
 
 namespace bitloom {
 
-// The most frames one input may give, and the most pixels its frames may
-// take in all: each frame read counts its own pixels and the screen's (the
-// work of decoding and composing it), each frame kept the part of the screen
-// within the read area (the memory the frames hold).
-inline constexpr int kMaxFrames = 10'000;
-inline constexpr long long kMaxFramePixelsRead = 256'000'000;
-inline constexpr long long kMaxFramePixelsKept = 32'000'000;
 
 // Frames first to last (0 is the first; last may be past the end: up to the
 // last frame), each the part of the screen within area. A picture of one

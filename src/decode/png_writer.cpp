@@ -12,9 +12,11 @@ namespace {
 Result<std::string> WritePng(int width, int height, int colourType, size_t channels,
                              const std::function<void(int y, png_byte* row)>& fill) {
     std::string png;
-    // libpng reports a failure by a long jump, after printing a warning unless told not to.
-    png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, [](png_structp, png_const_charp) {},
-                                                 [](png_structp, png_const_charp) {});
+    // libpng reports a failure by a long jump; an error handler that returns
+    // makes it print the message first, so ours jumps itself.
+    png_structp writer = png_create_write_struct(
+        PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
+        [](png_structp, png_const_charp) {});
     if (!writer) return Error{"libpng could not start writing a PNG"};
     png_infop info = png_create_info_struct(writer);
     std::vector<png_byte> row(static_cast<size_t>(width) * channels);

@@ -93,6 +93,8 @@ std::string AddCharsOfText(std::string_view utf8, CharSet& set) {
 
 std::string AddCharSpec(std::string_view spec, CharSet& set) {
     if (spec.substr(0, 5) == "text:") {
+        // Not the default set: an empty text is more likely a lost variable.
+        if (spec.size() == 5) return "'text:' names no characters (give them after it: text:ABC)";
         const std::string error = AddCharsOfText(spec.substr(5), set);
         return error.empty() ? error : "'" + std::string(spec) + "': " + error;
     }

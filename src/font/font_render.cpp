@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <sys/resource.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
 #include FT_MODULE_H
+#include FT_GZIP_H
+#include FT_LZW_H
 
 #include "canvas_composition.h"
 #include "pixel_surface.h"
@@ -77,6 +80,8 @@ public:
         if (bytes.size() > kMaxFontBytes)
             return "the font file is larger than " + std::to_string(kMaxFontBytes >> 20) + " MB";
         if (!library_) return "out of memory";
+        if (std::string error = Inflate(bytes); !error.empty()) return error;
+        if (!inflated_.empty()) bytes = inflated_;
         if (FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(bytes.data()),
                                static_cast<FT_Long>(bytes.size()), 0, &face_) != 0) {
             face_ = nullptr;
@@ -89,6 +94,46 @@ public:
     FT_Face get() const { return face_; }
 
 private:
+    // A compressed (gzip or LZW) bitmap font, inflated once into inflated_.
+    // FreeType would read it through a stream that inflates from the start
+    // again on every step back, once per glyph. Read in one forward pass, no
+    // further than the font bound.
+    std::string Inflate(std::string_view bytes) {
+        const bool gzip = bytes.size() >= 2 && bytes[0] == '\x1f' && bytes[1] == '\x8b';
+        const bool lzw = bytes.size() >= 2 && bytes[0] == '\x1f' && bytes[1] == '\x9d';
+        if (!gzip && !lzw) return {};
+        FT_StreamRec source{};
+        source.base = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
+        source.size = bytes.size();
+        source.memory = &memory_;
+        FT_StreamRec stream{};
+        stream.memory = &memory_;
+        if ((gzip ? FT_Stream_OpenGzip(&stream, &source) : FT_Stream_OpenLZW(&stream, &source)) != 0)
+            return "not a font that FreeType reads (TrueType, OpenType, WOFF, BDF, PCF)";
+        std::string text;
+        constexpr size_t kStep = 1u << 20;
+        // Room for the most it may take, never moved: only the pages written are used.
+        text.reserve(kMaxFontBytes + kStep);
+        while (text.size() <= kMaxFontBytes) {
+            const size_t at = text.size();
+            text.resize(at + kStep);
+            const unsigned long got =
+                stream.read ? stream.read(&stream, at, reinterpret_cast<unsigned char*>(text.data() + at), kStep)
+                : at < stream.size ? std::min<unsigned long>(kStep, stream.size - at)
+                                   : 0;
+            if (!stream.read && got > 0) std::memcpy(text.data() + at, stream.base + at, got);
+            text.resize(at + got);
+            if (got == 0) break;
+        }
+        if (stream.close) stream.close(&stream);
+        if (text.size() > kMaxFontBytes)
+            return "the font inflates to more than " + std::to_string(kMaxFontBytes >> 20) + " MB";
+        if (text.empty()) return "not a font that FreeType reads (TrueType, OpenType, WOFF, BDF, PCF)";
+        inflated_ = std::move(text);
+        return {};
+    }
+
+    std::string inflated_;  // before face_: FreeType reads it until the face is done
     Pool pool_;
     FT_MemoryRec_ memory_{};
     FT_Library library_ = nullptr;
@@ -212,6 +257,15 @@ bool PlaceInCell(Glyph& glyph, int width, int height, int penX, int baseline) {
     return clipped;
 }
 
+// The CPU time this thread has used, in milliseconds: the window renders on
+// a worker thread, the converter on its only one.
+long long ThreadCpuMs() {
+    struct rusage usage {};
+    if (getrusage(RUSAGE_THREAD, &usage) != 0) return 0;
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000LL +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
 int32_t LoadFlags(Hinting hinting) {
     switch (hinting) {
         case Hinting::Native: return FT_LOAD_TARGET_MONO;
@@ -264,7 +318,17 @@ Result<RenderedFont> RenderFont(std::string_view fontBytes, const FontOptions& o
     const Error tooMany{"the glyphs would take more than " + std::to_string(kMaxGlyphPixels >> 20) +
                                 " million pixels: choose fewer characters or a smaller size",
                             true};
+    // FreeType bounds its hinting programs' loops but not their length, so
+    // the run as a whole is bounded by its CPU time.
+    const long long startMs = ThreadCpuMs();
+    size_t drawn = 0;
     for (char32_t c : chars) {
+        if (options.stop && options.stop->load(std::memory_order_relaxed)) return Error{"stopped"};
+        if (ThreadCpuMs() - startMs > kMaxFontCpuMs)
+            return Error{"drawing the glyphs took more than " + std::to_string(kMaxFontCpuMs / 1000) +
+                         " s of CPU time (" + std::to_string(drawn) + " of " + std::to_string(chars.size()) +
+                         " drawn, stopped at " + CodePointName(c) + "): a font this slow to draw is refused"};
+        ++drawn;
         FT_UInt index = FT_Get_Char_Index(face.get(), c);
         if (index == 0) {
             result.missing.push_back(c);
@@ -274,6 +338,18 @@ Result<RenderedFont> RenderFont(std::string_view fontBytes, const FontOptions& o
         if (FT_Load_Glyph(face.get(), index, flags) != 0)
             return Error{"the glyph of " + CodePointName(c) + " cannot be loaded (a damaged font)"};
         FT_GlyphSlot slot = face->glyph;
+        if (slot->format == FT_GLYPH_FORMAT_OUTLINE &&
+            (slot->outline.n_points > kMaxGlyphPoints || slot->outline.n_contours > kMaxGlyphContours))
+            return Error{"the glyph of " + CodePointName(c) + " has " + std::to_string(slot->outline.n_points) +
+                         " points in " + std::to_string(slot->outline.n_contours) + " contours, more than the " +
+                         std::to_string(kMaxGlyphPoints) + " points and " + std::to_string(kMaxGlyphContours) +
+                         " contours a glyph may have here"};
+        // A bitmap font's metrics are read as written: an advance or offset
+        // past any glyph's size is damage, not a size to choose.
+        const long advance = (slot->advance.x + 32) >> 6;
+        if (advance > kMaxGlyphSide || advance < -kMaxGlyphSide || slot->bitmap_left > kMaxGlyphSide ||
+            slot->bitmap_left < -kMaxGlyphSide || slot->bitmap_top > kMaxGlyphSide || slot->bitmap_top < -kMaxGlyphSide)
+            return Error{"the glyph of " + CodePointName(c) + " has an advance or offset out of all proportion (a damaged font)"};
         if (slot->format != FT_GLYPH_FORMAT_BITMAP) {
             if ((slot->metrics.width >> 6) > kMaxGlyphSide || (slot->metrics.height >> 6) > kMaxGlyphSide)
                 return Error{"the glyph of " + CodePointName(c) + " is out of all proportion (a damaged font)"};
@@ -308,20 +384,28 @@ Result<RenderedFont> RenderFont(std::string_view fontBytes, const FontOptions& o
     if (static_cast<size_t>(width) * static_cast<size_t>(height) * font.glyphs.size() > kMaxGlyphPixels) return tooMany;
     for (Glyph& g : font.glyphs) {
         const int penX = options.box == GlyphBox::Cell ? (width - g.advance) / 2 : 0;
-        if (PlaceInCell(g, width, height, penX, baseline)) ++result.clipped;
+        if (PlaceInCell(g, width, height, penX, baseline)) {
+            ++result.clipped;
+            result.clippedChars.push_back(g.code);
+        }
         g.advance = width;
     }
     return result;
 }
 
-BitImage DrawText(const GlyphFont& font, const std::u32string& text) {
-    constexpr int kMargin = 2;
-    int width = 0;
+std::pair<int64_t, int64_t> TextExtent(const GlyphFont& font, const std::u32string& text) {
+    int64_t width = 0;
     for (char32_t c : text)
         for (const Glyph& g : font.glyphs)
             if (g.code == c) width += g.advance;
-    const int height = std::max(font.lineHeight, font.ascent + font.descent);
-    BitImage image(width + 2 * kMargin, height + 2 * kMargin);
+    const int64_t height = std::max(font.lineHeight, font.ascent + font.descent);
+    return {std::max<int64_t>(width + 2 * kTextMargin, 0), height + 2 * kTextMargin};
+}
+
+BitImage DrawText(const GlyphFont& font, const std::u32string& text) {
+    constexpr int kMargin = kTextMargin;
+    const auto [width, height] = TextExtent(font, text);
+    BitImage image(static_cast<int>(width), static_cast<int>(height));
     int pen = kMargin;
     const int baseline = kMargin + font.ascent;
     for (char32_t c : text) {

@@ -1,7 +1,10 @@
 #pragma once
 // Font files to 1-bit glyphs through FreeType. A font file is untrusted
 // input: FreeType allocates from a bounded pool, and every error is one line.
+#include <atomic>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -25,6 +28,12 @@ inline constexpr size_t kMaxFontHeap = 160u << 20;
 inline constexpr int kMaxPixelSize = 1000;
 // The most pixels all glyphs together may take (one byte each while held).
 inline constexpr size_t kMaxGlyphPixels = 64u << 20;
+// A glyph outline's most points and contours (a large CJK glyph has a few
+// hundred), and the CPU time one rendering of a character set may take: a
+// hinting program may be long, and it runs once for every glyph.
+inline constexpr int kMaxGlyphPoints = 10000;
+inline constexpr int kMaxGlyphContours = 2000;
+inline constexpr long long kMaxFontCpuMs = 3000;
 
 struct FontOptions {
     int pixelSize = 16;        // pixels per em; 0: the font's native size
@@ -35,12 +44,16 @@ struct FontOptions {
     char32_t fallback = 0;     // drawn for the characters the font lacks
     GlyphBox box = GlyphBox::Proportional;
     int cellWidth = 0, cellHeight = 0;  // for GlyphBox::Cell
+    // Set (by another thread) when the result is no longer wanted: the
+    // rendering stops at the next glyph with an error. Not an option.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 struct RenderedFont {
     GlyphFont font;
     std::vector<char32_t> missing;  // asked for but not in the font (drawn as the fallback when given)
     int clipped = 0;                // glyphs whose ink reached past their cell
+    std::vector<char32_t> clippedChars;  // their characters, in code order
 };
 
 // The font's native (bitmap strike) sizes in pixels per em; empty for a
@@ -53,6 +66,9 @@ Result<RenderedFont> RenderFont(std::string_view fontBytes, const FontOptions& o
 
 // A text drawn on one line with the rendered glyphs (their advances, no
 // kerning), with a margin of 2 pixels; characters without a glyph are skipped.
+// TextExtent: its width and height, worked out without drawing.
+inline constexpr int kTextMargin = 2;
+std::pair<int64_t, int64_t> TextExtent(const GlyphFont& font, const std::u32string& text);
 BitImage DrawText(const GlyphFont& font, const std::u32string& text);
 
 }  // namespace bitloom

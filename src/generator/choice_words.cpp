@@ -34,6 +34,8 @@ std::string SettingsInWords(const TargetChoice& choice, const OutputOptions& mai
         case ByteOrder::Page: words.push_back("pages of 8 rows"); words.push_back(lsb ? "bit 0 on top" : "bit 7 on top"); break;
         case ByteOrder::Vertical: words.push_back("8-pixel strips down"); words.push_back(lsb ? "bit 0 leftmost" : "bit 7 leftmost"); break;
         case ByteOrder::Horizontal: words.push_back("rows of 8 pixels"); words.push_back(lsb ? "bit 0 leftmost" : "bit 7 leftmost"); break;
+        case ByteOrder::AppleHires: words.push_back("rows of 7 pixels, bit 7 clear"); words.push_back(lsb ? "bit 0 leftmost" : "bit 6 leftmost"); break;
+        case ByteOrder::ZxScreen: words.push_back("the ZX Spectrum screen, then its attributes"); words.push_back(lsb ? "bit 0 leftmost" : "bit 7 leftmost"); break;
     }
     if (main.invert != 0) words.push_back("inverted");
     if (main.padding != 0) words.push_back("black padding");
@@ -54,6 +56,8 @@ std::string SettingsInWords(const TargetChoice& choice, const OutputOptions& mai
     if (l.commentArt) words.push_back("rows drawn in comments");
     if (!choice.label.empty()) words.push_back("label " + choice.label);
     if (l.format == TextFormat::C) words.push_back("C array" + (l.cAttribute.empty() ? "" : " " + l.cAttribute));
+    static const char* const kImages[] = {"", "LVGL 8 image descriptor (ALPHA_1BIT)", "LVGL 9 image descriptor (A1)"};
+    if (l.format == TextFormat::C && l.cImage != CImage::None) words.push_back(kImages[static_cast<int>(l.cImage)]);
     if (l.format == TextFormat::Xbm) words.push_back("X BitMap");
     if (l.lineEnd == LineEnd::Lf) words.push_back("LF line ends");
     std::string text;
@@ -96,6 +100,7 @@ std::string DrawingCall(const TargetChoice& choice, const ResolvedOptions& resol
     call = Replace(call, "$p", std::to_string(resolved.size.paddedWidth));
     call = Replace(call, "$c", std::to_string(cells));
     call = Replace(call, "$b", std::to_string(PackedSize(w, h, ByteOrder::Horizontal)));
+    call = Replace(call, "$r", std::to_string(CellRowLength(l.byteOrder, w, h)));
     call = Replace(call, "$g", l.format == TextFormat::C && l.cAttribute == "PROGMEM" ? "true" : "false");
     return call;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "target_layout.h"
+
 namespace bitloom {
 namespace {
 
@@ -14,6 +16,20 @@ std::vector<std::string> Draw(const std::vector<uint8_t>& bytes, const LayoutOpt
     std::vector<std::string> rows;
     switch (layout.byteOrder) {
         case ByteOrder::Horizontal: {
+            std::string row;
+            for (uint8_t b : bytes)
+                for (int i = 0; i < 8; ++i) row += PixelBit(b, i, layout.bitOrder) ? '#' : '.';
+            rows.push_back(std::move(row));
+            break;
+        }
+        case ByteOrder::AppleHires: {
+            std::string row;
+            for (uint8_t b : bytes)
+                for (int i = 0; i < 7; ++i) row += (b >> SevenBitOf(i, layout.bitOrder)) & 1 ? '#' : '.';
+            rows.push_back(std::move(row));
+            break;
+        }
+        case ByteOrder::ZxScreen: {
             std::string row;
             for (uint8_t b : bytes)
                 for (int i = 0; i < 8; ++i) row += PixelBit(b, i, layout.bitOrder) ? '#' : '.';

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <optional>
 
+#include "codecs.h"
 #include "comment_art.h"
 #include "element_text.h"
+#include "frame_limits.h"
 #include "listing_layout.h"
 #include "mask_plane.h"
 #include "output_parts.h"
@@ -168,14 +170,24 @@ Result<DecodedSprite> DecodeBytes(const ByteString& bytes, const ResolvedOptions
         if (bytes.size() <= header || (bytes.size() - header) % frameBytes != 0)
             return Error{"the data holds " + std::to_string(bytes.size()) + " bytes, not whole frames of " +
                          std::to_string(frameBytes) + " bytes each" + (header ? " after a 2-byte size header" : "")};
-        frames = static_cast<int>((bytes.size() - header) / frameBytes);
+        // The frames read back keep the limits of frames read forward.
+        const size_t count = (bytes.size() - header) / frameBytes;
+        if (count > static_cast<size_t>(kMaxFrames))
+            return Error{"the data holds " + std::to_string(count) + " frames of " + std::to_string(frameBytes) +
+                         " bytes, more than the " + std::to_string(kMaxFrames) + " frames this program reads"};
+        const long long framePixels = static_cast<long long>(options.size.width) * options.size.height;
+        if (static_cast<long long>(count) * framePixels > kMaxFramePixelsKept)
+            return Error{"the frames read back would take more than " + std::to_string(kMaxFramePixelsKept / 1'000'000) +
+                         " million pixels (" + std::to_string(count) + " frames of " + options.size.widthText + " x " +
+                         options.size.heightText + "), more than this program reads"};
+        frames = static_cast<int>(count);
     }
     const int cellCount = frameCells * frames;
     const size_t needed = header + static_cast<size_t>(frames) * frameBytes;
     auto sizeError = [&] {
         return Error{"the data holds " + std::to_string(bytes.size()) + " bytes; a " + options.size.widthText + " x " +
                options.size.heightText + " sprite needs " +
-               (options.compression == Compression::Rle ? "data that decodes to " : "") + std::to_string(needed)};
+               (options.compression != Compression::None ? "data that decodes to " : "") + std::to_string(needed)};
     };
     size_t pos = 0;
     if (layout.sizeHeader) {
@@ -187,6 +199,17 @@ Result<DecodedSprite> DecodeBytes(const ByteString& bytes, const ResolvedOptions
     }
     // One cell's bytes of the given size, decompressed, alignment skipped.
     auto takeCell = [&](int k, size_t size, ByteString& cell) -> std::optional<Error> {
+        if (options.compression != Compression::None && options.compression != Compression::Rle) {
+            const Codec codec = options.compression == Compression::GbaLz77 ? Codec::GbaLz77
+                                : options.compression == Compression::GbaRle ? Codec::GbaRle
+                                                                             : Codec::Lz4Block;
+            if (pos >= bytes.size()) return sizeError();
+            cell.clear();
+            if (!DecompressAt(codec, bytes, pos, size, cell))
+                return Error{"cell " + std::to_string(k) + ": the compressed stream is damaged or does not decode to its " +
+                             std::to_string(size) + " bytes"};
+            return std::nullopt;
+        }
         if (options.compression == Compression::Rle) {
             // An item may not run past the cell.
             switch (RleDecodeUpTo(bytes, pos, size, cell)) {
@@ -260,6 +283,7 @@ Result<DecodedSprite> DecodeBytes(const ByteString& bytes, const ResolvedOptions
     };
     auto rebuild = [&](std::vector<ByteString>& cellBytes, bool isMask) -> Result<BitImage> {
         BitImage stacked;
+        if (frames > 1) stacked.bits.reserve(static_cast<size_t>(frames) * options.size.width * options.size.height);
         for (int frame = 0; frame < frames; ++frame) {
             Result<BitImage> one = rebuildFrame(cellBytes, isMask, frame);
             if (!one) return frames == 1 ? one.error() : Error{"frame " + std::to_string(frame) + ": " + one.error().message};

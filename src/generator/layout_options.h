@@ -11,7 +11,11 @@ namespace bitloom {
 // Horizontal: eight pixels of a row to a byte, rows top to bottom. Vertical:
 // the same bytes down 8-pixel-wide strips, left to right. Page: eight pixels
 // of a column to a byte, columns left to right, 8-row bands top to bottom.
-enum class ByteOrder { Horizontal, Vertical, Page };
+// AppleHires: seven pixels of a row to a byte (bit 7, the palette bit, 0),
+// rows top to bottom. ZxScreen: the ZX Spectrum's screen memory, the sprite
+// at its top left: 6144 bytes of rows in thirds, each third's rows by pixel
+// line within the character rows, then 768 attribute bytes (black on white).
+enum class ByteOrder { Horizontal, Vertical, Page, AppleHires, ZxScreen };
 // Which bit takes the first pixel of a byte's eight (leftmost, or topmost for pages).
 enum class BitOrder { MsbFirst, LsbFirst };
 enum class Rotation { None, Quarter, Half, ThreeQuarters };  // clockwise by 0, 90, 180, 270 degrees
@@ -22,6 +26,10 @@ enum class LineEnd { CrLf, Lf };
 // then mask byte), after each packed row, after each cell, or in an array of
 // their own (NAME_mask).
 enum class MaskInterleave { Byte, Row, Cell, None };
+// An image descriptor after each C array, for a graphics library that draws
+// 1-bit images: LVGL 8's lv_img_dsc_t (LV_IMG_CF_ALPHA_1BIT) or LVGL 9's
+// lv_image_dsc_t (LV_COLOR_FORMAT_A1).
+enum class CImage { None, Lvgl8Alpha, Lvgl9A1 };
 
 struct LayoutOptions {
     ByteOrder byteOrder = ByteOrder::Horizontal;
@@ -37,6 +45,7 @@ struct LayoutOptions {
     std::string cAttribute;
     std::string cInclude;       // a header the C text includes first (e.g. avr/pgmspace.h), or empty
     bool cStatic = false;       // C arrays with internal linkage
+    CImage cImage = CImage::None;  // with C text only
     LineEnd lineEnd = LineEnd::CrLf;
     bool mask = false;          // a mask plane beside the bits, packed in the same layout
     MaskInterleave maskInterleave = MaskInterleave::None;

@@ -15,7 +15,8 @@ namespace {
 class LayoutReader {
 public:
     LayoutReader(const ByteString& data, int width, int height, const TargetEntry& target)
-        : data_(data), l_(target.layout) {
+        : data_(data), l_(target.layout), height_(height), bottomUp_(target.rowsBottomUp),
+          paper_(target.oneIsWhite ? 0xFF : 0x00) {
         cw_ = l_.Cells() ? l_.cellWidth : width;
         ch_ = l_.Cells() ? l_.cellHeight : height;
         valid_ = width > 0 && height > 0 && width % cw_ == 0 && height % ch_ == 0;
@@ -43,6 +44,7 @@ public:
     // The bit of part 0 (the sprite, or the low or black plane), part 1 (the
     // other plane) and, after the planes, the mask.
     uint8_t Bit(int x, int y, size_t part) const {
+        if (bottomUp_) y = height_ - 1 - y;
         const int cx = x % cw_, cy = y % ch_;
         const size_t cell =
             (static_cast<size_t>(y / ch_) * static_cast<size_t>(columns_) + static_cast<size_t>(x / cw_)) * copies_;
@@ -52,6 +54,12 @@ public:
             case ByteOrder::Horizontal: byte = static_cast<size_t>(cy) * rowBytes_ + static_cast<size_t>(cx / 8); bit = cx % 8; break;
             case ByteOrder::Vertical: byte = static_cast<size_t>(cx / 8) * static_cast<size_t>(ch_) + static_cast<size_t>(cy); bit = cx % 8; break;
             case ByteOrder::Page: byte = static_cast<size_t>(cy / 8) * copyWidth_ + static_cast<size_t>(cx); bit = cy % 8; break;
+            case ByteOrder::AppleHires: byte = static_cast<size_t>(cy) * ((copyWidth_ + 6) / 7) + static_cast<size_t>(cx / 7); bit = cx % 7; break;
+            case ByteOrder::ZxScreen:
+                if (cx >= kZxScreenWidth || cy >= kZxScreenHeight) return 0;
+                byte = ZxAddressOf(cx, cy);
+                bit = cx % 8;
+                break;
         }
         size_t at = header_ + cell * stride_;
         const bool isMask = part == planes_;
@@ -61,14 +69,20 @@ public:
         else if (l_.mask && l_.maskInterleave == MaskInterleave::Row) at += (byte / row_) * parts * row_ + part * row_ + byte % row_;
         else if (byRow_ && !isMask) at += (byte / row_) * planes_ * row_ + part * row_ + byte % row_;
         else at += part * packed_ + byte;  // whole planes, then (after each cell) the mask
-        const uint8_t value = at < data_.size() ? data_[at] : 0;
-        const uint8_t mask = l_.bitOrder == BitOrder::MsbFirst ? static_cast<uint8_t>(0x80 >> bit) : static_cast<uint8_t>(1 << bit);
+        // Bytes the data lacks (a plane of colour, say) show the paper, not ink.
+        const uint8_t value = at < data_.size() ? data_[at] : isMask ? 0 : paper_;
+        const int place = l_.byteOrder == ByteOrder::AppleHires ? SevenBitOf(bit, l_.bitOrder)
+                          : l_.bitOrder == BitOrder::MsbFirst ? 7 - bit : bit;
+        const uint8_t mask = static_cast<uint8_t>(1 << place);
         return (value & mask) ? 1 : 0;
     }
 
 private:
     const ByteString& data_;
     const LayoutOptions& l_;
+    int height_ = 0;
+    bool bottomUp_ = false;
+    uint8_t paper_ = 0;
     int cw_ = 1, ch_ = 1, columns_ = 1;
     bool valid_ = false, byRow_ = false, maskApart_ = false;
     size_t packed_ = 0, row_ = 1, stride_ = 0, maskStride_ = 0, header_ = 0, cellCount_ = 0, rowBytes_ = 1;
@@ -86,6 +100,11 @@ void ForEachOutPixel(int width, int height, int outWidth, int outHeight, Read&& 
 }
 
 }  // namespace
+
+bool ReadsAtSize(int width, int height, const TargetEntry& target) {
+    const ByteString none;
+    return LayoutReader(none, width, height, target).Valid();
+}
 
 BitImage ReadUnderLayout(const ByteString& data, int width, int height, const TargetEntry& target, int outWidth,
                          int outHeight) {

@@ -60,7 +60,7 @@ const std::vector<std::string>& NotationList(int radix) {
 }
 
 const std::vector<std::string>& ByteOrderWords() {
-    static const std::vector<std::string> words{"horizontal", "vertical", "page"};
+    static const std::vector<std::string> words{"horizontal", "vertical", "page", "apple-hires", "zx-screen"};
     return words;
 }
 const std::vector<std::string>& BitOrderWords() {
@@ -87,6 +87,11 @@ const std::vector<std::string>& PlaneWords() {
     static const std::vector<std::string> words{"none", "grey4", "gb-2bpp", "black-red", "black-yellow"};
     return words;
 }
+const std::vector<std::string>& CImageWords() {
+    static const std::vector<std::string> words{"none", "lvgl8-alpha1", "lvgl9-a1"};
+    return words;
+}
+
 const std::vector<std::string>& MaskInterleaveWords() {
     static const std::vector<std::string> words{"byte", "row", "cell", "none"};
     return words;

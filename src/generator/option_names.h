@@ -48,6 +48,7 @@ const std::vector<std::string>& DitherWords();  // Dither
 const std::vector<std::string>& LineEndWords();  // LineEnd
 const std::vector<std::string>& PlaneWords();  // PlaneMode
 const std::vector<std::string>& MaskInterleaveWords();  // MaskInterleave
+const std::vector<std::string>& CImageWords();  // CImage
 
 // A list entry as the converter spells it: "Hexadecimal" -> "hexadecimal".
 std::vector<std::string> CommandLineValues(const std::vector<std::string>& entries);

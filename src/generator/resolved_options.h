@@ -13,7 +13,9 @@ namespace bitloom {
 
 enum class Inversion { None, Inverted };
 enum class Padding { White, Black };
-enum class Compression { None, Rle };
+// Rle: the window's run-length code; the others the targets' own decoders
+// read (codecs.h), converter only.
+enum class Compression { None, Rle, GbaLz77, GbaRle, Lz4 };
 enum class Radix { Binary, Hexadecimal, Decimal, None };
 // The text of one element; the Bare forms are what a radix gives with no
 // notation selected, None gives an empty text.

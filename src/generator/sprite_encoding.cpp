@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "output_parts.h"
+#include "codecs.h"
 #include "rle.h"
 #include "target_output.h"
 
@@ -33,6 +34,10 @@ Result<CellShape> ShapeOf(int spriteWidth, int spriteHeight, const ResolvedOptio
                " sprite into whole cells (its width and height must be multiples of the cell's)"};
     shape.count = (shape.transformedWidth / shape.width) * (shape.transformedHeight / shape.height);
     const int copyWidth = shape.width + std::max(options.layout.preshift, 1) - 1;
+    if (options.layout.byteOrder == ByteOrder::ZxScreen && (copyWidth > kZxScreenWidth || shape.height > kZxScreenHeight))
+        return Error{"--byte-order zx-screen: the screen is 256 x 192; the " +
+                     std::string(options.layout.Cells() || copyWidth != shape.width ? "cell" : "sprite") + " is " +
+                     Dimensions(copyWidth, shape.height)};
     if (options.layout.sizeHeader && (copyWidth > 255 || shape.height > 255))
         return Error{"--size-header: '" + Dimensions(copyWidth, shape.height) + "'" +
                      (copyWidth != shape.width ? " (the width of each shifted copy)" : "") +
@@ -54,16 +59,34 @@ EncodedSprite StartSprite(const CellShape& shape, const ResolvedOptions& options
     return encoded;
 }
 
+namespace {
+
+ByteString CompressCell(const ByteString& packed, Compression compression) {
+    switch (compression) {
+        case Compression::None: break;
+        case Compression::Rle: return RleCompress(packed);
+        case Compression::GbaLz77: return Compress(Codec::GbaLz77, packed);
+        case Compression::GbaRle: return Compress(Codec::GbaRle, packed);
+        case Compression::Lz4: return Compress(Codec::Lz4Block, packed);
+    }
+    return packed;
+}
+
+}  // namespace
+
 void AddCell(EncodedSprite& sprite, ByteString packed, const ResolvedOptions& options) {
-    if (options.compression == Compression::Rle) packed = RleCompress(packed);
+    sprite.cells.unpacked += packed.size();
+    if (options.compression != Compression::None) packed = CompressCell(packed, options.compression);
     packed.resize(packed.size() + AlignmentPadding(packed.size(), options.layout.align), 0);
     sprite.cells.Add(std::move(packed));
 }
 
 void EndCell(CellList& cells, size_t start, const ResolvedOptions& options) {
     ByteString& block = cells.Block();
-    if (options.compression == Compression::Rle) {
-        const ByteString compressed = RleCompress(ByteString(block.begin() + static_cast<std::ptrdiff_t>(start), block.end()));
+    cells.unpacked += block.size() - start;
+    if (options.compression != Compression::None) {
+        const ByteString compressed =
+            CompressCell(ByteString(block.begin() + static_cast<std::ptrdiff_t>(start), block.end()), options.compression);
         block.resize(start);
         block.insert(block.end(), compressed.begin(), compressed.end());
     }

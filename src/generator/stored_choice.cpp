@@ -22,6 +22,7 @@ StoredChoice StoreChoice(const TargetChoice& choice) {
     stored["equate"] = l.equate;
     stored["format"] = l.format == TextFormat::C ? "c" : l.format == TextFormat::Xbm ? "xbm" : "listing";
     stored["cAttribute"] = l.cAttribute;
+    stored["cImage"] = CImageWords()[static_cast<size_t>(l.cImage)];
     stored["lineEnd"] = LineEndWords()[static_cast<size_t>(l.lineEnd)];
     stored["threshold"] = std::to_string(choice.bits.threshold);
     stored["dither"] = DitherWords()[static_cast<size_t>(choice.bits.dither)];
@@ -78,6 +79,7 @@ TargetChoice RestoreChoice(const StoredChoice& stored) {
     if (auto v = word("format", {"listing", "c", "xbm"})) l.format = *v == 1 ? TextFormat::C : *v == 2 ? TextFormat::Xbm : TextFormat::Listing;
     if (const std::string* attribute = value("cAttribute"); attribute && IsUsableCAttribute(*attribute))
         l.cAttribute = *attribute;
+    if (auto v = word("cImage", CImageWords())) l.cImage = static_cast<CImage>(*v);
     if (auto v = word("lineEnd", LineEndWords())) l.lineEnd = static_cast<LineEnd>(*v);
     if (const std::string* threshold = value("threshold"))
         if (auto v = WholeIn(*threshold, 1, 765)) choice.bits.threshold = *v;

@@ -42,11 +42,12 @@ const std::vector<TargetEntry>& Targets() {
                      "SSD1306, SH1106 and PCD8544 OLED/LCD controllers, MicroPython MONO_VLSB", "", "", ""});
         t.push_back({"adafruit-gfx", 0, "Adafruit GFX drawBitmap, MicroPython MONO_HLSB", "Displays",
                      "Rows of 8 pixels to a byte, leftmost in bit 7", Layout(P::Horizontal, B::MsbFirst), true, -1,
-                     -1, false, "display.drawBitmap(x, y, $n, $w, $h, SSD1306_WHITE);"});
-        t.push_back({"xbm-bits", 4, "XBM bits: drawXBitmap, u8g2 drawXBM, MicroPython MONO_HMSB", "Displays",
+                     -1, false, "display.drawBitmap(x, y, $n, $w, $h, SSD1306_WHITE);", PlaneMode::None, "", "", "",
+                     "PROGMEM"});
+        t.push_back({"xbm-bits", 4, "XBM bits: drawXBitmap, u8g2 drawXBMP, MicroPython MONO_HMSB", "Displays",
                      "Rows of 8 pixels to a byte, leftmost in bit 0, as X BitMaps store them",
                      Layout(P::Horizontal, B::LsbFirst), true, -1, -1, false, "u8g2.drawXBMP(x, y, $w, $h, $n);",
-                     PlaneMode::None, "XBM bit order, u8g2 drawXBM, Adafruit GFX drawXBitmap", "", "", ""});
+                     PlaneMode::None, "XBM bit order, u8g2 drawXBMP, Adafruit GFX drawXBitmap", "", "", "PROGMEM"});
         t.push_back({"epaper", 8, "E-paper panels (1 is white)", "Displays",
                      "Rows of 8 pixels to a byte, leftmost in bit 7; dark pixels are 0, the padding is white",
                      Layout(P::Horizontal, B::MsbFirst), true, 1, 1, true,
@@ -57,6 +58,22 @@ const std::vector<TargetEntry>& Targets() {
                      Layout(P::Horizontal, B::MsbFirst), true, 1, 1, true,
                      "display.drawImage($n, $n + $b, x, y, $p, $h, false, false, $g);", PlaneMode::BlackRed,
                      "three-colour e-paper: black plane, red plane, 0 is ink", "", "", ""});
+        for (const CImage form : {CImage::Lvgl8Alpha, CImage::Lvgl9A1}) {
+            LayoutOptions image = Layout(P::Horizontal, B::MsbFirst);
+            image.format = TextFormat::C;
+            image.cImage = form;
+            const bool v8 = form == CImage::Lvgl8Alpha;
+            t.push_back({v8 ? "lvgl8" : "lvgl9", v8 ? 17 : 18,
+                         v8 ? "LVGL 8 image (lv_img_dsc_t, ALPHA_1BIT)" : "LVGL 9 image (lv_image_dsc_t, A1)", "Displays",
+                         "C: the rows of 8 pixels to a byte, leftmost in bit 7 (1 drawn), then the image's descriptor",
+                         image, true, -1, -1, false,
+                         v8 ? "lv_obj_t * img = lv_img_create(lv_scr_act());\nlv_img_set_src(img, &$n_dsc);"
+                            : "lv_obj_t * img = lv_image_create(lv_screen_active());\nlv_image_set_src(img, &$n_dsc);",
+                         PlaneMode::None,
+                         v8 ? "LVGL 8 images: C array and lv_img_dsc_t (LV_IMG_CF_ALPHA_1BIT)"
+                            : "LVGL 9 images: C array and lv_image_dsc_t (LV_COLOR_FORMAT_A1)",
+                         "", "", ""});
+        }
         t.push_back({"arduboy", 2, "Arduboy sprites", "Consoles",
                      "Width and height, then columns of 8 pixels to a byte, bit 0 on top, in pages of 8 rows",
                      Layout(P::Page, B::LsbFirst, 0, 0, 1, true), true, -1, -1, false,
@@ -84,13 +101,70 @@ const std::vector<TargetEntry>& Targets() {
         t.push_back({"gba-1bpp", 6, "Game Boy Advance 1bpp tiles", "Consoles",
                      "8 x 8 tiles left to right, then down; a byte a row, leftmost in bit 0",
                      Layout(P::Horizontal, B::LsbFirst, 8, 8), true, -1, -1, false,
-                     "BitUnPack($n, &tile_mem[4][0], &(BUP){ $b, 1, 4, 0 });", PlaneMode::None,
+                     "const BUP bup = { $b, 1, 4, 0 };\nBitUnPack($n, &tile_mem[4][0], &bup);", PlaneMode::None,
                      "Game Boy Advance 1bpp tiles", "", "", ""});
         t.push_back({"c64-sprite", 7, "Commodore 64 hardware sprites", "Consoles",
                      "24 x 21 sprites, 3 bytes a row, leftmost in bit 7, each padded to 64 bytes",
                      Layout(P::Horizontal, B::MsbFirst, 24, 21, 64), true, -1, -1, false,
                      "\tlda #<($n/64)\n\tsta $07F8", PlaneMode::None,
                      "Commodore 64 hardware sprites, 64 bytes each", "\t.byte\t", "", ""});
+        // NES pattern tables: each 8 x 8 tile as plane 0's eight rows, then plane 1's.
+        t.push_back({"nes-chr", 11, "NES / Famicom CHR tiles (four greys)", "Consoles",
+                     "8 x 8 tiles in four greys: the tile's eight bytes of low bits, then its eight of high bits",
+                     Layout(P::Horizontal, B::MsbFirst, 8, 8), true, -1, -1, false,
+                     "PPU.vram.address = 0x00;\nPPU.vram.address = 0x00;\nfor (i = 0; i < $c * 16; ++i) PPU.vram.data = $n[i];",
+                     PlaneMode::Grey4, "NES / Famicom CHR 8 x 8 tiles, four greys (plane 0, then plane 1)", "\t.byte\t",
+                     "", ""});
+        t.push_back({"nes-chr-1bpp", 12, "NES / Famicom CHR tiles (one colour)", "Consoles",
+                     "8 x 8 tiles: the tile's eight bytes, leftmost pixel in bit 7, then eight zero bytes of plane 1",
+                     Layout(P::Horizontal, B::MsbFirst, 8, 8, 16), true, -1, -1, false,
+                     "PPU.vram.address = 0x00;\nPPU.vram.address = 0x00;\nfor (i = 0; i < $c * 16; ++i) PPU.vram.data = $n[i];",
+                     PlaneMode::None, "NES / Famicom CHR 8 x 8 tiles, one colour (plane 1 zero)", "\t.byte\t", "", ""});
+        {
+            // The kernel counts its line down to 0, so the bottom row comes first.
+            LayoutOptions upsideDown = Layout(P::Vertical, B::MsbFirst);
+            upsideDown.flip = Flip::Vertical;
+            TargetEntry player{"atari2600", 15, "Atari 2600 player graphics", "Consoles",
+                               "A byte a row, leftmost pixel in bit 7, bottom row first; wider sprites are 8-pixel strips",
+                               upsideDown, true, -1, -1, false,
+                               "\tldy #$h-1\n$n_draw\tsta WSYNC\n\tlda $n,y\n\tsta GRP0\n\tdey\n\tbpl $n_draw",
+                               PlaneMode::None, "Atari 2600 player graphics (bottom row first), dasm text", "\t.byte\t",
+                               "%s = %d", ""};
+            player.rowsBottomUp = true;
+            t.push_back(player);
+        }
+        // MSX sprite patterns: a 16 x 16 sprite is its quadrants top-left,
+        // bottom-left, top-right, bottom-right, which are 8-pixel strips down.
+        t.push_back({"msx-sprite", 13, "MSX sprites 16 x 16", "Computers",
+                     "16 x 16 sprites as four 8 x 8 quadrants: top left, bottom left, top right, bottom right",
+                     Layout(P::Vertical, B::MsbFirst, 16, 16), true, -1, -1, false,
+                     "\tld hl,$n\n\tld de,0x3800\n\tld bc,$b\n\tcall 0x005c", PlaneMode::None,
+                     "MSX 16 x 16 sprite patterns (quadrants down, then across)", "\tdefb\t", "%s: equ %d", ""});
+        t.push_back({"msx-sprite8", 14, "MSX sprites 8 x 8", "Computers",
+                     "8 x 8 sprite patterns, a byte a row, leftmost pixel in bit 7",
+                     Layout(P::Horizontal, B::MsbFirst, 8, 8), true, -1, -1, false,
+                     "\tld hl,$n\n\tld de,0x3800\n\tld bc,$b\n\tcall 0x005c", PlaneMode::None,
+                     "MSX 8 x 8 sprite patterns", "\tdefb\t", "%s: equ %d", ""});
+        // Hi-res page 1 at $2000: line y at (y & 7) * $400 + (y >> 3 & 7) * $80 + (y >> 6) * $28.
+        t.push_back({"apple2-hires", 19, "Apple II hi-res", "Computers",
+                     "Rows of 7 pixels to a byte, leftmost in bit 0; bit 7, the palette bit, is 0",
+                     Layout(P::AppleHires, B::LsbFirst), true, -1, -1, false,
+                     "for (y = 0; y < $h; ++y)\n    memcpy((unsigned char *)0x2000 + (y & 7) * 0x400 + (y >> 3 & 7) * 0x80 + (y >> 6) * 0x28, $n + y * $r, $r);",
+                     PlaneMode::None, "Apple II hi-res rows, 7 pixels a byte (bit 7 clear), ca65 text", "\t.byte\t", "", ""});
+        t.push_back({"zx-screen", 20, "ZX Spectrum screen (SCREEN$)", "Computers",
+                     "The 6912 bytes of the screen: 6144 of pixels in thirds, line by line within the character rows, then 768 attributes",
+                     Layout(P::ZxScreen, B::MsbFirst), true, -1, -1, false,
+                     "\tld hl,$n\n\tld de,0x4000\n\tld bc,6912\n\tldir", PlaneMode::None,
+                     "ZX Spectrum screen memory (SCREEN$, 6912 bytes), z80asm text", "\tdefb\t", "%s: equ %d", ""});
+        // The screen's next pixel line: down one in the third's character
+        // row (d + 1), else the next character row, else the next third.
+        t.push_back({"zx-sprite", 16, "ZX Spectrum sprite rows", "Computers",
+                     "Rows of 8 pixels to a byte, leftmost in bit 7, top row first",
+                     Layout(P::Horizontal, B::MsbFirst), true, -1, -1, false,
+                     "\tld hl,$n\n\tld de,0x4000\n\tld b,$h\n$n_row:\tpush bc\n\tpush de\n\tld bc,$p/8\n\tldir\n\tpop de\n"
+                     "\tinc d\n\tld a,d\n\tand 7\n\tjr nz,$n_next\n\tld a,e\n\tadd a,32\n\tld e,a\n\tjr c,$n_next\n"
+                     "\tld a,d\n\tsub 8\n\tld d,a\n$n_next:\tpop bc\n\tdjnz $n_row",
+                     PlaneMode::None, "ZX Spectrum sprite rows, z80asm text", "\tdefb\t", "%s: equ %d", ""});
         return t;
     }();
     return targets;
@@ -109,19 +183,28 @@ bool TargetChoice::operator==(const TargetChoice& other) const {
 }
 
 TargetChoice ChooseTarget(int index, OutputOptions& main, const TargetChoice* previous) {
+    if (index < 0 || index >= static_cast<int>(Targets().size())) index = 0;
     if (previous && !previous->custom) {
         const TargetEntry& before = Targets()[previous->target];
         if (before.invert >= 0 && main.invert == before.invert) main.invert = 0;
         if (before.padding >= 0 && main.padding == before.padding) main.padding = 0;
+        // Leaving C text for a listing: the notation and row prefix it set, where they still hold, go back too.
+        if (before.layout.format != TextFormat::Listing && Targets()[index].layout.format == TextFormat::Listing) {
+            const OutputOptions defaults;
+            if (ResolveNotation(main.radix, main.notation) == Notation::PrefixHex) {
+                main.radix = defaults.radix;
+                main.notation = defaults.notation;
+            }
+            if (main.rowPrefix == "    ") main.rowPrefix = defaults.rowPrefix;
+        }
     }
     TargetChoice choice;
-    if (index < 0 || index >= static_cast<int>(Targets().size())) index = 0;
     const TargetEntry& entry = Targets()[index];
     choice.target = index;
     choice.layout = entry.layout;
     choice.planes = entry.planes;
     if (entry.namesByteOrder)
-        main.byteOrder = entry.layout.byteOrder == ByteOrder::Page ? -1 : entry.layout.byteOrder == ByteOrder::Vertical;
+        main.byteOrder = entry.layout.byteOrder == ByteOrder::Horizontal ? 0 : entry.layout.byteOrder == ByteOrder::Vertical ? 1 : -1;
     else if (main.byteOrder == 1)
         choice.layout.byteOrder = ByteOrder::Vertical;
     else
@@ -194,6 +277,7 @@ ResolvedOptions EffectiveTarget(const TargetChoice& choice, const ResolvedOption
     ResolvedOptions target = resolved;
     LayoutOptions& layout = target.layout;
     layout = choice.layout;
+    if (layout.format != TextFormat::C) layout.cImage = CImage::None;  // a descriptor goes with C text only
     if (layout.format == TextFormat::Xbm) {
         layout.byteOrder = ByteOrder::Horizontal;
         layout.bitOrder = BitOrder::LsbFirst;
@@ -212,79 +296,6 @@ std::string DataName(const TargetChoice& choice) {
 std::string ChoiceTitle(const TargetChoice& choice) {
     const std::string& name = Targets()[choice.target].name;
     return choice.custom ? "Custom (from " + name + ")" : name;
-}
-
-namespace {
-
-// One element in any of the window's notations and C's (hex in either case).
-std::optional<uint8_t> ReadElement(std::string_view t) {
-    int base = 10;
-    auto strip = [&](size_t front, size_t back, int b) {
-        t = t.substr(front, t.size() - front - back);
-        base = b;
-    };
-    if (t.empty()) return std::nullopt;
-    if (t[0] == '$') strip(1, 0, 16);
-    else if (t[0] == '%') strip(1, 0, 2);
-    else if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) strip(2, 0, 16);
-    // Before 0b: the suffix form of $B0 to $BF begins with it too (0B0h).
-    else if (t.back() == 'h' || t.back() == 'H') strip(0, 1, 16);
-    else if (t.size() > 2 && t[0] == '0' && (t[1] == 'b' || t[1] == 'B')) strip(2, 0, 2);
-    else if (t.size() > 1 && (t.back() == 'b' || t.back() == 'B')) strip(0, 1, 2);
-    if (t.empty()) return std::nullopt;
-    unsigned value = 0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value, base);
-    if (ec != std::errc() || end != t.data() + t.size() || value > 255) return std::nullopt;
-    return static_cast<uint8_t>(value);
-}
-
-bool AppendElements(std::string_view list, ByteString& bytes) {
-    size_t start = 0;
-    while (start <= list.size()) {
-        size_t comma = list.find(',', start);
-        if (comma == std::string_view::npos) comma = list.size();
-        std::string_view item = list.substr(start, comma - start);
-        while (!item.empty() && std::isspace(static_cast<unsigned char>(item.front()))) item.remove_prefix(1);
-        while (!item.empty() && std::isspace(static_cast<unsigned char>(item.back()))) item.remove_suffix(1);
-        if (!item.empty()) {
-            const auto value = ReadElement(item);
-            if (!value) return false;
-            bytes.push_back(*value);
-        }
-        start = comma + 1;
-    }
-    return true;
-}
-
-}  // namespace
-
-std::optional<PastedData> ReadPastedData(std::string_view text) {
-    PastedData data;
-    const size_t open = text.find('{');
-    if (open != std::string_view::npos) {
-        const size_t close = text.find('}', open);
-        data.format = text.find("_bits[]") != std::string_view::npos ? "XBM" : "C array";
-        if (close == std::string_view::npos || !AppendElements(text.substr(open + 1, close - open - 1), data.bytes))
-            return std::nullopt;
-    } else {
-        data.format = "listing";
-        size_t start = 0;
-        while (start < text.size()) {
-            size_t end = text.find('\n', start);
-            if (end == std::string_view::npos) end = text.size();
-            std::string_view line = text.substr(start, end - start);
-            start = end + 1;
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            // The row prefix ends at the last blank before the elements.
-            const size_t blank = line.find_last_of(" \t");
-            std::string_view elements = blank == std::string_view::npos ? line : line.substr(blank + 1);
-            if (elements.empty()) continue;
-            if (line.back() == ':' || line.find('=') != std::string_view::npos) continue;  // labels and equates
-            if (!AppendElements(elements, data.bytes)) return std::nullopt;
-        }
-    }
-    if (data.bytes.empty()) return std::nullopt;
-    return data;
 }
 
 }  // namespace bitloom

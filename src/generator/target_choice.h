@@ -31,7 +31,7 @@ struct TargetEntry {
     int invert = -1;      // the main window's "Invert:" index it names, -1 none
     int padding = -1;     // the main window's "Padding:" index it names, -1 none
     bool oneIsWhite = false;     // its panels draw a 1 bit light
-    std::string drawCall; // $n name, $w width, $h height, $p padded width, $c cells, $b bytes,
+    std::string drawCall; // $n name, $w width, $h height, $p padded width, $c cells, $b bytes, $r bytes a row,
                           // $g "true" where the data is in program memory; lines end in \n
     PlaneMode planes = PlaneMode::None;  // the colours as two 1-bit planes
     // As --target: what it serves (--help), and the text its consumer needs
@@ -41,6 +41,7 @@ struct TargetEntry {
     std::string listingPrefix{};
     std::string listingEquate{};
     std::string cAttribute{};
+    bool rowsBottomUp = false;  // its code draws the last row stored at the top (the layout stores them upside down)
 };
 
 // Every target in list order; the first is the window's own layout.
@@ -112,12 +113,16 @@ std::string SettingsInWords(const TargetChoice& choice, const OutputOptions& mai
 std::string DrawingCall(const TargetChoice& choice, const ResolvedOptions& resolved);
 
 // Bytes as a target's library draws them: data read under that layout at
-// width x height (missing bytes read as 0; cells that do not divide the size
-// leave the picture empty), 1 dark, a light-is-one target's 1 bits light;
-// with shifted copies, the first copy of each cell.
+// width x height (bytes past the data read as the target's paper; cells
+// that do not divide the size leave the picture empty), 1 dark, a
+// light-is-one target's 1 bits light; with shifted copies, the first copy
+// of each cell.
 // With an out size, only the pixels nearest to an out x out picture's are read.
 BitImage ReadUnderLayout(const ByteString& data, int width, int height, const TargetEntry& target,
                          int outWidth = 0, int outHeight = 0);
+
+// Whether a target's layout reads a sprite of this size (its cells divide it).
+bool ReadsAtSize(int width, int height, const TargetEntry& target);
 
 // The chosen layout as a target's entry, to read bytes under it: the layout
 // and planes in effect (a custom choice's own, shifted copies and mask
@@ -133,14 +138,5 @@ enum class Shade : uint8_t { White, Black, LightGrey, DarkGrey, Red, Yellow, Cle
 // the pixel) read where its layout puts them.
 std::vector<Shade> ReadShadesUnderLayout(const ByteString& data, int width, int height, const TargetEntry& target,
                                          int outWidth = 0, int outHeight = 0);
-
-// Sprite data pasted as text: a listing in any of the window's notations, a
-// C array or an X BitMap, as --reverse reads them, back to bytes. nullopt
-// when the text holds no data in any of them.
-struct PastedData {
-    ByteString bytes;
-    std::string format;  // "listing", "C array", "XBM"
-};
-std::optional<PastedData> ReadPastedData(std::string_view text);
 
 }  // namespace bitloom

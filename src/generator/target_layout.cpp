@@ -90,6 +90,8 @@ BitImage JoinCells(const std::vector<BitImage>& cells, int columns) {
 
 size_t PackedSize(int width, int height, ByteOrder byteOrder) {
     if (byteOrder == ByteOrder::Page) return static_cast<size_t>(width) * (PadTo8(height) / 8);
+    if (byteOrder == ByteOrder::AppleHires) return static_cast<size_t>((width + 6) / 7) * height;
+    if (byteOrder == ByteOrder::ZxScreen) return kZxPixelBytes + kZxAttributeBytes;
     return static_cast<size_t>(PadTo8(width) / 8) * height;
 }
 
@@ -124,6 +126,17 @@ BitImage UnpackCell(const ByteString& data, int width, int height, ByteOrder byt
                 for (int x = 0; x < width; ++x, ++k)
                     for (int i = 0; i < 8; ++i) put(x, y0 + i, data[k], i);
             break;
+        case ByteOrder::AppleHires:
+            for (int y = 0; y < height; ++y)
+                for (int x0 = 0; x0 < width; x0 += 7, ++k)
+                    for (int i = 0; i < 7 && x0 + i < width; ++i) cell.Set(x0 + i, y, (data[k] >> SevenBitOf(i, bitOrder)) & 1);
+            break;
+        case ByteOrder::ZxScreen:
+            if (width > kZxScreenWidth || height > kZxScreenHeight) return {};
+            for (int y = 0; y < height; ++y)
+                for (int x0 = 0; x0 < width; x0 += 8)
+                    for (int i = 0; i < 8; ++i) put(x0 + i, y, data[ZxAddressOf(x0, y)], i);
+            break;
     }
     return cell;
 }
@@ -133,6 +146,8 @@ int32_t CellRowLength(ByteOrder byteOrder, int width, int height) {
         case ByteOrder::Horizontal: return PadTo8(width) / 8;
         case ByteOrder::Vertical: return height;
         case ByteOrder::Page: return width;
+        case ByteOrder::AppleHires: return (width + 6) / 7;
+        case ByteOrder::ZxScreen: return kZxScreenWidth / 8;
     }
     return 1;
 }

@@ -24,6 +24,22 @@ std::vector<BitImage> CutCells(const BitImage& image, int cellWidth, int cellHei
 // The inverse: cells (all of one size) put back in place, columns per row.
 BitImage JoinCells(const std::vector<BitImage>& cells, int columns);
 
+// The ZX Spectrum screen: 256 x 192 pixels in 6144 bytes, then 768
+// attributes, each black ink on white paper.
+inline constexpr int kZxScreenWidth = 256, kZxScreenHeight = 192;
+inline constexpr size_t kZxPixelBytes = 6144, kZxAttributeBytes = 768;
+inline constexpr uint8_t kZxAttribute = 0x38;
+// A pixel line's byte address (x / 8 along it), and the line of an address.
+inline size_t ZxAddressOf(int x, int y) {
+    return static_cast<size_t>(((y & 0xC0) << 5) | ((y & 7) << 8) | ((y & 0x38) << 2) | (x >> 3));
+}
+inline int ZxLineOf(size_t address) {
+    return static_cast<int>(((address >> 5) & 0xC0) | ((address >> 8) & 7) | ((address >> 2) & 0x38));
+}
+// Where the i-th of a byte's seven pixels goes (Apple II hi-res): bit i, or
+// with the first pixel in the top bit, bit 6 - i.
+inline int SevenBitOf(int i, BitOrder order) { return order == BitOrder::MsbFirst ? 6 - i : i; }
+
 // Packs width x height pixels, padded to whole bytes (the width for
 // horizontal and vertical, the height for pages): readBit(x, y) (0 or 1) gives
 // the pixels with x < sourceWidth and y < height, every other one is
@@ -92,6 +108,25 @@ void PackBitsIn(uint8_t* out, ReadBit& readBit, int width, int height, int sourc
                 else
                     for (int y = 0; y < height; ++y) *out++ = edgeByte(x0, y);
             }
+            break;
+        case ByteOrder::AppleHires:
+            for (int y = 0; y < height; ++y)
+                for (int x0 = 0; x0 < width; x0 += 7) {
+                    uint32_t byte = 0;
+                    for (int i = 0; i < 7; ++i)
+                        byte |= pixel(x0 + i, y) << (order == BitOrder::MsbFirst ? 6 - i : i);
+                    *out++ = static_cast<uint8_t>(byte);
+                }
+            break;
+        case ByteOrder::ZxScreen:
+            // The screen beyond the sprite (and its padding) is paper.
+            for (size_t at = 0; at < kZxPixelBytes; ++at) {
+                const int y = ZxLineOf(at), x0 = static_cast<int>(at & 31) * 8;
+                ByteBuilder<order> b;
+                for (int i = 0; i < 8; ++i) b.Add(x0 + i < paddedWidth && y < height ? pixel(x0 + i, y) : 0);
+                *out++ = static_cast<uint8_t>(b.byte);
+            }
+            for (size_t at = 0; at < kZxAttributeBytes; ++at) *out++ = kZxAttribute;
             break;
         case ByteOrder::Page: {
             const int columns = std::max(0, std::min(width, sourceWidth));

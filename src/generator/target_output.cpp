@@ -113,7 +113,7 @@ void AppendDataLines(std::string& text, const EncodedSprite& sprite, const Resol
     for (size_t k = 0; k < cells.size(); ++k) {
         before(k);
         const CellBytes cell = cells[k];
-        const int32_t rowLength = options.compression == Compression::Rle ? static_cast<int32_t>(cell.size()) : packedRow;
+        const int32_t rowLength = options.compression != Compression::None ? static_cast<int32_t>(cell.size()) : packedRow;
         if (layout.commentArt)
             text += LayoutLinesWithArt(cell, rowLength, options.notation, options.rowPrefix, options.wrap, style, layout,
                                        parts);
@@ -185,6 +185,37 @@ std::string WriteCArray(const EncodedSprite& sprite, const ResolvedOptions& opti
     return text;
 }
 
+namespace {
+
+// The library's descriptor of the array as an image: its format, size and bytes.
+void AppendImageDescriptor(std::string& text, const EncodedSprite& sprite, const ResolvedOptions& options,
+                           const std::string& name) {
+    const LayoutOptions& l = options.layout;
+    if (l.cImage == CImage::None) return;
+    const std::string end(l.LineEndText());
+    const std::string storage = l.cStatic ? "static const " : "const ";
+    const std::string w = std::to_string(sprite.width), h = std::to_string(sprite.height);
+    if (l.cImage == CImage::Lvgl8Alpha) {
+        text += storage + "lv_img_dsc_t " + name + "_dsc = {" + end;
+        text += "    .header.cf = LV_IMG_CF_ALPHA_1BIT," + end;
+        text += "    .header.always_zero = 0," + end;
+        text += "    .header.reserved = 0," + end;
+    } else {
+        text += storage + "lv_image_dsc_t " + name + "_dsc = {" + end;
+        text += "    .header.magic = LV_IMAGE_HEADER_MAGIC," + end;
+        text += "    .header.cf = LV_COLOR_FORMAT_A1," + end;
+        text += "    .header.flags = 0," + end;
+    }
+    text += "    .header.w = " + w + "," + end;
+    text += "    .header.h = " + h + "," + end;
+    if (l.cImage == CImage::Lvgl9A1) text += "    .header.stride = " + std::to_string((sprite.width + 7) / 8) + "," + end;
+    text += "    .data_size = " + std::to_string(sprite.MainSize()) + "," + end;
+    text += "    .data = " + name + "," + end;
+    text += "};" + end;
+}
+
+}  // namespace
+
 void AppendCArray(std::string& text, const EncodedSprite& sprite, const ResolvedOptions& options, const std::string& name) {
     const std::string end(options.layout.LineEndText());
     const std::string size = std::to_string(sprite.MainSize());
@@ -236,6 +267,7 @@ void AppendCArray(std::string& text, const EncodedSprite& sprite, const Resolved
         }
         text += "};" + end;
     }
+    AppendImageDescriptor(text, sprite, options, name);
 }
 
 std::string WriteXbm(const EncodedSprite& sprite, const ResolvedOptions& options, const std::string& name) {
@@ -320,6 +352,7 @@ std::string CFileHead(const ResolvedOptions& options, const std::string& base) {
     const std::string guard = IncludeGuard(base);
     std::string text = "#ifndef " + guard + end + "#define " + guard + end;
     if (!options.layout.cInclude.empty()) text += "#include <" + options.layout.cInclude + ">" + end;
+    if (options.layout.cImage != CImage::None) text += "#include \"lvgl.h\"" + end;
     return text;
 }
 

@@ -54,7 +54,9 @@ public:
         ends_.clear();
         return std::move(bytes_);
     }
-    bool operator==(const CellList&) const = default;
+    bool operator==(const CellList& other) const { return bytes_ == other.bytes_ && ends_ == other.ends_; }
+    // The cells' bytes before compression (for the size report).
+    size_t unpacked = 0;
     // The same cells as these, one by one.
     bool operator==(const std::vector<ByteString>& cells) const {
         if (cells.size() != size()) return false;

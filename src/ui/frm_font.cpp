@@ -10,12 +10,16 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QSettings>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -28,9 +32,11 @@
 #include "command_words.h"
 #include "font_run.h"
 #include "frm_main.h"
+#include "installed_fonts.h"
 #include "listing_accessible.h"
 #include "one_line.h"
 #include "target_choice.h"
+#include "window_fit.h"
 
 namespace bitloom {
 namespace {
@@ -65,6 +71,14 @@ const std::vector<OutputEntry>& Outputs() {
 const char* const kRenderings[] = {"native", "auto", "none", "grey"};
 const char* const kDithers[] = {"none", "floyd-steinberg", "atkinson", "bayer4"};
 constexpr int kDefaultThreshold = 383;
+// Choices are written once they have rested this long (a run of keys writes once).
+constexpr int kQuietMs = 750;
+
+// The build the converter takes for an output when none is given: glyphs of one size for the glyph tables and PSF2.
+int DefaultBuild(int output) {
+    const FontFormat format = Outputs()[static_cast<size_t>(std::max(0, output))].format;
+    return format == FontFormat::GlyphTables || format == FontFormat::Psf2 ? 1 : 0;
+}
 // The output box shows this much of a long text; copying and saving take all.
 constexpr qsizetype kShownChars = 1 << 20;
 
@@ -118,6 +132,14 @@ FontWindowResult Convert(ConvertOptions options, std::u32string sample) {
     out.binary = options.font.format == FontFormat::Psf2 ||
                  (options.font.format == FontFormat::GlyphTables && options.Format() == TextFormat::Binary);
     out.preview = PreviewFont(converted.rendered->font, options.font.format, options.resolved, sample);
+    // The sample's characters the written font lacks, which the preview leaves out.
+    const std::vector<Glyph>& glyphs = converted.rendered->font.glyphs;
+    for (const char32_t c : sample) {
+        const auto at = std::lower_bound(glyphs.begin(), glyphs.end(), c,
+                                         [](const Glyph& glyph, char32_t code) { return glyph.code < code; });
+        const bool held = at != glyphs.end() && at->code == c;
+        if (!held && std::find(out.notShown.begin(), out.notShown.end(), c) == out.notShown.end()) out.notShown.push_back(c);
+    }
     return out;
 }
 
@@ -144,20 +166,62 @@ frmFont::frmFont(frmMain* main, QWidget* parent) : QWidget(parent, Qt::Window), 
     setWindowTitle("Font");
     setWindowIcon(AppIcon());
     BuildLayout();
+    // Both panels whole where the screen has room.
+    const QSize options = WholeSize(scrollOptions);
+    const QMargins m = layout()->contentsMargins();
+    FitOnScreen(this, {m.left() + m.right() + options.width() + splPanels->handleWidth() + 560,
+                       m.top() + m.bottom() + options.height() + layout()->spacing() + cmdClose->sizeHint().height()});
     // Closed with the Target window (hidden by a program, not minimised).
     if (parent) parent->installEventFilter(this);
     watcher_ = new QFutureWatcher<FontWindowResult>(this);
     connect(watcher_, &QFutureWatcher<FontWindowResult>::finished, this, [this] {
         running_ = false;
-        Show(watcher_->result());
+        // A stopped conversion's result is no result: the next one follows,
+        // now or when the window is shown again.
+        const bool stopped = stop_ && stop_->load();
+        stop_.reset();
+        if (!stopped) Show(watcher_->result());
         if (pending_) Start();
+        else if (stopped) stale_ = true;
     });
     Refresh();
 }
 
 frmFont::~frmFont() {
-    // The conversion holds copies of what it reads; it may finish unseen.
+    // The conversion holds copies of what it reads; told to stop, it ends at
+    // its next glyph, so that the program can end at once.
+    StopRunning();
     watcher_->disconnect(this);
+    if (tmrRemember_->isActive()) Remember();
+}
+
+void frmFont::keyPressEvent(QKeyEvent* event) {
+    // Esc closes the window, as it closes a dialog.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frmFont::StopRunning() {
+    if (stop_) stop_->store(true);
+}
+
+// Closed, or hidden with the Target window (also when the program ends): the
+// result would not be seen.
+void frmFont::hideEvent(QHideEvent* event) {
+    pending_ = false;
+    StopRunning();
+    QWidget::hideEvent(event);
+}
+
+void frmFont::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (stale_) {
+        stale_ = false;
+        Refresh();
+    }
 }
 
 bool frmFont::eventFilter(QObject* watched, QEvent* event) {
@@ -166,20 +230,36 @@ bool frmFont::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmFont::BuildLayout() {
-    auto* columns = new QHBoxLayout(this);
-    auto* form = new QGridLayout;
-    columns->addLayout(form, 0);
+    // The options scroll beside the output, so that the window fits a small
+    // or scaled screen; Close below.
+    auto* outer = new QVBoxLayout(this);
+    auto* formPanel = new QWidget(this);
+    auto* form = new QGridLayout(formPanel);
+    form->setContentsMargins(0, 0, 4, 0);
     int row = 0;
 
     cboFontFile = new QComboBox(this);
     cboFontFile->setEditable(true);
     cboFontFile->addItems(InstalledFonts());
-    cboFontFile->setMinimumContentsLength(40);
+    cboFontFile->setMinimumContentsLength(24);
     cboFontFile->setInsertPolicy(QComboBox::NoInsert);
     cmdBrowse = new QPushButton("Bro&wse...", this);
     form->addWidget(Buddy("&Font file:", cboFontFile, this), row, 0);
     form->addWidget(cboFontFile, row, 1, 1, 3);
     form->addWidget(cmdBrowse, row++, 4);
+    cboInstalled = new QComboBox(this);
+    cboInstalled->setMinimumContentsLength(24);
+    cboInstalled->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cboInstalled->addItem("(a family and style sets the font file)");
+    for (const InstalledFont& font : ListInstalledFonts()) {
+        cboInstalled->addItem(font.name, font.path);
+        cboInstalled->setItemData(cboInstalled->count() - 1, font.path, Qt::ToolTipRole);
+    }
+    form->addWidget(Buddy("Install&ed font:", cboInstalled, this), row, 0);
+    form->addWidget(cboInstalled, row++, 1, 1, 4);
+    connect(cboInstalled, &QComboBox::activated, this, [this](int index) {
+        if (index > 0) cboFontFile->setEditText(cboInstalled->itemData(index).toString());
+    });
 
     spnSize = new QSpinBox(this);
     spnSize->setRange(0, kMaxPixelSize);
@@ -278,13 +358,14 @@ void frmFont::BuildLayout() {
     form->addWidget(lblStatus, row++, 0, 1, 5);
     form->setRowStretch(row, 1);
 
-    auto* right = new QVBoxLayout;
-    columns->addLayout(right, 1);
+    auto* rightPanel = new QWidget(this);
+    auto* right = new QVBoxLayout(rightPanel);
+    right->setContentsMargins(4, 0, 0, 0);
     txtOutput = new QPlainTextEdit(this);
     txtOutput->setReadOnly(true);
     txtOutput->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtOutput->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    txtOutput->setMinimumWidth(480);
+    txtOutput->setMinimumWidth(240);
     txtOutput->setTabChangesFocus(true);
     right->addWidget(Buddy("Ou&tput text:", txtOutput, this));
     right->addWidget(txtOutput, 1);
@@ -295,6 +376,34 @@ void frmFont::BuildLayout() {
     buttons->addWidget(cmdSave);
     buttons->addStretch(1);
     right->addLayout(buttons);
+
+    scrollOptions = ScrollPanel(formPanel, this);
+    splPanels = new QSplitter(Qt::Horizontal, this);
+    splPanels->addWidget(scrollOptions);
+    splPanels->addWidget(rightPanel);
+    splPanels->setChildrenCollapsible(false);
+    splPanels->setStretchFactor(0, 0);
+    splPanels->setStretchFactor(1, 1);
+    outer->addWidget(splPanels, 1);
+    auto* closeRow = new QHBoxLayout;
+    closeRow->addStretch(1);
+    cmdClose = new QPushButton("Close", this);
+    cmdClose->setToolTip("Closes this window (Esc)");
+    closeRow->addWidget(cmdClose);
+    outer->addLayout(closeRow);
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+
+    Recall();
+    lastOutput_ = cboOutput->currentIndex();
+    tmrRemember_ = new QTimer(this);
+    tmrRemember_->setSingleShot(true);
+    tmrRemember_->setInterval(kQuietMs);
+    connect(tmrRemember_, &QTimer::timeout, this, [this] { Remember(); });
+    // An output takes the converter's build for it, unless another build was chosen.
+    connect(cboOutput, &QComboBox::currentIndexChanged, this, [this](int output) {
+        if (cboBuild->currentIndex() == DefaultBuild(lastOutput_)) cboBuild->setCurrentIndex(DefaultBuild(output));
+        lastOutput_ = output;
+    });
 
     // Every change converts again.
     const auto changed = [this] { Refresh(); };
@@ -392,7 +501,67 @@ OptionState frmFont::Options(std::string& error) const {
 
 bool frmFont::Busy() const { return running_ || pending_; }
 
+void frmFont::Recall() {
+    QSettings settings("Bitloom", "Bitloom");
+    settings.beginGroup("Font");
+    // Only texts were written; anything else, or a value out of range, leaves the control as it starts.
+    const auto text = [&](const char* key) -> std::optional<QString> {
+        const QVariant value = settings.value(key);
+        if (value.typeId() != QMetaType::QString) return std::nullopt;
+        return value.toString().left(4096);
+    };
+    const auto number = [&](const char* key, QSpinBox* spin) {
+        bool ok = false;
+        const int value = text(key).value_or(QString()).toInt(&ok);
+        if (ok && value >= spin->minimum() && value <= spin->maximum()) spin->setValue(value);
+    };
+    const auto pick = [&](const char* key, QComboBox* list) {
+        bool ok = false;
+        const int value = text(key).value_or(QString()).toInt(&ok);
+        if (ok && value >= 0 && value < list->count()) list->setCurrentIndex(value);
+    };
+    const auto line = [&](const char* key, QLineEdit* edit) {
+        if (const auto value = text(key)) edit->setText(*value);
+    };
+    if (const auto file = text("file")) cboFontFile->setEditText(*file);
+    number("size", spnSize);
+    pick("rendering", cboRendering);
+    number("threshold", spnThreshold);
+    pick("dither", cboDither);
+    line("chars", txtChars);
+    line("extra", txtCharText);
+    line("fallback", txtFallback);
+    pick("build", cboBuild);
+    number("cellWidth", spnCellWidth);
+    number("cellHeight", spnCellHeight);
+    pick("output", cboOutput);
+    line("name", txtName);
+    line("sample", txtSample);
+}
+
+void frmFont::Remember() {
+    tmrRemember_->stop();
+    QSettings settings("Bitloom", "Bitloom");
+    settings.beginGroup("Font");
+    const auto put = [&](const char* key, const QString& value) { settings.setValue(key, value); };
+    put("file", cboFontFile->currentText());
+    put("size", QString::number(spnSize->value()));
+    put("rendering", QString::number(cboRendering->currentIndex()));
+    put("threshold", QString::number(spnThreshold->value()));
+    put("dither", QString::number(cboDither->currentIndex()));
+    put("chars", txtChars->text());
+    put("extra", txtCharText->text());
+    put("fallback", txtFallback->text());
+    put("build", QString::number(cboBuild->currentIndex()));
+    put("cellWidth", QString::number(spnCellWidth->value()));
+    put("cellHeight", QString::number(spnCellHeight->value()));
+    put("output", QString::number(cboOutput->currentIndex()));
+    put("name", txtName->text());
+    put("sample", txtSample->text());
+}
+
 void frmFont::Refresh() {
+    tmrRemember_->start();
     const bool grey = cboRendering->currentIndex() == 3;
     spnThreshold->setEnabled(grey && cboDither->currentIndex() != 3);
     cboDither->setEnabled(grey);
@@ -402,7 +571,9 @@ void frmFont::Refresh() {
     txtCommandLine->setText(ToQString(CommandLineText(Options(refused))));
     txtCommandLine->setCursorPosition(0);
     if (running_) {
+        // The running conversion's result would be replaced at once.
         pending_ = true;
+        StopRunning();
         return;
     }
     Start();
@@ -424,7 +595,13 @@ void frmFont::Start() {
     size_t at = 0;
     if (!DecodeUtf8(ToStd(txtSample->text()), sample, at)) sample.clear();
     running_ = true;
-    watcher_->setFuture(QtConcurrent::run(Convert, std::move(state.options), std::move(sample)));
+    stale_ = false;
+    stop_ = std::make_shared<std::atomic<bool>>(false);
+    state.options.font.options.stop = stop_.get();
+    watcher_->setFuture(QtConcurrent::run(
+        [stop = stop_, options = std::move(state.options), sample = std::move(sample)]() mutable {
+            return Convert(std::move(options), std::move(sample));
+        }));
 }
 
 void frmFont::Show(const FontWindowResult& result) {
@@ -475,7 +652,19 @@ void frmFont::ShowPreview() {
     lblPreview->setPixmap(QPixmap::fromImage(image.scaled(bits.width * scale, bits.height * scale)));
     QString note = preview.readBack ? "Drawn from the written data read back" : "Drawn from the rendered glyphs (u8g2 and BDF are not read back)";
     if (!preview.error.empty()) note = ToQString(preview.error);
-    lblPreviewNote->setText(note + QString(", %1 times enlarged").arg(scale));
+    note += QString(", shown at %1:1").arg(scale);
+    if (!result_.notShown.empty()) {
+        QStringList missing;
+        for (const char32_t c : result_.notShown) {
+            if (missing.size() == 10) {
+                missing << "...";
+                break;
+            }
+            missing << ToQString(EncodeUtf8(c) + " (" + CodePointName(c) + ")");
+        }
+        note += ". Not in the written set, so not drawn: " + missing.join(", ");
+    }
+    lblPreviewNote->setText(note);
 }
 
 }  // namespace bitloom

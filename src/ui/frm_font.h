@@ -10,8 +10,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
 #include <QSpinBox>
+#include <QTimer>
 #include <QWidget>
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +35,7 @@ struct FontWindowResult {
     std::vector<std::string> notes;
     std::vector<int> nativeSizes;
     bool binary = false;  // PSF2, or glyph data as bytes: shown by size
+    std::u32string notShown;  // the sample's characters the written font lacks
     FontPreview preview;
 };
 
@@ -52,6 +58,7 @@ public:
     static QStringList InstalledFonts();
 
     QComboBox* cboFontFile = nullptr;
+    QComboBox* cboInstalled = nullptr;  // the installed fonts by family and style; a pick sets the file
     QPushButton* cmdBrowse = nullptr;
     QSpinBox* spnSize = nullptr;  // 0: native
     QLabel* lblNativeSizes = nullptr;
@@ -75,21 +82,37 @@ public:
     QPushButton* cmdSave = nullptr;
     QLineEdit* txtCommandLine = nullptr;
     QPushButton* cmdCopyCommandLine = nullptr;
+    QPushButton* cmdClose = nullptr;
+    // The options, scrolled, beside the output.
+    QScrollArea* scrollOptions = nullptr;
+    QSplitter* splPanels = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildLayout();
     void Start();
+    // The running conversion's result is no longer wanted: it stops at its next glyph.
+    void StopRunning();
     void Show(const FontWindowResult& result);
     void ShowPreview();
+    // The choices from the last run (settings group "Font"), and written for the next.
+    void Recall();
+    void Remember();
 
     frmMain* main_;
     QFutureWatcher<FontWindowResult>* watcher_ = nullptr;
     bool running_ = false;  // until its result is shown
     bool pending_ = false;  // a change came while a conversion ran
+    bool stale_ = false;    // a conversion was stopped while hidden: converted again when shown
+    std::shared_ptr<std::atomic<bool>> stop_;  // the running conversion's, shared with it
     FontWindowResult result_;
+    QTimer* tmrRemember_ = nullptr;
+    int lastOutput_ = 0;  // the output before a change (its build is the converter's default for it)
 };
 
 }  // namespace bitloom

@@ -6,11 +6,14 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QFontDatabase>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QSaveFile>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -175,6 +178,7 @@ void frmMain::BuildLayout() {
     listingFont.setPixelSize(10);
     listingFont.setBold(true);
     txtPreview->setFont(listingFont);  // TAB stops every 8 columns of it
+    txtPreview->MeasureWhenFirstPainted();  // the face is loaded after the window is mapped
     // Named as what it is; its caption (the size) is its description.
     txtPreview->setAccessibleName("Listing");
     cmdCopy = new QPushButton("Copy Text To Clipboard", Frame4);
@@ -237,8 +241,22 @@ void frmMain::BuildLists() {
 void frmMain::BuildMenu() {
     mnuMenu = menuBar()->addMenu("&Menu");
     mnuPaste = mnuMenu->addAction("&Paste Image", this, [this] { PasteImage(); });
+    mnuOpen = mnuMenu->addAction("&Open Picture...", this, [this] {
+        const QString path = QFileDialog::getOpenFileName(
+            this, "Open Picture", lastFolder_,
+            "Pictures (*.png *.bmp *.gif *.jpg *.jpeg *.pbm *.pgm *.ppm *.pnm);;All files (*)");
+        if (!path.isEmpty()) OpenPicture(path);
+    });
+    mnuOpen->setShortcut(QKeySequence::Open);
     mnuCopy = mnuMenu->addAction("&Copy Text", this, [this] { CopyListing(); });
+    mnuSave = mnuMenu->addAction("&Save Listing...", this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, "Save Listing", lastFolder_,
+                                                          "Assembler (*.asm *.s *.inc);;C (*.c *.h);;All files (*)");
+        if (!path.isEmpty()) SaveListing(path);
+    });
+    mnuSave->setShortcut(QKeySequence::Save);
     mnuTarget = mnuMenu->addAction("&Target...", this, [this] { ShowTargetWindow(); });
+    mnuFont = mnuMenu->addAction("&Font...", this, [this] { ShowFontWindow(); });
     mnuMenu->addSeparator();
     mnuExit = mnuMenu->addAction("E&xit", this, [this] { EndProgram(); });
     mnuAbout = menuBar()->addAction("&About", this, [this] { ShowAbout(); });
@@ -353,15 +371,25 @@ void frmMain::SetTarget(const TargetChoice& choice, const OutputOptions& main) {
         DumpPictureData(true);
 }
 
+void frmMain::MakeTargetWindow() {
+    if (target_) return;
+    target_ = new frmTarget(this);
+    // It opens below the main window, not over it, as far as the screen has room.
+    target_->move(frameGeometry().left(), frameGeometry().bottom() + 12);
+    target_->FitToScreen();
+}
+
 void frmMain::ShowTargetWindow() {
-    if (!target_) {
-        target_ = new frmTarget(this);
-        // It opens below the main window, not over it.
-        target_->move(frameGeometry().left(), frameGeometry().bottom() + 12);
-    }
+    MakeTargetWindow();
     target_->show();
     target_->raise();
     target_->activateWindow();
+}
+
+void frmMain::ShowFontWindow() {
+    // The Font window takes its layout from the Target window, which need not be shown.
+    MakeTargetWindow();
+    target_->ShowFontWindow();
 }
 
 void frmMain::ShowGeneration(const SpriteSize& size, std::string listing, const std::string& caption) {
@@ -431,6 +459,28 @@ void frmMain::CopyListing() {
     auto* mime = new QMimeData;
     mime->setText(ToQString(txtPreview->Listing()));
     QGuiApplication::clipboard()->setMimeData(mime);  // replaces every format the clipboard held
+}
+
+bool frmMain::OpenPicture(const QString& path) {
+    lastFolder_ = QFileInfo(path).absolutePath();
+    OfferedPicture offered = FilePicture(path);
+    const std::string refused = offered.refusal;
+    if (ImportPicture(std::move(offered.picture), std::move(offered.frames), std::move(offered.delays))) return true;
+    QMessageBox::warning(this, "Open Picture",
+                         QFileInfo(path).fileName() + ": " +
+                             (refused.empty() ? QString("not a picture that can be read") : ToQString(refused)));
+    return false;
+}
+
+bool frmMain::SaveListing(const QString& path) {
+    lastFolder_ = QFileInfo(path).absolutePath();
+    const std::string& text = txtPreview->Listing();
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
+        file.commit())
+        return true;
+    QMessageBox::warning(this, "Save Listing", QFileInfo(path).fileName() + ": " + file.errorString());
+    return false;
 }
 
 void frmMain::ShowAbout() {

@@ -46,6 +46,12 @@ public:
     // Each frame's delay in milliseconds as the file gives it (0 where none is given; may be shorter than Frames()).
     const std::vector<int>& FrameDelays() const { return frameDelays_; }
     void CopyListing();
+    // A picture file, imported as a drop of it is; one that cannot be read
+    // changes nothing and is said so in a message. False then.
+    bool OpenPicture(const QString& path);
+    // The listing as shown (the text Copy Text copies) written to a file, or a
+    // message saying why not. False then.
+    bool SaveListing(const QString& path);
     // Drag and drop: a picture file or picture data imports as a paste would;
     // anything else is refused at the cursor.
     bool AcceptsDrop(const QMimeData* mime) const;
@@ -66,6 +72,8 @@ public:
     // The last generation's bytes, error, size and caption (its listing is the listing box's).
     const TargetGeneration& LastGeneration() const { return lastGeneration_; }
     void ShowTargetWindow();
+    // The Target window's Font window, opened from the menu.
+    void ShowFontWindow();
     frmTarget* TargetWindow() const { return target_; }
     bool Ended() const { return ended_; }
 
@@ -92,8 +100,11 @@ public:
     QPushButton* cmdCopy = nullptr;
     QMenu* mnuMenu = nullptr;
     QAction* mnuPaste = nullptr;
+    QAction* mnuOpen = nullptr;
     QAction* mnuCopy = nullptr;
+    QAction* mnuSave = nullptr;
     QAction* mnuTarget = nullptr;
+    QAction* mnuFont = nullptr;
     QAction* mnuExit = nullptr;
     QAction* mnuAbout = nullptr;
 
@@ -105,6 +116,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The Target window, made (not shown) when first asked for.
+    void MakeTargetWindow();
+    QString lastFolder_;  // where the last picture was opened or listing saved
     // One option list: its label, entries, place, the action a selection
     // runs, where the start-up sequence selects it and where it is read.
     struct ListControl {

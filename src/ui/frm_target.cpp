@@ -10,7 +10,9 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QKeyEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
@@ -18,19 +20,22 @@
 
 #include "app_icon.h"
 #include "choice_options.h"
+#include "flow_grid_layout.h"
 #include "frm_font.h"
 #include "frm_main.h"
 #include "listing_accessible.h"
 #include "option_rules.h"
+#include "pasted_data.h"
+#include "window_fit.h"
 
 namespace bitloom {
 namespace {
 
 QString ToQString(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-constexpr int kThumbWidth = 120;   // logical pixels of a thumbnail's picture
+constexpr int kThumbWidth = 128;   // logical pixels of a thumbnail's picture: a 128 x 64 display whole
 constexpr int kThumbHeight = 72;
-constexpr int kCaptionHeight = 30;
+constexpr int kCaptionHeight = 44;
 
 void CopyText(const QString& text) {
     auto* mime = new QMimeData;
@@ -85,43 +90,77 @@ bool TargetThumbnail::event(QEvent* event) {
     return handled;
 }
 
-QSize TargetThumbnail::sizeHint() const { return {kThumbWidth + 8, kThumbHeight + kCaptionHeight + 8}; }
+int TargetThumbnail::ShownZoom() const {
+    // The zoom asked for, less where the box would grow too large, no less than 1:1.
+    int zoom = zoom_;
+    while (zoom > 1 && (width_ * zoom > kMaxZoomedSide || height_ * zoom > kMaxZoomedSide)) --zoom;
+    return zoom;
+}
+
+QSize TargetThumbnail::Box() const {
+    if (zoom_ <= 0 || width_ <= 0 || height_ <= 0) return {kThumbWidth, kThumbHeight};
+    // At least room for the caption's width.
+    const int zoom = ShownZoom();
+    return {std::max(kThumbWidth, std::min(kMaxZoomedSide, width_ * zoom)), std::max(16, std::min(kMaxZoomedSide, height_ * zoom))};
+}
+
+QSize TargetThumbnail::sizeHint() const { return Box() + QSize(8, kCaptionHeight + 8); }
+
+void TargetThumbnail::SetZoom(int zoom) {
+    if (zoom == zoom_) return;
+    zoom_ = zoom;
+    dirty_ = true;
+    updateGeometry();
+    update();
+}
 
 void TargetThumbnail::Show(const ByteString* data, int width, int height, const TargetEntry& entry) {
+    const bool resized = zoom_ > 0 && (width != width_ || height != height_);
     data_ = data;
     width_ = width;
     height_ = height;
     entry_ = entry;
     dirty_ = true;
+    if (resized) updateGeometry();
     update();  // only a visible thumbnail is painted, and only then read
 }
 
 void TargetThumbnail::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QRect box(4, 4, kThumbWidth, kThumbHeight);
+    const QSize boxSize = Box();
+    const QRect box(QPoint(4, 4), boxSize);
     painter.fillRect(rect(), palette().window());
     if (isChecked()) painter.fillRect(rect(), palette().highlight().color().lighter(160));
     const qreal ratio = devicePixelRatioF();
-    if (dirty_ && data_ && width_ > 0 && height_ > 0) {
-        // The picture in device pixels: no more samples than the box holds, whole multiples when smaller.
-        const int boxW = qRound(kThumbWidth * ratio), boxH = qRound(kThumbHeight * ratio);
-        const double fit = std::min(double(boxW) / width_, double(boxH) / height_);
-        const int outW = std::max(1, fit >= 1 ? width_ : int(width_ * fit));
-        const int outH = std::max(1, fit >= 1 ? height_ : int(height_ * fit));
+    const int boxW = qRound(boxSize.width() * ratio), boxH = qRound(boxSize.height() * ratio);
+    const bool readable = data_ && width_ > 0 && height_ > 0 && !data_->empty() && ReadsAtSize(width_, height_, entry_);
+    if (dirty_ && readable) {
+        // The picture in device pixels: fitted, no more samples than the box
+        // holds, whole multiples when smaller; zoomed, every pixel of the part the box holds.
+        int outW = width_, outH = height_, partW = width_, partH = height_;
+        if (zoom_ == 0) {
+            const double fit = std::min(double(boxW) / width_, double(boxH) / height_);
+            partW = outW = std::max(1, fit >= 1 ? width_ : int(width_ * fit));
+            partH = outH = std::max(1, fit >= 1 ? height_ : int(height_ * fit));
+        } else {
+            const qreal scale = ShownZoom() * ratio;
+            partW = std::min(width_, std::max(1, int(boxW / scale)));
+            partH = std::min(height_, std::max(1, int(boxH / scale)));
+        }
         if (entry_.planes == PlaneMode::None && !entry_.layout.mask) {
             const BitImage bits = ReadUnderLayout(*data_, width_, height_, entry_, outW, outH);
-            image_ = QImage(outW, outH, QImage::Format_Grayscale8);
-            for (int y = 0; y < outH; ++y) {
+            image_ = QImage(partW, partH, QImage::Format_Grayscale8);
+            for (int y = 0; y < partH; ++y) {
                 uchar* line = image_.scanLine(y);
-                for (int x = 0; x < outW; ++x) line[x] = bits.At(x, y) ? 0 : 255;
+                for (int x = 0; x < partW; ++x) line[x] = bits.At(x, y) ? 0 : 255;
             }
         } else {
             // Levels and colours as the panel shows them; what the mask hides shows a checkerboard behind.
             const std::vector<Shade> shades = ReadShadesUnderLayout(*data_, width_, height_, entry_, outW, outH);
-            image_ = QImage(outW, outH, QImage::Format_RGB32);
-            for (int y = 0; y < outH; ++y) {
+            image_ = QImage(partW, partH, QImage::Format_RGB32);
+            for (int y = 0; y < partH; ++y) {
                 auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
-                for (int x = 0; x < outW; ++x) {
+                for (int x = 0; x < partW; ++x) {
                     static const QRgb kColours[] = {qRgb(255, 255, 255), qRgb(0, 0, 0),     qRgb(170, 170, 170),
                                                     qRgb(85, 85, 85),    qRgb(200, 0, 0),   qRgb(230, 190, 0)};
                     const Shade shade = shades[static_cast<size_t>(y) * outW + x];
@@ -134,23 +173,39 @@ void TargetThumbnail::paintEvent(QPaintEvent*) {
         ++paints;
     }
     painter.fillRect(box, QColor(128, 128, 128));
-    if (!image_.isNull()) {
-        const int boxW = qRound(kThumbWidth * ratio), boxH = qRound(kThumbHeight * ratio);
-        const int scale = std::max(1, std::min(boxW / image_.width(), boxH / image_.height()));
+    if (!readable) {
+        // Nothing to draw, said in the box rather than left blank.
+        note_ = !data_ || data_->empty() ? QString("no bytes")
+                : QString("cells of %1 x %2 do not divide %3 x %4")
+                      .arg(entry_.layout.cellWidth).arg(entry_.layout.cellHeight).arg(width_).arg(height_);
+        painter.setPen(Qt::white);
+        painter.drawText(box.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap, note_);
+        image_ = QImage();
+    } else if (!image_.isNull()) {
+        // A whole number of device pixels to a pixel of the picture, as the screen shows the real thing.
+        const int scale = zoom_ > 0 ? std::max(1, qRound(ShownZoom() * ratio))
+                                    : std::max(1, std::min(boxW / image_.width(), boxH / image_.height()));
         const QSizeF shown = QSizeF(image_.width() * scale, image_.height() * scale) / ratio;
-        const QRectF target(box.x() + (box.width() - shown.width()) / 2, box.y() + (box.height() - shown.height()) / 2,
-                            shown.width(), shown.height());
+        const QRectF target(box.x() + std::max(0.0, (box.width() - shown.width()) / 2),
+                            box.y() + std::max(0.0, (box.height() - shown.height()) / 2), shown.width(), shown.height());
+        painter.save();
+        painter.setClipRect(box);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.drawImage(target, image_);
+        painter.restore();
+        const bool smaller = image_.width() < width_ || image_.height() < height_;
+        note_ = zoom_ == 0 && smaller ? QString("reduced") : QString("%1:1").arg(QString::number(scale / ratio, 'g', 3));
+        if (zoom_ > 0 && smaller) note_ += ", top-left part";
     }
     painter.setPen(palette().windowText().color());
-    const QRect caption(2, kThumbHeight + 6, width() - 4, kCaptionHeight);
+    const QRect caption(2, boxSize.height() + 6, width() - 4, kCaptionHeight);
     // The name up to its first list of libraries: the full name is the tooltip and the accessible name.
     std::string shortName = target_ < 0 ? "Custom" : Targets()[target_].name;
     shortName = shortName.substr(0, std::min(shortName.find(", "), shortName.find(": ")));
     const QString name = ToQString(shortName);
     painter.drawText(caption, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                     fontMetrics().elidedText(name, Qt::ElideRight, (width() - 4) * 2));
+                     fontMetrics().elidedText(name, Qt::ElideRight, (width() - 4) * 2) +
+                         (readable ? "\n" + note_ : QString()));
     if (hasFocus()) {
         QPen pen(palette().highlight().color(), 2, Qt::DotLine);
         painter.setPen(pen);
@@ -164,20 +219,64 @@ frmTarget::frmTarget(frmMain* main) : QWidget(main, Qt::Window), main_(main) {
     setWindowIcon(AppIcon());
     BuildLayout();
     Refresh();
+    KeepThumbnailsWhole();
+    FitToScreen();
+}
+
+void frmTarget::KeepThumbnailsWhole() {
+    // The parting bar stops where a column of thumbnails (and the rows under them) would need a sideways scroll.
+    scrollThumbnails->setMinimumWidth(fraThumbnails->minimumSizeHint().width() +
+                                      scrollThumbnails->verticalScrollBar()->sizeHint().width());
+}
+
+int frmTarget::ControlsWidth() const {
+    // The list wide enough for its longest names, and the custom panel whole.
+    return std::max(WholeSize(scrollLeft).width(), 720) + scrollLeft->verticalScrollBar()->sizeHint().width();
+}
+
+QSize frmTarget::PreferredSize() const {
+    // Both panels whole, side by side, with the row below.
+    const QSize controls = WholeSize(scrollLeft), shown = WholeSize(scrollThumbnails);
+    const QMargins m = layout()->contentsMargins();
+    const int bar = scrollLeft->verticalScrollBar()->sizeHint().width();
+    return {m.left() + m.right() + ControlsWidth() + shown.width() + splPanels->handleWidth() + bar,
+            m.top() + m.bottom() + std::max(controls.height(), shown.height()) + layout()->spacing() +
+                cmdClose->sizeHint().height()};
+}
+
+void frmTarget::FitToScreen() {
+    FitOnScreen(this, PreferredSize());
+    // The controls as wide as they ask, the thumbnails the rest (no less than a column of them).
+    const QMargins m = layout()->contentsMargins();
+    const int total = width() - m.left() - m.right() - splPanels->handleWidth();
+    const int shown = std::max(scrollThumbnails->minimumWidth(), total - ControlsWidth());
+    splPanels->setSizes({std::max(0, total - shown), shown});
+}
+
+void frmTarget::keyPressEvent(QKeyEvent* event) {
+    // Esc closes the window, as it closes a dialog.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmTarget::BuildLayout() {
-    auto* columns = new QHBoxLayout(this);
-    auto* left = new QVBoxLayout;
-    columns->addLayout(left, 3);
+    // Two panels that scroll apart (the controls, the thumbnails), beside each
+    // other, so that the window fits a small or scaled screen; Close below.
+    auto* outer = new QVBoxLayout(this);
+    auto* leftPanel = new QWidget(this);
+    auto* left = new QVBoxLayout(leftPanel);
+    left->setContentsMargins(0, 0, 4, 0);
 
     lstTargets = new QTreeWidget(this);
     lstTargets->setColumnCount(2);
     lstTargets->setHeaderLabels({"Target", "Layout"});
     lstTargets->setRootIsDecorated(false);
     lstTargets->setAllColumnsShowFocus(true);
-    lstTargets->setMinimumWidth(720);
-    lstTargets->setMinimumHeight(240);
+    lstTargets->setMinimumWidth(320);
+    lstTargets->setMinimumHeight(160);
     left->addWidget(Buddy("&Targets:", lstTargets, this));
     left->addWidget(lstTargets);
     std::string group;
@@ -186,7 +285,9 @@ void frmTarget::BuildLayout() {
         if (entry.group != group) {
             group = entry.group;
             auto* header = new QTreeWidgetItem(lstTargets, {ToQString(group)});
-            header->setFlags(Qt::ItemIsEnabled);
+            // Not an entry: the keys pass over it and a click leaves the chosen entry chosen.
+            header->setFlags(Qt::NoItemFlags);
+            header->setForeground(0, lstTargets->palette().windowText());
             header->setData(0, Qt::AccessibleDescriptionRole, QString("group heading"));
             QFont bold = header->font(0);
             bold.setBold(true);
@@ -245,7 +346,7 @@ void frmTarget::BuildLayout() {
     cmdCustomise = new QPushButton("Cu&stomise", this);
     cmdCustomise->setCheckable(true);
     cmdCustomise->setAccessibleName("Customise");
-    cmdFont = new QPushButton("Font...", this);
+    cmdFont = new QPushButton("&Font...", this);
     cmdFont->setAccessibleName("Font");
     cmdFont->setToolTip("Glyph data from a font file, in this layout or a font library's format");
     auto* buttonRow = new QHBoxLayout;
@@ -263,31 +364,36 @@ void frmTarget::BuildLayout() {
     connect(cmdCustomise, &QPushButton::toggled, this, [this](bool on) {
         fraCustom->setVisible(on);
         if (on) ShowAllowed(main_->Target());
-        adjustSize();
-        // Grown by the custom controls, it stays on the screen it is on.
-        if (const QScreen* screen = this->screen()) {
-            const QRect room = screen->availableGeometry();
-            const QRect frame = frameGeometry();
-            if (frame.bottom() > room.bottom()) move(x(), std::max(room.top(), y() - (frame.bottom() - room.bottom())));
-        }
+        // Grown by the custom controls as far as the screen has room (the rest scrolls), on the screen it is on.
+        FitToScreen();
+        if (on) scrollLeft->ensureWidgetVisible(fraCustom, 0, 0);
     });
 
     fraThumbnails = new QGroupBox("Will it dra&w right?", this);
     auto* right = new QVBoxLayout(fraThumbnails);
-    auto* grid = new QGridLayout;
+    cboZoom = MakeList(fraThumbnails, {"Fit", "1:1", "2:1", "3:1", "4:1"});
+    cboZoom->setToolTip("Fit: each thumbnail in a small box; 1:1 and more: a pixel of the picture as whole screen pixels");
+    auto* zoomRow = new QHBoxLayout;
+    zoomRow->addWidget(Buddy("Thumbnail scale:", cboZoom, fraThumbnails));
+    zoomRow->addWidget(cboZoom);
+    zoomRow->addStretch(1);
+    right->addLayout(zoomRow);
+    // As many columns as the panel's width holds.
+    grdThumbnails = new FlowGridLayout(nullptr, 3);
+    grdThumbnails->setSpacing(6);
     for (size_t i = 0; i < Targets().size(); ++i) {
         auto* thumb = new TargetThumbnail(static_cast<int>(i), fraThumbnails);
-        grid->addWidget(thumb, static_cast<int>(i) / 3, static_cast<int>(i) % 3);
+        grdThumbnails->addWidget(thumb);
         connect(thumb, &QAbstractButton::clicked, this, [this, i] { Choose(static_cast<int>(i)); });
         thumbnails.push_back(thumb);
     }
-    // The custom layout's own, under the targets (shown while the choice is custom); pressing it keeps the choice.
+    // The custom layout's own, after the targets (shown while the choice is custom); pressing it keeps the choice.
     thumbCustom = new TargetThumbnail(-1, fraThumbnails);
     thumbCustom->setChecked(true);
     thumbCustom->setVisible(false);
-    grid->addWidget(thumbCustom, static_cast<int>(Targets().size() + 2) / 3, 0);
+    grdThumbnails->addWidget(thumbCustom);
     connect(thumbCustom, &QAbstractButton::clicked, this, [this] { thumbCustom->setChecked(true); });
-    right->addLayout(grid);
+    right->addLayout(grdThumbnails);
     lblShowing = new QLabel(fraThumbnails);
     lblShowing->setWordWrap(true);
     lblShowing->setAccessibleDescription("Thumbnails show");
@@ -307,6 +413,7 @@ void frmTarget::BuildLayout() {
     pasteRow->addWidget(spnDataWidth);
     pasteRow->addWidget(new QLabel("x", fraThumbnails));
     pasteRow->addWidget(spnDataHeight);
+    pasteRow->addStretch(1);
     right->addLayout(pasteRow);
     cmdShowCurrent = new QPushButton("Show Cu&rrent Bytes", fraThumbnails);
     right->addWidget(cmdShowCurrent, 0, Qt::AlignLeft);
@@ -343,8 +450,30 @@ void frmTarget::BuildLayout() {
         ShowThumbnails();
     });
     right->addStretch(1);
-    columns->addWidget(fraThumbnails, 0, Qt::AlignTop);
+
+    scrollLeft = ScrollPanel(leftPanel, this);
+    scrollThumbnails = ScrollPanel(fraThumbnails, this);
+    splPanels = new QSplitter(Qt::Horizontal, this);
+    splPanels->addWidget(scrollLeft);
+    splPanels->addWidget(scrollThumbnails);
+    splPanels->setChildrenCollapsible(false);
+    splPanels->setStretchFactor(0, 0);
+    splPanels->setStretchFactor(1, 1);
+    outer->addWidget(splPanels, 1);
+    auto* closeRow = new QHBoxLayout;
+    closeRow->addStretch(1);
+    cmdClose = new QPushButton("Close", this);
+    cmdClose->setToolTip("Closes this window (Esc)");
+    closeRow->addWidget(cmdClose);
+    outer->addLayout(closeRow);
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdPasteData, &QPushButton::clicked, this, [this] { PasteData(); });
+    connect(cboZoom, &QComboBox::currentIndexChanged, this, [this](int zoom) {
+        for (TargetThumbnail* thumb : thumbnails) thumb->SetZoom(zoom);
+        thumbCustom->SetZoom(zoom);
+        grdThumbnails->invalidate();
+        KeepThumbnailsWhole();
+    });
     connect(cmdShowCurrent, &QPushButton::clicked, this, [this] {
         showingPasted_ = false;
         ShowThumbnails();
@@ -362,7 +491,7 @@ QWidget* frmTarget::BuildCustom() {
     spnThreshold = new QSpinBox(panel);
     spnThreshold->setRange(1, 765);
     spnThreshold->setToolTip("A pixel is dark when red + green + blue (0 to 765) is below this");
-    cboPacking = MakeList(panel, {"Horizontal", "Vertical", "Page"});
+    cboPacking = MakeList(panel, {"Horizontal", "Vertical", "Page", "Apple II hi-res", "ZX Spectrum screen"});
     cboBitOrder = MakeList(panel, {"MSB first (bit 7)", "LSB first (bit 0)"});
     cboRotate = MakeList(panel, {"0", "90", "180", "270"});
     cboFlip = MakeList(panel, {"None", "Horizontal", "Vertical", "Both"});
@@ -415,7 +544,7 @@ QWidget* frmTarget::BuildCustom() {
     ++row;
     add("&Label:", txtLabel);
     add("E&quate:", txtEquate);
-    add("&Format:", cboFormat);
+    add("Te&xt format:", cboFormat);
     add("C attrib&ute:", txtCAttribute);
     add("Line &ends:", cboLineEnd);
 
@@ -599,6 +728,9 @@ void frmTarget::ReadCustom() {
     l.format = cboFormat->currentIndex() == 1 ? TextFormat::C : cboFormat->currentIndex() == 2 ? TextFormat::Xbm : TextFormat::Listing;
     if (const std::string attribute = txtCAttribute->text().toStdString(); IsUsableCAttribute(attribute))
         l.cAttribute = attribute;
+    // C asked for: the attribute the target's library needs (PROGMEM where it reads program memory), unless one is typed.
+    if (l.format == TextFormat::C && main_->Target().layout.format != TextFormat::C && l.cAttribute.empty())
+        l.cAttribute = Targets()[static_cast<size_t>(choice.target)].cAttribute;
     l.lineEnd = cboLineEnd->currentIndex() == 1 ? LineEnd::Lf : LineEnd::CrLf;
     l.mask = chkMask->isChecked();
     if (!chkMaskColour->isChecked()) choice.maskKey = -1;
@@ -667,18 +799,42 @@ void frmTarget::showEvent(QShowEvent* event) {
 void frmTarget::Choose(int index) {
     OutputOptions main = main_->ReadOptions();
     const TargetChoice choice = ChooseTarget(index, main, &main_->Target());
+    // A target written as C text (LVGL's) needs a notation C reads and no directive before its rows.
+    if (choice.layout.format != TextFormat::Listing) ApplyToMainWindow(choice, main);
     main_->SetTarget(choice, main);
 }
 
 void frmTarget::PasteData() {
     const auto pasted = ReadPastedData(QGuiApplication::clipboard()->text().toStdString());
     if (!pasted) {
-        ShowStatus(lblShowing, "The clipboard holds no listing, C array or XBM data.", true, true);
+        // Nothing of an earlier paste stays on show under this message: the thumbnails show the current bytes again.
+        showingPasted_ = false;
+        pasted_.clear();
+        ShowThumbnails();
+        ShowStatus(lblShowing, "Not pasted: " + ToQString(pasted.error().message) + ". " + lblShowing->text(), true, true);
         return;
     }
+    // The size the data states, else the one its size header states, else the size fields' own.
+    int width = pasted->width, height = pasted->height;
+    QString stated = pasted->format == "XBM" ? "as its _width and _height state" : "as its _WIDTH and _HEIGHT state";
+    // (A size header only in a C array, as sprites with one are written: a short listing fits one too often.)
+    if (width == 0 && pasted->format == "C array") {
+        const HeaderSize header = SizeFromHeader(pasted->bytes);
+        width = header.width;
+        height = header.height;
+        stated = "as its first two bytes state";
+    }
+    showingPasted_ = false;  // the size fields set below draw once, with the bytes
     pasted_ = pasted->bytes;
+    if (width > 0) {
+        spnDataWidth->setValue(width);
+        spnDataHeight->setValue(height);
+    }
     showingPasted_ = true;
-    ShowStatus(lblShowing, QString("Showing: pasted %1, %2 bytes").arg(ToQString(pasted->format)).arg(pasted_.size()), false, true);
+    QString shown = QString("Showing: pasted %1, %2 bytes").arg(ToQString(pasted->format)).arg(pasted_.size());
+    if (width > 0) shown += QString(", %1 x %2 %3").arg(width).arg(height).arg(stated);
+    if (pasted->moreArrays) shown += " (the first array)";
+    ShowStatus(lblShowing, shown, false, true);
     ShowThumbnails();
 }
 
@@ -702,7 +858,9 @@ void frmTarget::ShowThumbnails() {
     const bool turned = choice.layout.rotation == Rotation::Quarter || choice.layout.rotation == Rotation::ThreeQuarters;
     if (!showingPasted_ && turned) std::swap(width, height);
     if (!showingPasted_)
-        ShowStatus(lblShowing, QString("Showing: the current bytes, %1 x %2").arg(width).arg(height));
+        ShowStatus(lblShowing, main_->LastGeneration().error.empty()
+                                   ? QString("Showing: the current bytes, %1 x %2").arg(width).arg(height)
+                                   : QString("Showing: no bytes, as the chosen layout refuses this picture"));
     for (TargetThumbnail* thumb : thumbnails) {
         TargetEntry entry = Targets()[thumb->Target()];
         // The window's own layout reads in the byte order the window writes.
@@ -717,6 +875,7 @@ void frmTarget::ShowThumbnails() {
         thumbCustom->setToolTip(ToQString(entry.name + "\n" + SettingsInWords(choice, main_->ReadOptions())));
         thumbCustom->Show(data, width, height, entry);
     }
+    if (cboZoom->currentIndex() > 0) KeepThumbnailsWhole();  // zoomed boxes follow the size
 }
 
 void frmTarget::Refresh() {

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
 #include <QSpinBox>
 #include <QTimer>
 #include <QTreeWidget>
@@ -22,6 +24,7 @@ namespace bitloom {
 
 class frmMain;
 class frmFont;
+class FlowGridLayout;
 
 // One target's picture of the bytes: read under its layout when painted, so
 // a hidden thumbnail costs nothing. Clicking it chooses the target.
@@ -32,16 +35,27 @@ public:
     TargetThumbnail(int target, QWidget* parent);
     // The bytes to show, read at width x height under entry's layout.
     void Show(const ByteString* data, int width, int height, const TargetEntry& entry);
+    // 0: the picture fitted to a small box (whole multiples where it is
+    // smaller); else this many screen pixels a pixel, the box as large as that
+    // needs (up to kMaxZoomedSide, beyond which the top-left part shows).
+    void SetZoom(int zoom);
     QSize sizeHint() const override;
     int Target() const { return target_; }
+    // What the caption says under the name: the scale shown, or why nothing shows.
+    QString Note() const { return note_; }
     int paints = 0;  // pictures read so far (for tests and the benchmark)
+    static constexpr int kMaxZoomedSide = 512;
 
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QSize Box() const;  // the picture's box, in logical pixels
+    int ShownZoom() const;
     int target_;
+    int zoom_ = 0;
+    QString note_;
     const ByteString* data_ = nullptr;
     int width_ = 0, height_ = 0;
     TargetEntry entry_;
@@ -101,6 +115,7 @@ public:
     QSpinBox* spnFrameFirst = nullptr;
     QSpinBox* spnFrameLast = nullptr;
     QGroupBox* fraThumbnails = nullptr;
+    QComboBox* cboZoom = nullptr;  // the thumbnails' scale: fitted, or 1:1 to 4:1
     std::vector<TargetThumbnail*> thumbnails;
     TargetThumbnail* thumbCustom = nullptr;  // the custom layout's, shown while the choice is custom
     QPushButton* cmdPasteData = nullptr;
@@ -109,6 +124,12 @@ public:
     QPushButton* cmdShowCurrent = nullptr;
     QLabel* lblShowing = nullptr;
     QPushButton* cmdFont = nullptr;
+    QPushButton* cmdClose = nullptr;
+    // The two panels (the controls, the thumbnails), each scrolled, and what parts them.
+    QScrollArea* scrollLeft = nullptr;
+    QScrollArea* scrollThumbnails = nullptr;
+    QSplitter* splPanels = nullptr;
+    FlowGridLayout* grdThumbnails = nullptr;
     // Stepping through the frames the output holds (an animation's, with Frames chosen).
     QSpinBox* spnFrame = nullptr;
     QPushButton* cmdPlay = nullptr;
@@ -120,8 +141,16 @@ public:
     void ShowFontWindow();
     frmFont* FontWindow() const { return font_; }
 
+    // The size that shows every control and thumbnail without scrolling.
+    QSize PreferredSize() const;
+    // Sizes the window to that as far as its screen has room, and shares the width between the panels.
+    void FitToScreen();
+    // Keeps the thumbnails' panel no narrower than one column of them.
+    void KeepThumbnailsWhole();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The main window's options a target may set, each as its name and value.
@@ -129,6 +158,7 @@ private:
     // Tells a screen reader which of those a choice changed.
     void SayMainWindowChanges(const QStringList& before);
     void BuildLayout();
+    int ControlsWidth() const;  // the controls' panel's width when nothing in it scrolls sideways
     QWidget* BuildCustom();
     void ShowCustom(const TargetChoice& choice);
     // Disables the values of the custom controls the converter refuses with the rest of the choice.

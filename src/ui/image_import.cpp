@@ -133,6 +133,12 @@ OfferedPicture DroppedPicture(const QMimeData* mime) {
     return {};
 }
 
+OfferedPicture FilePicture(const QString& path) {
+    if (std::optional<OfferedPicture> decoded = DecodeFile(path)) return std::move(*decoded);
+    QImageReader reader(path);
+    return {ImageToSurface(reader.read()), {}, {}, {}};
+}
+
 std::string RefusedPictureBytes(const QMimeData* mime) {
     const std::optional<OfferedPicture> decoded = DecodeOfferedBytes(mime);
     return decoded ? decoded->refusal : std::string();

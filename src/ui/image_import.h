@@ -40,6 +40,10 @@ OfferedPicture PastedPicture(const QMimeData* mime);
 // among the URLs that can be read.
 OfferedPicture DroppedPicture(const QMimeData* mime);
 
+// A picture file opened by name: read as a dropped one is, with the reason
+// when its bytes are refused.
+OfferedPicture FilePicture(const QString& path);
+
 // Why the picture file bytes that mime offers are refused (too large,
 // corrupt, cut short), or empty when they are read or are in no format of
 // the table.

@@ -136,6 +136,7 @@ QRect ListingView::CursorRect() const {
 }
 
 void ListingView::SetCursorPosition(size_t position, bool keepAnchor) {
+    StopWaitingToMeasure();
     MoveCursor(text_.Snap(position), keepAnchor);
 }
 
@@ -157,6 +158,7 @@ void ListingView::Select(size_t anchor, size_t cursor, bool reveal) {
 }
 
 void ListingView::SelectAll() {
+    StopWaitingToMeasure();
     Select(0, text_.Size(), false);  // selecting everything leaves the view where it was
     OfferPrimarySelection();
 }
@@ -221,7 +223,22 @@ void ListingView::UpdateMetrics() {
     if (isVisible() || text_.Size() > 0) UpdateScrollBars();
 }
 
+void ListingView::MeasureWhenFirstPainted() { waitingToMeasure_ = true; }
+
+void ListingView::StopWaitingToMeasure() {
+    if (!waitingToMeasure_) return;
+    waitingToMeasure_ = false;
+    if (scrollBarsHeldBack_) {
+        scrollBarsHeldBack_ = false;
+        UpdateScrollBars();
+    }
+}
+
 void ListingView::UpdateScrollBars() {
+    if (waitingToMeasure_ && metricsStale_) {
+        scrollBarsHeldBack_ = true;
+        return;
+    }
     QScrollBar* vertical = verticalScrollBar();
     const int visible = VisibleLineCount();
     vertical->setRange(0, std::max(0, LineCount() - visible));
@@ -237,6 +254,7 @@ void ListingView::UpdateScrollBars() {
 }
 
 void ListingView::paintEvent(QPaintEvent*) {
+    StopWaitingToMeasure();
     QPainter painter(viewport());
     const QPalette& pal = palette();
     painter.fillRect(viewport()->rect(), pal.base());
@@ -346,7 +364,13 @@ void ListingView::changeEvent(QEvent* event) {
     }
 }
 
+bool ListingView::viewportEvent(QEvent* event) {
+    if (waitingToMeasure_ && event->isInputEvent()) StopWaitingToMeasure();
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
 bool ListingView::event(QEvent* event) {
+    if (waitingToMeasure_ && (event->isInputEvent() || event->type() == QEvent::FocusIn)) StopWaitingToMeasure();
     // Shift+F10 opens the context menu from the keyboard, as the Menu key does.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -63,8 +63,15 @@ public:
     QRect CursorRect() const;
     bool CaretShown() const { return hasFocus() && caretOn_; }
 
+    // Until the box is first painted (or given input, the focus, a cursor or
+    // selection), its scroll bars do not measure the face: a window's start-up
+    // maps the window before the listing's face is loaded. Until then nothing
+    // can have scrolled, and every position is measured when asked for.
+    void MeasureWhenFirstPainted();
+
 protected:
     bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -90,6 +97,8 @@ private:
     void EnsureCursorVisible();
     void UpdateMetrics();
     void UpdateScrollBars();
+    // Ends MeasureWhenFirstPainted's wait: the scroll bars it held back are set.
+    void StopWaitingToMeasure();
     void SelectionChanged();
     // The selection becomes the X11 PRIMARY selection where there is one.
     void OfferPrimarySelection() const;
@@ -110,6 +119,8 @@ private:
     const Metrics& Metric() const;
     mutable Metrics metrics_;
     mutable bool metricsStale_ = true;
+    bool waitingToMeasure_ = false;     // MeasureWhenFirstPainted, not yet painted
+    bool scrollBarsHeldBack_ = false;
     bool dragging_ = false;
     bool caretOn_ = true;
     QBasicTimer blinkTimer_;

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The converter's output given to the programs that consume it: assemblers
-# (ca65, 64tass, nasm, GNU as for the Z80) with labels and equates, C
+# (ca65, 64tass, nasm, GNU as for the Z80, dasm, z80asm) with labels and equates, C
 # compilers (gcc, avr-gcc with PROGMEM, sdcc for the Z80), ImageMagick for
 # the X BitMap and python3 for MicroPython; every preset's default text.
 # Where a tool can write the bytes it made, they must be the --format binary
 # bytes of the same conversion.
 set -euo pipefail
 bin=$1
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -142,6 +143,69 @@ fi
 # epaper: C for the panel libraries (gcc).
 "$bin" --target epaper --format c --label hero hero.png > epaper.c
 if gcc -std=c99 -Wall -Wextra -Werror -c -o epaper.o epaper.c; then pass "epaper: gcc compiles its C"; else fail "epaper: gcc compiles its C"; fi
+# nes-chr, nes-chr-1bpp: ca65 assembles the listing to the bytes an .incbin takes; cc65 compiles the C for the NES.
+for t in nes-chr nes-chr-1bpp; do
+  "$bin" --target $t --label tiles --size 24x16 hero.png > $t.s
+  if ca65 -o $t.o $t.s && ld65 -C flat.cfg -o $t.bin $t.o; then
+    same_bytes "$t: ca65 assembles its listing, same bytes" $t.bin --target $t --size 24x16
+  else
+    fail "$t: ca65 assembles its listing"
+  fi
+  "$bin" --target $t --format c --label tiles --size 24x16 hero.png > $t.c
+  if cl65 -t nes -c -o $t.c.o $t.c >cc65.log 2>&1; then pass "$t: cc65 compiles its C for the NES"; else fail "$t: cc65 compiles its C"; cat cc65.log; fi
+done
+# apple2-hires: ca65 assembles its listing to the same bytes.
+"$bin" --target apple2-hires --label hires --size 20x12 hero.png > apple.s
+if ca65 -o apple.o apple.s && ld65 -C flat.cfg -o apple.bin apple.o; then
+  same_bytes "apple2-hires: ca65 assembles its listing, same bytes" apple.bin --target apple2-hires --size 20x12
+else
+  fail "apple2-hires: ca65 assembles its listing"
+fi
+# atari2600: dasm assembles its default text (label, equates, .byte) to the same bytes.
+"$bin" --target atari2600 --label player --size 13x11 hero.png > atari.s
+{ printf '\tprocessor 6502\n\torg $f000\n'; cat atari.s; } > atari_rom.s
+if dasm atari_rom.s -f3 -oatari.bin >dasm.log 2>&1; then
+  same_bytes "atari2600: dasm assembles its listing, same bytes" atari.bin --target atari2600 --size 13x11
+else
+  fail "atari2600: dasm assembles its listing"; cat dasm.log
+fi
+# lvgl8, lvgl9: gcc compiles the C with its descriptor against LVGL's declarations
+# (tests/cli/lvgl, written from its documentation); a walker given only the
+# descriptor draws the picture as Pillow thresholds it.
+lvgl_dir=$here/lvgl
+# The python3 that has Pillow (Debian's python3-pil).
+py=python3
+for candidate in python3 /usr/bin/python3; do
+  if "$candidate" -c 'import PIL' 2>/dev/null; then py=$candidate; break; fi
+done
+convert hero.png -depth 8 PNG24:hero8.png  # 8-bit RGB, which Pillow reads without narrowing
+"$py" -c "
+from PIL import Image
+im = Image.open('hero8.png').convert('RGB')
+for y in range(im.height):
+    print(''.join('#' if sum(im.getpixel((x, y))) < 383 else '.' for x in range(im.width)))
+" > hero.rows
+for v in 8 9; do
+  mkdir -p lvgl$v && cp "$lvgl_dir/lvgl$v.h" lvgl$v/lvgl.h
+  "$bin" --target lvgl$v --label hero hero8.png > lvgl$v/hero.h
+  define=$([ $v = 9 ] && echo -DV9 || true)
+  if gcc -std=c99 -Wall -Wextra -Werror $define -Ilvgl$v -include lvgl$v/hero.h -DIMAGE=hero_dsc \
+       -o walk$v "$lvgl_dir/walk_lvgl.c" && ./walk$v > walk$v.rows && cmp -s walk$v.rows hero.rows; then
+    pass "lvgl$v: gcc compiles the image and its descriptor; the walker draws the picture"
+  else
+    fail "lvgl$v: image descriptor"; head -30 lvgl$v/hero.h; diff walk$v.rows hero.rows | head
+  fi
+done
+# zx-sprite, msx-sprite, msx-sprite8: z80asm assembles the default text (defb, equ) to the same bytes.
+for t in zx-sprite:13x11 msx-sprite:32x16 msx-sprite8:24x16 zx-screen:20x12; do
+  name=${t%%:*} size=${t##*:}
+  "$bin" --target $name --label sprite --size $size hero.png > $name.z80
+  if z80asm -o $name.bin $name.z80 >z80asm.log 2>&1; then
+    same_bytes "$name: z80asm assembles its listing, same bytes" $name.bin --target $name --size $size
+  else
+    fail "$name: z80asm assembles its listing"; cat z80asm.log
+  fi
+done
 
 # Names: files named after C keywords, types, registers and C's reserved
 # starts are mangled, so every consumer takes the labels of several inputs.

@@ -70,6 +70,8 @@ TEST(ConvertOptions, ErrorsNameTheOptionAndTheAcceptedValues) {
         {{"--format", "xbm", "--notation", "$FF", "a"}, "--format: 'xbm' takes only --notation 0xFF"},
         {{"--format", "c", "--notation", "%01010101", "a"},
          "--notation: '%01010101' is not one C reads; use one of: 0xFF, 123, 0b01010101"},
+        {{"--c-image", "lvgl9-a1", "a"}, "--c-image: needs --format c"},
+        {{"--target", "lvgl8", "--format", "listing", "a"}, "--c-image: needs --format c (--target lvgl8 gives --c-image lvgl8-alpha1)"},
         {{"--format", "micropython", "--byte-order", "vertical", "a"},
          "--format: 'micropython' takes the layouts framebuf reads: --byte-order horizontal (MONO_HLSB, with "
          "--bit-order lsb MONO_HMSB) or --byte-order page --bit-order lsb (MONO_VLSB)"},
@@ -144,6 +146,8 @@ TEST(ConvertOptions, APresetImpliesItsConsumersText) {
         {{"--target", "gb-1bpp", "--prefix", "<t>.db<t>", "s.pbm"}, "\t.db\t", "DEF %s EQU %d", "", ""},
         {{"--target", "c64-sprite", "s.pbm"}, "\t.byte\t", "%s = %d", "", ""},
         {{"--target", "c64-sprite", "--format", "c", "s.pbm"}, "    ", "%s = %d", "", ""},
+        {{"--target", "atari2600", "s.pbm"}, "\t.byte\t", "%s = %d", "", ""},
+        {{"--target", "zx-sprite", "s.pbm"}, "\tdefb\t", "%s: equ %d", "", ""},
     };
     for (const auto& c : cases) {
         const ParseOutcome parsed = ParseConvertOptions(c.args);

@@ -54,6 +54,16 @@ expect_refusal "GIF with no image" "the GIF holds no picture" "$bin" noimage.gif
 printf '\221\000\000%.0s' $(seq 1024) > runs
 for _ in $(seq 12); do cat runs runs > runs2; mv runs2 runs; done
 expect_refusal "--reverse --rle on 12 MB of runs" "a run item goes past" "$bin" --reverse --format binary --rle --size 8x8 runs
+# Frames read back keep the frame limits of frames read forward (300 frames
+# of 999 x 999 took 900 MB; 1.6 million frames of 8 x 1 failed at the PNG),
+# and libpng's own messages never reach standard error.
+head -c $((300 * 999 * 125)) /dev/zero > frames.bin
+expect_refusal "--reverse --frames all: 300 frames of 999 x 999" "the frames read back would take more than 32 million pixels (300 frames of 999 x 999)" \
+  "$bin" --reverse --frames all --format binary --size 999x999 frames.bin
+head -c 12500000 /dev/zero > frames.bin
+expect_refusal "--reverse --frames all: 12.5 million frames of 8 x 1" "the data holds 12500000 frames of 1 bytes, more than the 10000" \
+  "$bin" --reverse --frames all --format binary --size 8x1 frames.bin
+rm -f frames.bin
 # A listing with a 20 MB line, and one with escape sequences.
 { printf '\t.db\t'; head -c 20000000 /dev/zero | tr '\0' 'x'; printf '\r\n'; } > long.inc
 expect_refusal "listing with a 20 MB line" "line 1: 'xxxxxxxx" "$bin" --reverse --size 8x1 long.inc
@@ -164,6 +174,18 @@ if [ "$(stat -c %a new.inc)" = 644 ]; then pass "-o makes a new file with the us
 ln -s made.inc dangling.inc
 "$bin" picture.png -o dangling.inc
 if [ -L dangling.inc ] && grep -q '.db' made.inc; then pass "-o through a dangling link makes the file it names"; else fail "-o replaced a dangling link"; fi
+# A loop of links is refused, as the shell refuses it; nothing changes.
+ln -s loop2 loop1 && ln -s loop1 loop2
+"$bin" picture.png -o loop1 2>err.txt
+status=$?
+if [ $status -eq 1 ] && [ -L loop1 ] && [ -L loop2 ] && [ "$(readlink loop1)" = loop2 ] && [ "$(wc -l < err.txt)" -eq 1 ] &&
+   grep -qF 'loop1: cannot open for writing (Too many levels of symbolic links)' err.txt &&
+   [ "$(ls -A | grep -c '^\.bitloom-convert-')" -eq 0 ]; then
+  pass "-o onto a loop of links is refused"
+else
+  fail "-o onto a loop of links: exit $status, loop1 $(stat -c %F loop1): $(cat err.txt)"
+fi
+rm -f loop1 loop2
 # Several inputs go out one by one; one that fails after others were written
 # leaves the old file whole and no hidden file.
 printf 'old' > kept.inc
@@ -192,30 +214,37 @@ else
   fail "-o and a read-only file: exit $status, now $(head -c 20 shared/locked.inc): $(cat err.txt)"
 fi
 
-# A signal that ends the converter while it writes leaves no hidden file:
-# stopped while the hidden file exists, signalled, continued. The file size
-# limit's signal comes in the write itself.
+# A signal that ends the converter while it writes leaves nothing behind,
+# whatever the signal (SIGKILL too): stopped while its file is open (written
+# input by input, 40 of them), signalled, continued. The file size limit's
+# signal comes in the write itself.
 convert -size 992x992 xc:white wide.pbm
-for signal in TERM HUP; do
+folder=$(pwd -P)
+inputs=()
+for _ in $(seq 40); do inputs+=(wide.pbm); done
+before=$(ls -A | sort)
+ulimit -c 0  # SIGXCPU's core would be something left behind too
+# (SIGINT and SIGQUIT are ignored by a job started in the background here.)
+for signal in TERM HUP KILL XCPU USR1 USR2 ALRM VTALRM PROF; do
   caught=no
-  for try in $(seq 20); do
-    rm -f .bitloom-convert-* big.bin
-    "$bin" --size 992x992 --format binary --cell 8x8 --align 1024 wide.pbm -o big.bin &
+  for try in $(seq 10); do
+    rm -f big.bin
+    "$bin" --size 992x992 --format binary "${inputs[@]}" -o big.bin &
     pid=$!
     while kill -0 $pid 2>/dev/null; do
-      for hidden in .bitloom-convert-*; do
-        [ -e "$hidden" ] || continue
-        kill -STOP $pid
-        if [ -e "$hidden" ]; then kill -$signal $pid && caught=yes; fi
+      # The file being written: unnamed ("#inode (deleted)") or hidden.
+      if [[ $(ls -l /proc/$pid/fd 2>/dev/null) == *" $folder/"[#.]* ]]; then
+        kill -STOP $pid && kill -$signal $pid && caught=yes
         kill -CONT $pid
-        break 2
-      done
+        break
+      fi
     done
     { wait $pid; } 2>/dev/null
     [ $caught = yes ] && break
   done
-  left=$(ls -A | grep -c '^\.bitloom-convert-')
-  if [ $caught = yes ] && [ "$left" -eq 0 ]; then pass "SIG$signal while writing leaves no hidden file"; else fail "SIG$signal while writing: caught $caught, $left hidden files left"; fi
+  left=$(comm -13 <(echo "$before") <(ls -A | sort) | tr '\n' ' ')
+  if [ $caught = yes ] && [ -z "$left" ]; then pass "SIG$signal while writing leaves nothing"; else fail "SIG$signal while writing: caught $caught, left: $left"; fi
+  rm -f .bitloom-convert-* big.bin
 done
 { (ulimit -f 16 && exec "$bin" --size 992x992 wide.pbm -o big.inc); } 2>/dev/null
 left=$(ls -A | grep -c '^\.bitloom-convert-')

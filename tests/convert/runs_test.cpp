@@ -7,7 +7,9 @@
 
 #include "command_line.h"
 #include "font_run.h"
+#include "image_file.h"
 #include "picture_run.h"
+#include "sprite_session.h"
 
 using namespace bitloom;
 
@@ -61,8 +63,8 @@ TEST(PictureRun, TheDecodeRouteFollowsFromTheOptions) {
     const Case cases[] = {
         {{}, DecodeRoute::Bits},
         {{"--target", "ssd1306"}, DecodeRoute::Bits},
-        {{"--threshold", "383"}, DecodeRoute::Colours},
-        {{"--dither", "atkinson"}, DecodeRoute::Colours},
+        {{"--threshold", "383"}, DecodeRoute::Bits},
+        {{"--dither", "atkinson"}, DecodeRoute::Bits},
         {{"--mask"}, DecodeRoute::Colours},
         {{"--planes", "grey4"}, DecodeRoute::CodedPlanes},
         {{"--planes", "grey4", "--dither", "floyd-steinberg"}, DecodeRoute::Frames},
@@ -78,21 +80,37 @@ TEST(PictureRun, TheDecodeRouteFollowsFromTheOptions) {
     }
 }
 
-// The window's rule given as an option takes the way through colours; the
-// text is the same as the way straight to bits.
+// Every rule, applied row by row on the way straight to bits, gives the text
+// of the way through colours (the picture's surface, the rule on the sprite's
+// area, then the window's threshold, the canvas composed and read).
 TEST(PictureRun, TheRoutesGiveTheSameText) {
-    for (const std::vector<std::string>& layout :
-         {std::vector<std::string>{}, {"--size", "16x8", "--target", "arduboy"},
-          {"--size", "16x8", "--format", "c", "--cell", "8x8"}, {"--size", "9x5", "--notation", "$FF"}}) {
-        std::vector<std::string> bits = layout, colours = layout;
-        bits.push_back("ramp.pgm");
-        colours.insert(colours.end(), {"--threshold", "383", "ramp.pgm"});
-        ASSERT_EQ(DecodeRouteOf(Parsed(bits)), DecodeRoute::Bits);
-        ASSERT_EQ(DecodeRouteOf(Parsed(colours)), DecodeRoute::Colours);
-        const std::string text = Converted(bits);
-        EXPECT_FALSE(text.empty());
-        EXPECT_EQ(text, Converted(colours)) << (layout.empty() ? "" : layout.back());
-    }
+    const std::vector<std::vector<std::string>> rules = {
+        {}, {"--threshold", "383"}, {"--threshold", "200"}, {"--dither", "floyd-steinberg"},
+        {"--dither", "atkinson", "--threshold", "450"}, {"--dither", "bayer4"}};
+    const std::vector<std::vector<std::string>> layouts = {
+        {}, {"--size", "16x8", "--target", "arduboy"}, {"--size", "9x5", "--notation", "$FF"}, {"--size", "11x4", "--invert"}};
+    for (const auto& rule : rules)
+        for (const auto& layout : layouts) {
+            std::vector<std::string> args = layout;
+            args.insert(args.end(), rule.begin(), rule.end());
+            std::string line;
+            for (const std::string& a : args) line += a + " ";
+            args.push_back("ramp.pgm");
+            const ConvertOptions options = Parsed(args);
+            ASSERT_EQ(DecodeRouteOf(options), DecodeRoute::Bits) << line;
+
+            Decoded decoded = DecodePicture(GreyRamp(), ReadArea{kCanvasWidth, kCanvasHeight});
+            ASSERT_TRUE(std::holds_alternative<PixelSurface>(decoded));
+            SpriteSession session(CanvasExtent::Sprite);
+            const ResolvedOptions resolved =
+                PrepareSprite(session, std::move(std::get<PixelSurface>(decoded)), options.resolved, options.widthText,
+                              options.heightText, options.bitsGiven ? &options.bits : nullptr, nullptr);
+            const Result<GenerationResult> colours = session.Generate(true, resolved, options.NameOf("ramp.pgm"));
+            ASSERT_TRUE(colours.has_value()) << line;
+            const std::string text = Converted(args);
+            EXPECT_FALSE(text.empty());
+            EXPECT_EQ(text, colours->listing) << line;
+        }
 }
 
 // Grey rendering is made 1-bit by the one threshold of the options, in the

@@ -207,19 +207,17 @@ wait_for_command() {  # wait_for_command WHAT PATTERN
 }
 height() { xdotool getwindowgeometry --shell "$target" | sed -n 's/^HEIGHT=//p'; }
 taller_than() { [ "$(height)" -gt "$1" ]; }
-open_customise() {  # the panel grows the window; its keys work only once it is shown
-  local closed
-  closed=$(height)
+open_customise() {  # its keys work only once it is shown: a copy after the key waits for the program to take it
   focus_target
   keys alt+s
-  wait_for "the Customise panel to open" taller_than "$closed" || true
+  command_line >/dev/null
 }
 focus_target
 xdotool type --delay 120 SSD
 wait_for_command "the list to choose SSD1306" "*--target ssd1306 *" || true
 open_customise
 focus_target
-keys alt+f Down
+keys alt+x Down
 wait_for_command "the format to be C" "*--format c PICTURE|" || true
 focus_target
 keys alt+l
@@ -369,6 +367,46 @@ stage "the listing after Frame: and Play" "$work/walk.gif" -- "${masked[@]}" --c
 focus_main
 keys alt+m x
 wait_for "the third run to end" ended "$app" || true
+
+# A picture file opened by Ctrl+O and the listing saved by Ctrl+S, each
+# through its file dialog, from a fresh start.
+# file_dialog TITLE PATH: types the path into the dialog and accepts it;
+# Return again while the dialog stays (the first may only take the completion).
+dialog_shown() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+file_dialog() {
+  local dialog deadline resend
+  dialog=$(window_titled "$1")
+  [ -n "$dialog" ] || return 0
+  focus "$dialog"
+  xdotool type --delay 40 "$2"
+  deadline=$((SECONDS + patience))
+  while dialog_shown "$1"; do
+    if [ "$SECONDS" -ge "$deadline" ]; then timed_out "the dialog \"$1\" to take $2"; return 0; fi
+    focus "$dialog"
+    keys Return
+    resend=$((SECONDS + 3))
+    while dialog_shown "$1" && [ "$SECONDS" -lt "$resend" ]; do sleep 0.1; done
+  done
+}
+XDG_CONFIG_HOME=$work/config4 "$program" >"$work/program4.log" 2>&1 &
+app=$!
+pids+=($app)
+main=$(window_titled Bitloom)
+convert -size 16x2 xc:white -fill black -draw "rectangle 0,0 7,0" -draw "rectangle 0,1 3,1" "$work/opened.png"
+focus_main
+keys ctrl+o
+file_dialog "Open Picture" "$work/opened.png"
+opened=$'\t.db\t%11111111,%00000000\r\n\t.db\t%11110000,%00000000\r\n|'
+check_listing "Ctrl+O opens a picture file" "$opened"
+focus_main
+keys ctrl+s
+file_dialog "Save Listing" "$work/saved.asm"
+saved_file() { [ -s "$work/saved.asm" ]; }
+wait_for "the listing to be saved" saved_file || true
+check "Ctrl+S saves the listing as copied" "$opened" "$(cat "$work/saved.asm" 2>/dev/null; printf '|')"
+focus_main
+keys alt+m x
+wait_for "the fourth run to end" ended "$app" || true
 
 echo "e2e: $passes passed, $failures failed"
 [ "$failures" -eq 0 ]

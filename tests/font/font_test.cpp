@@ -162,6 +162,15 @@ TEST(RenderFont, BoxModesAndFallback) {
     EXPECT_EQ(Find(cell.font, 'A')->top, 5);
     EXPECT_EQ(cell.clipped, 0);
     EXPECT_EQ(Find(cell.font, 'A')->advance, 6);
+
+    // A cell too short for the glyphs: each one clipped is named, in code order.
+    o.cellHeight = 3;
+    rendered = RenderFont(kTinyBdf, o);
+    ASSERT_TRUE(rendered.has_value());
+    EXPECT_GT(rendered->clipped, 0);
+    EXPECT_EQ(rendered->clippedChars.size(), static_cast<size_t>(rendered->clipped));
+    EXPECT_TRUE(std::is_sorted(rendered->clippedChars.begin(), rendered->clippedChars.end()));
+    EXPECT_NE(std::find(rendered->clippedChars.begin(), rendered->clippedChars.end(), U'A'), rendered->clippedChars.end());
 }
 
 TEST(RenderFont, Errors) {

@@ -28,6 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const GlyphFont& font = rendered->font;
     for (const Glyph& g : font.glyphs) {
         if (g.bits.bits.size() != static_cast<size_t>(g.bits.width) * g.bits.height) std::abort();
+        // Metrics past any glyph's size are refused as damage (offsets also
+        // move by the blank edge cut from a bitmap of up to that size).
+        if (g.advance > 4 * kMaxPixelSize || g.advance < -4 * kMaxPixelSize) std::abort();
+        for (int offset : {g.left, g.top})
+            if (offset > 8 * kMaxPixelSize || offset < -8 * kMaxPixelSize) std::abort();
         if (options.box == GlyphBox::Cell && (g.bits.width != options.cellWidth || g.bits.height != options.cellHeight))
             std::abort();
     }

@@ -9,6 +9,7 @@
 
 #include "element_text.h"
 #include "fuzz_input.h"
+#include "pasted_data.h"
 #include "target_choice.h"
 
 using namespace bitloom;
@@ -17,7 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     if (const auto pasted = ReadPastedData(text)) {
         if (pasted->bytes.empty() || pasted->bytes.size() > size) std::abort();
-        if (pasted->format != "listing" && pasted->format != "C array" && pasted->format != "XBM") std::abort();
+        if (pasted->format != "listing" && pasted->format != "C array" && pasted->format != "XBM" &&
+            pasted->format != "hex dump")
+            std::abort();
+        if (pasted->width < 0 || pasted->width > 999 || pasted->height < 0 || pasted->height > 999) std::abort();
         const int width = 1 + data[0] % 40, height = 1 + data[size - 1] % 40;
         for (const TargetEntry& target : Targets()) {
             const BitImage bits = ReadUnderLayout(pasted->bytes, width, height, target, 7, 5);

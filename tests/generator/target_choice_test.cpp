@@ -4,7 +4,9 @@
 #include <random>
 
 #include "generator.h"
+#include "pasted_data.h"
 #include "target_choice.h"
+#include "target_layout.h"
 #include "target_test_support.h"
 
 using namespace bitloom;
@@ -15,7 +17,8 @@ TEST(TargetTable, FirstIsTheWindowsOwnAndPresetsNameTheConvertersTargets) {
     const TargetChoice firstStart;
     EXPECT_FALSE(UsesLayoutStages(firstStart));
     for (const char* preset : {"ssd1306", "arduboy", "xbm-bits", "gb-1bpp", "gba-1bpp", "c64-sprite", "epaper",
-                               "arduboy-mask", "gb-2bpp", "epaper-3c"})
+                               "arduboy-mask", "gb-2bpp", "epaper-3c", "nes-chr", "nes-chr-1bpp", "msx-sprite",
+                               "msx-sprite8", "atari2600", "zx-sprite", "lvgl8", "lvgl9", "apple2-hires", "zx-screen"})
         EXPECT_TRUE(Targets()[Index(preset)].preset) << preset;
     for (const TargetEntry& entry : Targets()) {
         EXPECT_FALSE(entry.name.empty());
@@ -37,6 +40,14 @@ TEST(TargetTable, SettingsInWords) {
         {"arduboy-mask", "pages of 8 rows, bit 0 on top, size header, mask after each byte (1 opaque)"},
         {"gb-2bpp", "four greys, a row of each plane in turn, cells of 8 x 8, rows of 8 pixels, bit 7 leftmost"},
         {"epaper-3c", "a black plane, then a red plane, rows of 8 pixels, bit 7 leftmost, inverted, black padding"},
+        {"nes-chr", "four greys in two planes (low bit, then high bit), cells of 8 x 8, rows of 8 pixels, bit 7 leftmost"},
+        {"nes-chr-1bpp", "cells of 8 x 8, rows of 8 pixels, bit 7 leftmost, each padded to 16 bytes"},
+        {"msx-sprite", "cells of 16 x 16, 8-pixel strips down, bit 7 leftmost"},
+        {"atari2600", "8-pixel strips down, bit 7 leftmost, upside down"},
+        {"zx-sprite", "rows of 8 pixels, bit 7 leftmost"},
+        {"lvgl9", "rows of 8 pixels, bit 7 leftmost, C array, LVGL 9 image descriptor (A1)"},
+        {"apple2-hires", "rows of 7 pixels, bit 7 clear, bit 0 leftmost"},
+        {"zx-screen", "the ZX Spectrum screen, then its attributes, bit 7 leftmost"},
     };
     for (const Case& c : cases) {
         OutputOptions main = Main();
@@ -56,6 +67,9 @@ TEST(TargetTable, DrawingCallsFilledWithNameAndSize) {
         {"gb-2bpp", "font", "16x24", "set_bkg_data(0, 6, font);"},
         {"arduboy-mask", "ship", "12x10", "Sprites::drawPlusMask(x, y, ship, 0);"},
         {"epaper-3c", "logo", "12x10", "display.drawImage(logo, logo + 20, x, y, 16, 10, false, false, false);"},
+        {"nes-chr", "tiles", "16x8", "PPU.vram.address = 0x00;\nPPU.vram.address = 0x00;\nfor (i = 0; i < 2 * 16; ++i) PPU.vram.data = tiles[i];"},
+        {"msx-sprite", "ship", "32x16", "\tld hl,ship\n\tld de,0x3800\n\tld bc,64\n\tcall 0x005c"},
+        {"atari2600", "ship", "8x10", "\tldy #10-1\nship_draw\tsta WSYNC\n\tlda ship,y\n\tsta GRP0\n\tdey\n\tbpl ship_draw"},
         {"window", "", "12x10", ""},
     };
     for (const Case& c : cases) {
@@ -198,25 +212,35 @@ TEST(TargetSettings, StaleOrHostileValuesFallBackToTheDefaults) {
 // that read the same way give the sprite back.
 TEST(TargetThumbnails, OnlyTheChosenLayoutGivesTheSpriteBack) {
     std::mt19937 random(17);
-    BitImage sprite(24, 168);  // whole 8 x 8 tiles and whole 24 x 21 sprites
-    for (uint8_t& bit : sprite.bits) bit = static_cast<uint8_t>(random() & 1);
     auto sameReading = [](const TargetEntry& a, const TargetEntry& b) {
         const LayoutOptions &x = a.layout, &y = b.layout;
+        // The bytes from one cell's start to the next: its planes (and mask) padded to the alignment.
+        auto stride = [](const TargetEntry& e) {
+            const LayoutOptions& l = e.layout;
+            const size_t parts = PlaneCount(e.planes) + (l.mask && l.maskInterleave != MaskInterleave::None ? 1 : 0);
+            const size_t content = parts * PackedSize(l.cellWidth, l.cellHeight, l.byteOrder);
+            return (content + l.align - 1) / l.align * l.align;
+        };
         return x.byteOrder == y.byteOrder && x.bitOrder == y.bitOrder && x.cellWidth == y.cellWidth &&
-               x.cellHeight == y.cellHeight && x.align == y.align && x.sizeHeader == y.sizeHeader &&
-               a.oneIsWhite == b.oneIsWhite && x.mask == y.mask && x.maskInterleave == y.maskInterleave &&
+               x.cellHeight == y.cellHeight && x.sizeHeader == y.sizeHeader &&
+               a.oneIsWhite == b.oneIsWhite && a.rowsBottomUp == b.rowsBottomUp && x.mask == y.mask && x.maskInterleave == y.maskInterleave &&
                PlanesByRow(a.planes) == PlanesByRow(b.planes) &&
-               // A second plane after the first moves nothing of it unless cells follow.
-               (PlaneCount(a.planes) == PlaneCount(b.planes) || !x.Cells());
+               // A second plane or padding after the first moves nothing of it unless cells follow.
+               (!x.Cells() || stride(a) == stride(b));
     };
     for (const TargetEntry& chosen : Targets()) {
-        OutputOptions main = Main("24", "168");
+        if (chosen.layout.byteOrder == ByteOrder::ZxScreen) continue;  // 256 x 192 at most: its own test below
+        // Whole 8 x 8 tiles and 24 x 21 sprites, or whole 16 x 16 sprites; a size header holds at most 255.
+        const int w = 48, h = chosen.layout.cellHeight == 16 ? 160 : 168;
+        BitImage sprite(w, h);
+        for (uint8_t& bit : sprite.bits) bit = static_cast<uint8_t>(random() & 1);
+        OutputOptions main = Main(std::to_string(w).c_str(), std::to_string(h).c_str());
         const TargetChoice choice = ChooseTarget(TargetIndex(chosen.key), main);
         BitImage composed = sprite;
         if (main.invert) for (uint8_t& bit : composed.bits) bit ^= 1;
         // A planes target's first plane holds the sprite; the second is all paper (all ink, for grey levels).
         BitImage second = chosen.planes == PlaneMode::Grey4 || chosen.planes == PlaneMode::Gb2bpp
-                              ? composed : BitImage(24, 168, main.invert ? 1 : 0);
+                              ? composed : BitImage(w, h, main.invert ? 1 : 0);
         auto encoded = chosen.planes == PlaneMode::None
                            ? EncodeSprite(composed, EffectiveTarget(choice, ResolveOptions(main)))
                            : EncodePlanes({composed, second}, PlanesByRow(chosen.planes),
@@ -224,11 +248,11 @@ TEST(TargetThumbnails, OnlyTheChosenLayoutGivesTheSpriteBack) {
         ASSERT_TRUE(encoded.has_value()) << chosen.key;
         const ByteString bytes = encoded->Bytes();
         for (const TargetEntry& reader : Targets()) {
-            const bool back = ReadUnderLayout(bytes, 24, 168, reader) == sprite;
+            const bool back = ReadUnderLayout(bytes, w, h, reader) == sprite;
             EXPECT_EQ(back, sameReading(chosen, reader)) << chosen.key << " read as " << reader.key;
         }
         // A small picture of the sprite samples the same pixels.
-        const BitImage small = ReadUnderLayout(bytes, 24, 168, chosen, 12, 42);
+        const BitImage small = ReadUnderLayout(bytes, w, h, chosen, w / 2, h / 4);
         EXPECT_EQ(small.At(5, 20), sprite.At(10, 80));
     }
 }
@@ -283,23 +307,202 @@ TEST(TargetThumbnails, PlanesAndMasksShowTheirShades) {
     }
 }
 
-TEST(TargetPaste, EveryFormatIsRecognised) {
-    struct Case { std::string text; std::string format; ByteString bytes; };
+// Bytes the data lacks show the paper, as an empty buffer does on the panel
+// (a black-only buffer under the three-colour layout has no red); a size its
+// cells do not divide is known as unreadable.
+TEST(TargetThumbnails, MissingBytesShowThePaperAndUnreadableSizesAreKnown) {
+    const TargetEntry& threeColour = Targets()[Index("epaper-3c")];
+    // 16 x 1: the black plane only, its first 8 pixels ink (0 is ink).
+    const std::vector<Shade> shades = ReadShadesUnderLayout({0x00, 0xFF}, 16, 1, threeColour);
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(shades[x], x < 8 ? Shade::Black : Shade::White) << x;
+    const BitImage half = ReadUnderLayout({0x00}, 16, 1, Targets()[Index("epaper")]);
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(half.At(x, 0), x < 8 ? 1 : 0) << x;
+    const BitImage plain = ReadUnderLayout({0xFF}, 16, 1, Targets()[0]);
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(plain.At(x, 0), x < 8 ? 1 : 0) << x;
+    const TargetEntry& c64 = Targets()[Index("c64-sprite")];
+    EXPECT_TRUE(ReadsAtSize(24, 21, c64));
+    EXPECT_TRUE(ReadsAtSize(48, 42, c64));
+    EXPECT_FALSE(ReadsAtSize(30, 20, c64));
+    EXPECT_FALSE(ReadsAtSize(32, 24, c64));
+    EXPECT_TRUE(ReadsAtSize(30, 20, Targets()[0]));
+    EXPECT_FALSE(ReadsAtSize(0, 20, Targets()[0]));
+}
+
+// Pasted texts as a reader would read them: every value, in any notation and
+// with any separators, or a message naming the first value that could not be
+// read; and the size the text states.
+TEST(TargetPaste, PastedTextsAreReadWholeOrRefusedByTheirFirstBadValue) {
+    struct Case {
+        std::string name, text;
+        ByteString bytes;  // empty: refused
+        std::string format;  // or the message when refused
+        int width = 0, height = 0;
+        bool moreArrays = false;
+    };
+    const ByteString sixteen = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     const Case cases[] = {
-        {"\t.db\t$3F,$FF\r\n\t.db\t$00,$80\r\n", "listing", {0x3F, 0xFF, 0x00, 0x80}},
-        {"  dc.b 0FFh,01h\n", "listing", {0xFF, 0x01}},
-        {"\t.db\t0B0h,0BFh,0b1011\n", "listing", {0xB0, 0xBF, 0x0B}},
-        {"\t.byte\t%00000001,%10000000\n", "listing", {0x01, 0x80}},
-        {"ship_WIDTH = 8\nship:\n\t.db\t1,2,255\n", "listing", {1, 2, 255}},
-        {"const unsigned char ship[3] PROGMEM = {\n    0x01,0xfe,0b00000011,\n};\n", "C array", {1, 0xFE, 3}},
-        {"#define s_width 8\n#define s_height 2\nstatic unsigned char s_bits[] = {\n   0x0c, 0x1e};\n", "XBM", {0x0C, 0x1E}},
+        {"dollar hex, blanks", "$01 $02 $03 $04", {1, 2, 3, 4}, "listing"},
+        {"C hex, blanks", "0x01 0x02 0x03 0x04", {1, 2, 3, 4}, "listing"},
+        {"mixed notations", "0x01, $02, 0x03, $04", {1, 2, 3, 4}, "listing"},
+        {"hex dump", "01 02 03 04 FF", {1, 2, 3, 4, 255}, "hex dump"},
+        {"hex dump of lines", "3c 42\n81 ff\n", {0x3C, 0x42, 0x81, 0xFF}, "hex dump"},
+        {"bare decimal without letters", "10 20 30", {10, 20, 30}, "listing"},
+        {"a directive on every line is no hex dump", "db 10\ndb 20\n", {10, 20}, "listing"},
+        {"over 255", "0x1,0x2,0x300,0x4", {}, "cannot read \"0x300\" on line 1 (over 255)"},
+        {"decimal over 255 on line 2", "\t.db\t1\r\n\t.db\t2,256\r\n", {}, "cannot read \"256\" on line 2 (over 255)"},
+        {"a huge number", "\t.db\t99999999999999999999999", {}, "cannot read \"99999999999999999999999\" on line 1 (over 255)"},
+        {"a word among the values", "\t.db\t1,2,x3\n", {}, "cannot read \"x3\" on line 1 (not a number)"},
+        {"the window's notations", "\t.db\t$3F,$FF\r\n\t.db\t%00000001,0B0h,0BFh,0b1011,00000011b\r\n", {0x3F, 0xFF, 1, 0xB0, 0xBF, 0x0B, 3}, "listing"},
+        {"mixed separators", "\t.db\t$01, %00000010 3,0x04\r\n  dc.b 05h\r\n", {1, 2, 3, 4, 5}, "listing"},
+        {"comments and comment art", "; ship\n\t.db\t$3C ; ..####..\n\t.db\t$42 ; .#....#.\n", {0x3C, 0x42}, "listing"},
+        {"a label and directive without colon", "ship db 1, 2, 3\n", {1, 2, 3}, "listing"},
+        {"own listing with labels and equates", "ship_WIDTH = 16\r\nship_HEIGHT = 2\r\nship_SIZE = 4\r\nship:\r\n\t.db\t$FF,$00\r\n\t.db\t$0F,$F0\r\n", {0xFF, 0, 0x0F, 0xF0}, "listing", 16, 2},
+        {"equates in another form", "ship_WIDTH equ 8\nship_HEIGHT equ 1\n\tdc.b 0FFh\n", {0xFF}, "listing", 8, 1},
+        {"cells with their labels", "s_WIDTH = 8\ns_HEIGHT = 16\ns_CELLS = 2\ns:\ns_0:\n\t.db\t1\ns_1:\n\t.db\t2\n", {1, 2}, "listing", 8, 16},
+        {"C array with comments", "const uint8_t s[] PROGMEM = {\n  0x01, /* one,\n two */ 0x02, // 0x99\n  0b00000011 // three\n};\n", {1, 2, 3}, "C array"},
+        {"own C with its defines and a mask", "#define ship_WIDTH 12\n#define ship_HEIGHT 1\n#define ship_SIZE 2\nconst unsigned char ship[2] = {\n    0xFF,0xF0,\n};\nconst unsigned char ship_mask[2] = {\n    0x0F,0x00,\n};\n", {0xFF, 0xF0}, "C array", 12, 1, true},
+        {"XBM", "#define arrow_width 16\n#define arrow_height 8\nstatic unsigned char arrow_bits[] = {\n   0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c,\n   0x0d, 0x0e, 0x0f, 0x10};\n", sixteen, "XBM", 16, 8},
+        {"Arduboy array with its size header", "const unsigned char PROGMEM ship[] = {\n  8, 8,\n  1, 2, 3, 4, 5, 6, 7, 8,\n};\n", {8, 8, 1, 2, 3, 4, 5, 6, 7, 8}, "C array"},
+        {"a value in a C array over 255", "const unsigned char s[] = { 0x01, 0x100 };", {}, "cannot read \"0x100\" on line 1 (over 255)"},
+        {"a C array without its closing brace", "const unsigned char s[] = { 1, 2", {}, "the array has no closing brace"},
+        {"a stated size out of range", "s_width = 1000\ns_height = 8\n\t.db\t1\n", {1}, "listing"},
+        {"nothing", "", {}, "no listing, C array or XBM data"},
+        {"words only", "hello world", {}, "no listing, C array or XBM data"},
     };
     for (const Case& c : cases) {
         const auto pasted = ReadPastedData(c.text);
-        ASSERT_TRUE(pasted.has_value()) << c.text;
-        EXPECT_EQ(pasted->format, c.format) << c.text;
-        EXPECT_EQ(pasted->bytes, c.bytes) << c.text;
+        if (c.bytes.empty()) {
+            ASSERT_FALSE(pasted.has_value()) << c.name;
+            EXPECT_EQ(pasted.error().message, c.format) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(pasted.has_value()) << c.name << ": " << pasted.error().message;
+        EXPECT_EQ(pasted->bytes, c.bytes) << c.name;
+        EXPECT_EQ(pasted->format, c.format) << c.name;
+        EXPECT_EQ(pasted->width, c.width) << c.name;
+        EXPECT_EQ(pasted->height, c.height) << c.name;
+        EXPECT_EQ(pasted->moreArrays, c.moreArrays) << c.name;
     }
-    for (const char* garbage : {"", "hello world", "\t.db\t$3F,$1FF\n", "{ 0x01, zz }"})
-        EXPECT_FALSE(ReadPastedData(garbage).has_value()) << garbage;
+}
+
+// A size header states the size when the bytes after it are whole frames of that size.
+TEST(TargetPaste, SizeHeaderStatesTheSizeOnlyWhenTheBytesFit) {
+    struct Case { ByteString bytes; int width, height; };
+    const Case cases[] = {
+        {{8, 8, 1, 2, 3, 4, 5, 6, 7, 8}, 8, 8},
+        {{4, 12, 1, 2, 3, 4, 5, 6, 7, 8}, 4, 12},  // two pages of 4 columns
+        {{2, 8, 1, 2, 3, 4, 5, 6}, 2, 8},          // three frames
+        {{8, 8, 1, 2, 3}, 0, 0},
+        {{0, 8, 1, 2}, 0, 0},
+        {{8, 8}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const HeaderSize size = SizeFromHeader(c.bytes);
+        EXPECT_EQ(size.width, c.width) << c.bytes.size();
+        EXPECT_EQ(size.height, c.height) << c.bytes.size();
+    }
+}
+
+// Each console's own reading of its bytes, written from its hardware's
+// documentation: the shade of pixel (x, y) of a width x height picture, or
+// -1 where the bytes are not as the hardware wants them (plane 1 not zero).
+namespace {
+
+using Decoder = std::function<int(const ByteString&, int w, int h, int x, int y)>;
+
+int BitAt(const ByteString& b, size_t at, int bit) { return at < b.size() ? (b[at] >> bit) & 1 : -2; }
+
+// NES pattern table: 16 bytes a tile (tiles left to right, then down), eight
+// rows of plane 0, then eight of plane 1; bit 7 is the leftmost pixel.
+int NesTile(const ByteString& b, int w, int, int x, int y) {
+    const size_t tile = static_cast<size_t>(y / 8) * (w / 8) + x / 8;
+    return BitAt(b, tile * 16 + y % 8, 7 - x % 8) | BitAt(b, tile * 16 + 8 + y % 8, 7 - x % 8) << 1;
+}
+// MSX 16 x 16 pattern: 32 bytes, quadrants top left, bottom left, top right, bottom right, 8 rows each.
+int Msx16(const ByteString& b, int w, int, int x, int y) {
+    const size_t sprite = static_cast<size_t>(y / 16) * (w / 16) + x / 16;
+    const int qx = x % 16 / 8, qy = y % 16 / 8;
+    return BitAt(b, sprite * 32 + (qx * 2 + qy) * 8 + y % 8, 7 - x % 8);
+}
+int Msx8(const ByteString& b, int w, int, int x, int y) {
+    return BitAt(b, (static_cast<size_t>(y / 8) * (w / 8) + x / 8) * 8 + y % 8, 7 - x % 8);
+}
+// Atari 2600 player: GRP0 takes a byte a line, bit 7 leftmost; the kernel
+// reads index h-1 on the top line down to 0. Wider: one such column per 8 pixels.
+int Atari(const ByteString& b, int, int h, int x, int y) {
+    return BitAt(b, static_cast<size_t>(x / 8) * h + (h - 1 - y), 7 - x % 8);
+}
+// ZX Spectrum sprite rows: (w + 7) / 8 bytes a row, top row first, bit 7 leftmost.
+int ZxRows(const ByteString& b, int w, int, int x, int y) {
+    return BitAt(b, static_cast<size_t>(y) * ((w + 7) / 8) + x / 8, 7 - x % 8);
+}
+
+// Apple II hi-res: (w + 6) / 7 bytes a row, seven pixels each, the leftmost in
+// bit 0; bit 7 picks the palette and must be 0 here.
+int AppleRows(const ByteString& b, int w, int, int x, int y) {
+    const size_t at = static_cast<size_t>(y) * ((w + 6) / 7) + x / 7;
+    return BitAt(b, at, 7) != 0 ? -1 : BitAt(b, at, x % 7);
+}
+// ZX Spectrum screen memory (offsets from 16384): line y's byte x / 8 lies at
+// (y / 64) * 2048 + (y % 8) * 256 + (y / 8 % 8) * 32 + x / 8; 6912 bytes in
+// all, the last 768 the attributes, here all black ink on white paper (56).
+int ZxScreen(const ByteString& b, int, int, int x, int y) {
+    if (b.size() != 6912) return -1;
+    for (size_t i = 6144; i < 6912; ++i)
+        if (b[i] != 56) return -1;
+    return BitAt(b, static_cast<size_t>(y / 64 * 2048 + y % 8 * 256 + y / 8 % 8 * 32 + x / 8), 7 - x % 8);
+}
+
+}  // namespace
+
+TEST(ConsolePresets, BytesAreWhatTheHardwareReads) {
+    struct Case { const char* key; int w, h; Decoder decode; bool grey; size_t bytes; };
+    const Case cases[] = {
+        {"nes-chr", 24, 16, NesTile, true, 96},
+        {"nes-chr-1bpp", 24, 16, NesTile, false, 96},  // plane 1 all zero: shades 0 and 1 only
+        {"msx-sprite", 32, 32, Msx16, false, 128},
+        {"msx-sprite8", 24, 16, Msx8, false, 48},
+        {"atari2600", 13, 11, Atari, false, 22},
+        {"atari2600", 7, 5, Atari, false, 5},
+        {"zx-sprite", 13, 11, ZxRows, false, 22},
+        {"zx-sprite", 21, 3, ZxRows, false, 9},
+        {"lvgl8", 13, 11, ZxRows, false, 22},  // LVGL's 1-bit rows: stride (w + 7) / 8, bit 7 leftmost
+        {"lvgl9", 9, 2, ZxRows, false, 4},
+        {"apple2-hires", 13, 11, AppleRows, false, 22},
+        {"apple2-hires", 20, 3, AppleRows, false, 9},
+        {"zx-screen", 13, 11, ZxScreen, false, 6912},
+        {"zx-screen", 256, 192, ZxScreen, false, 6912},
+    };
+    std::mt19937 random(37);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
+        BitImage low(c.w, c.h), high(c.w, c.h);
+        for (uint8_t& bit : low.bits) bit = static_cast<uint8_t>(random() & 1);
+        for (uint8_t& bit : high.bits) bit = static_cast<uint8_t>(random() & 1);
+        OutputOptions main = Main(std::to_string(c.w).c_str(), std::to_string(c.h).c_str());
+        const TargetChoice choice = ChooseTarget(Index(c.key), main);
+        const ResolvedOptions options = EffectiveTarget(choice, ResolveOptions(main));
+        auto encoded = c.grey ? EncodePlanes({low, high}, false, options) : EncodeSprite(low, options);
+        ASSERT_TRUE(encoded.has_value());
+        const ByteString bytes = encoded->Bytes();
+        EXPECT_EQ(bytes.size(), c.bytes) << "every byte the hardware reads, and no more";
+        const TargetEntry& entry = Targets()[Index(c.key)];
+        const std::vector<Shade> shades = ReadShadesUnderLayout(bytes, c.w, c.h, entry);
+        const BitImage thumbnail = ReadUnderLayout(bytes, c.w, c.h, entry);
+        static const Shade kLevels[] = {Shade::White, Shade::LightGrey, Shade::DarkGrey, Shade::Black};
+        int wrong = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const int want = low.At(x, y) | (c.grey ? high.At(x, y) << 1 : 0);
+                const int got = c.decode(bytes, c.w, c.h, x, y);
+                const Shade shade = shades[static_cast<size_t>(y) * c.w + x];
+                if (got != want || shade != kLevels[c.grey ? want : want * 3] || thumbnail.At(x, y) != low.At(x, y))
+                    ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << "pixels the hardware, the thumbnail or its shades draw otherwise";
+        // The padding of a row's last byte is paper.
+        if (c.w % 8) {
+            for (int y = 0; y < c.h; ++y) EXPECT_EQ(c.decode(bytes, c.w, c.h, c.w, y), 0);
+        }
+    }
 }

@@ -237,6 +237,76 @@ TEST(PictureBits, ThresholdAndDitherings) {
     EXPECT_EQ(Dark(picture), (std::vector<std::string>{"###", "###"}));
 }
 
+namespace {
+// Error diffusion written as plainly as possible (every share added with
+// bounds checks into whole rows): what the unrolled row kernels must equal.
+std::vector<uint8_t> PlainDiffusion(const PixelSurface& picture, int w, int h, const PictureBitsRule& rule) {
+    w = std::min(w, picture.Width()), h = std::min(h, picture.Height());  // an area past the picture is clipped
+    std::vector<uint8_t> bits(static_cast<size_t>(picture.Width()) * picture.Height());
+    std::vector<std::vector<int>> error(picture.Height() + 2, std::vector<int>(picture.Width(), 0));
+    auto add = [&](int x, int y, int amount) {
+        if (x >= 0 && x < w && y < h) error[y][x] += amount;
+    };
+    constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x) {
+            const ColorRef c = picture.GetPixel(x, y);
+            const int level = static_cast<int>((c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF));
+            uint8_t& bit = bits[static_cast<size_t>(y) * picture.Width() + x];
+            if (x >= w || y >= h) {
+                bit = static_cast<uint8_t>(PixelToBit(c));
+                continue;
+            }
+            const int v = level + error[y][x];
+            bit = rule.dither == Dither::Bayer4 ? 32 * level < 765 * (2 * kBayer[y % 4][x % 4] + 1) : v < rule.threshold;
+            const int e = v - (bit ? 0 : 765);
+            if (rule.dither == Dither::FloydSteinberg) {
+                add(x + 1, y, e * 7 / 16), add(x - 1, y + 1, e * 3 / 16), add(x, y + 1, e * 5 / 16);
+                add(x + 1, y + 1, e * 1 / 16);
+            } else if (rule.dither == Dither::Atkinson) {
+                for (auto [dx, dy] : {std::pair{1, 0}, {2, 0}, {-1, 1}, {0, 1}, {1, 1}, {0, 2}}) add(x + dx, y + dy, e / 8);
+            }
+        }
+    return bits;
+}
+}  // namespace
+
+// The row kernels (in place, shares carried in registers, padded rows) give
+// the plain diffusion's bits on random pictures, for every rule, with areas
+// smaller than, equal to and past the picture; ApplyPictureBits the same
+// inside the area and leaves the rest untouched.
+TEST(PictureBits, RowKernelsMatchPlainDiffusion) {
+    std::mt19937 random(35);
+    for (int round = 0; round < 400; ++round) {
+        const int width = 1 + static_cast<int>(random() % 23), height = 1 + static_cast<int>(random() % 9);
+        PixelSurface picture(width, height, kBufferBackColour);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                picture.SetPixelV(x, y, random() % 4 == 0 ? (random() % 2 ? kBlack : kWhite) : random() & 0xFFFFFF);
+        const int w = static_cast<int>(random() % (width + 3)), h = static_cast<int>(random() % (height + 3));
+        const Dither dither = static_cast<Dither>(round % 4);
+        const PictureBitsRule rule{dither == Dither::Bayer4 ? 383 : 1 + static_cast<int>(random() % 765), dither};
+        const std::vector<uint8_t> expected = PlainDiffusion(picture, w, h, rule);
+
+        PictureBitsMap map(rule, w, h);
+        std::vector<uint8_t> mapped(expected.size());
+        for (int y = 0; y < height; ++y)
+            map(picture.Pixels().data() + static_cast<size_t>(y) * width, mapped.data() + static_cast<size_t>(y) * width,
+                width);
+        ASSERT_EQ(mapped, expected) << "round " << round << ": " << width << "x" << height << " area " << w << "x" << h
+                                    << " dither " << round % 4 << " threshold " << rule.threshold;
+
+        PixelSurface applied = picture;
+        ApplyPictureBits(applied, w, h, rule);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const ColorRef want = x < w && y < h ? (expected[static_cast<size_t>(y) * width + x] ? kBlack : kWhite)
+                                                     : picture.GetPixel(x, y);
+                ASSERT_EQ(applied.GetPixel(x, y), want) << "round " << round << " at " << x << "," << y;
+            }
+    }
+}
+
 // The mask plane: alpha at least half is opaque, a key colour is
 // transparent too, a picture without either is opaque, beyond it transparent.
 TEST(PictureMask, AlphaKeyColourAndBeyond) {

@@ -5,10 +5,13 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QThreadPool>
 #include <functional>
 #include <set>
+#include <sys/resource.h>
 
 #include "frm_font.h"
 #include "frm_target.h"
@@ -57,6 +60,14 @@ struct Harness {
 
 QByteArray Bytes(const std::string& text) { return QByteArray(text.data(), static_cast<qsizetype>(text.size())); }
 
+// The CPU time this process has used, every thread's, in milliseconds.
+long long ProcessCpuMs() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000LL +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
 }  // namespace
 
 class FontWindowTest : public QObject {
@@ -68,6 +79,10 @@ private slots:
     void outputIsTheConvertersByteForByte_data();
     void outputIsTheConvertersByteForByte();
     void convertsOffTheGuiThreadAndFollowsTheTargetWindow();
+    void buildFollowsTheOutputAndChoicesAreRemembered();
+    void anInstalledFontIsPickedByFamilyAndStyle();
+    void aConversionNoLongerWantedStops_data();
+    void aConversionNoLongerWantedStops();
 };
 
 void FontWindowTest::openedByKeyboardNamedAndClosedWithTheTargetWindow() {
@@ -252,6 +267,106 @@ void FontWindowTest::convertsOffTheGuiThreadAndFollowsTheTargetWindow() {
     QVERIFY(h.font->txtCommandLine->text().contains("--target ssd1306"));
     QVERIFY(h.Settled());
     QVERIFY(h.RunCommandLine().out == Bytes(h.font->Result().text));
+}
+
+// An output takes the converter's build for it unless another was chosen;
+// sample characters the set lacks are named; the choices come back in the
+// next run, and stored values that make no sense give the window's own.
+void FontWindowTest::buildFollowsTheOutputAndChoicesAreRemembered() {
+    {
+        Harness h;
+        QCOMPARE(h.font->cboBuild->currentIndex(), 1);  // monospace glyph tables
+        h.font->cboOutput->setCurrentIndex(1);          // GFXfont: proportional
+        QCOMPARE(h.font->cboBuild->currentIndex(), 0);
+        h.font->cboOutput->setCurrentIndex(0);
+        QCOMPARE(h.font->cboBuild->currentIndex(), 1);
+        h.font->cboBuild->setCurrentIndex(2);
+        h.font->cboOutput->setCurrentIndex(1);
+        QCOMPARE(h.font->cboBuild->currentIndex(), 2);  // chosen, so kept
+        h.font->spnSize->setValue(20);
+        h.font->txtChars->setText("65-70");
+        h.font->txtSample->setText("ABZ");
+        h.font->txtName->setText("mine");
+        QVERIFY(h.Settled());
+        const QString note = h.font->lblPreviewNote->text();
+        QVERIFY2(note.contains("Not in the written set, so not drawn: Z (U+005A)") && note.contains("shown at ") &&
+                     !note.contains("A ("),
+                 qPrintable(note));
+    }
+    {
+        Harness again;
+        QCOMPARE(again.font->cboOutput->currentIndex(), 1);
+        QCOMPARE(again.font->cboBuild->currentIndex(), 2);
+        QCOMPARE(again.font->spnSize->value(), 20);
+        QCOMPARE(again.font->txtChars->text(), QString("65-70"));
+        QCOMPARE(again.font->txtSample->text(), QString("ABZ"));
+        QCOMPARE(again.font->txtName->text(), QString("mine"));
+    }
+    ForgetSettings();
+    {
+        QSettings settings("Bitloom", "Bitloom");
+        settings.setValue("Font/size", "huge");
+        settings.setValue("Font/output", "99");
+        settings.setValue("Font/build", QVariant::fromValue(QList<int>{2}));
+    }
+    Harness fresh;
+    QCOMPARE(fresh.font->spnSize->value(), 16);
+    QCOMPARE(fresh.font->cboOutput->currentIndex(), 0);
+    QCOMPARE(fresh.font->cboBuild->currentIndex(), 1);
+    QCOMPARE(fresh.font->cboFontFile->currentText(), kMono);
+}
+
+// The installed fonts by family and style, as fontconfig lists them: picking
+// one sets its file.
+void FontWindowTest::anInstalledFontIsPickedByFamilyAndStyle() {
+    Harness h;
+    h.font->cboFontFile->setEditText(kSans);
+    const int at = h.font->cboInstalled->findData(kMono);
+    QVERIFY2(at > 0, "DejaVu Sans Mono is installed");
+    QVERIFY2(h.font->cboInstalled->itemText(at).startsWith("DejaVu Sans Mono, "), qPrintable(h.font->cboInstalled->itemText(at)));
+    h.font->cboInstalled->setCurrentIndex(at);
+    emit h.font->cboInstalled->activated(at);
+    QCOMPARE(h.font->cboFontFile->currentText(), kMono);
+    QVERIFY(h.Settled());
+    QVERIFY(h.font->Result().error.empty());
+}
+
+void FontWindowTest::aConversionNoLongerWantedStops_data() {
+    QTest::addColumn<QString>("way");
+    for (const char* way : {"a new change", "the window closed", "Exit"}) QTest::newRow(way) << QString(way);
+}
+
+// A font whose every glyph takes about 0.1 s of CPU time to hint: the default
+// set would run on to the renderer's CPU budget (3 s) if nobody stopped it.
+// Once its result is no longer wanted, it stops at its next glyph: the CPU
+// time spent after that is a fraction of what finishing would take.
+void FontWindowTest::aConversionNoLongerWantedStops() {
+    QFETCH(QString, way);
+    Harness h;
+    h.window.onEndProgram = [] {};
+    QVERIFY(h.Settled());
+    const QString slow = h.dir.filePath("slow.ttf");
+    QCOMPARE(QProcess::execute("python3", {BITLOOM_SLOW_TTF, slow, "9000", "32000"}), 0);
+    h.font->cboFontFile->setEditText(slow);
+    QVERIFY(h.font->Busy());
+    // Well into the glyphs: a few of them drawn.
+    const long long started = ProcessCpuMs();
+    QVERIFY(QTest::qWaitFor([&] { return ProcessCpuMs() - started > 300; }, kPatienceMs * 2));
+    QVERIFY(h.font->Busy());
+    const long long stopped = ProcessCpuMs();
+    if (way == "a new change") {
+        h.font->txtChars->setText("65");  // one glyph: the next conversion is short
+        QVERIFY(h.Settled());
+        QVERIFY2(h.font->Result().error.empty(), h.font->Result().error.c_str());
+        QVERIFY(h.font->txtOutput->toPlainText().contains("slow_0041:"));
+    } else {
+        if (way == "Exit") h.window.mnuExit->trigger();
+        else h.font->close();
+        QVERIFY(!h.font->isVisible());
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(kPatienceMs * 2));
+    }
+    const long long after = ProcessCpuMs() - stopped;
+    QVERIFY2(after < 1500, qPrintable(QString("%1 ms of CPU after the result was no longer wanted").arg(after)));
 }
 
 QTEST_MAIN(FontWindowTest)

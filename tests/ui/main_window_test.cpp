@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QToolButton>
@@ -75,6 +76,7 @@ private slots:
     void longestTextsFitTheirControls();
     void aboutIsModalCentredAndClosedByEnterOnly();
     void theProgramsStyleDrawsAsTheStyleItWraps();
+    void openAPictureFileAndSaveTheListing();
 };
 
 void MainWindowTest::startUpState() {
@@ -399,6 +401,46 @@ void MainWindowTest::theProgramsStyleDrawsAsTheStyleItWraps() {
         QVERIFY(same(overflow->icon(), QStyle::SP_ToolBarHorizontalExtensionButton));
     }
     QApplication::setStyle(key);
+}
+
+// A picture file opened from the menu (Ctrl+O) imports as a paste of the
+// picture does; one that cannot be read changes nothing and says so. The
+// listing saved (Ctrl+S) is the text Copy Text copies; a file that cannot be
+// written is said so.
+void MainWindowTest::openAPictureFileAndSaveTheListing() {
+    QCOMPARE(QKeySequence(QKeySequence::Open), QKeySequence("Ctrl+O"));
+    QTemporaryDir dir;
+    const QString picture = dir.filePath("ship.png");
+    QVERIFY(ImageFromRows(kSixteenByTwo).save(picture));
+    frmMain window;
+    QCOMPARE(window.mnuOpen->shortcut(), QKeySequence(QKeySequence::Open));
+    QCOMPARE(window.mnuSave->shortcut(), QKeySequence(QKeySequence::Save));
+    QVERIFY(window.OpenPicture(picture));
+    const std::string opened = Listing(window);
+    QCOMPARE(opened, std::string("\t.db\t%11111111,%00000000\r\n\t.db\t%11110000,%00000000\r\n"));
+    QCOMPARE(window.txtClip[0]->text(), QString("16"));
+
+    QFile text(dir.filePath("notes.png"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("not a picture at all");
+    text.close();
+    bool refused = true;
+    const QString seen = CloseNextModal([&] { refused = !window.OpenPicture(text.fileName()); });
+    QVERIFY(refused);
+    QVERIFY2(seen.startsWith("notes.png: "), qPrintable(seen));
+    QCOMPARE(Listing(window), opened);
+
+    const QString saved = dir.filePath("ship.asm");
+    QVERIFY(window.SaveListing(saved));
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray::fromStdString(opened));
+    window.CopyListing();
+    QCOMPARE(QGuiApplication::clipboard()->text().toStdString(), opened);
+    bool failed = false;
+    const QString why = CloseNextModal([&] { failed = !window.SaveListing(dir.filePath("no such folder/ship.asm")); });
+    QVERIFY(failed);
+    QVERIFY2(why.startsWith("ship.asm: "), qPrintable(why));
 }
 
 #include "main_window_test.moc"

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardItemModel>
@@ -15,6 +17,8 @@
 #include <random>
 #include <set>
 
+#include "flow_grid_layout.h"
+#include "frm_font.h"
 #include "frm_target.h"
 #include "ui_test_support.h"
 
@@ -97,6 +101,44 @@ struct Harness {
     }
 };
 
+// Scrolls the thumbnails' panel to the thumbnail (once laid out) and tells
+// whether it has been painted more than before times.
+bool ScrolledToAndPainted(frmTarget* target, TargetThumbnail* thumb, int before) {
+    target->scrollThumbnails->ensureWidgetVisible(thumb, 0, 0);
+    return thumb->paints > before;
+}
+
+// Why a control the window shows cannot be seen: empty when each lies in the
+// window or in a panel's content that its panel scrolls to, and every panel
+// shows a useful part of its content.
+QString Unreachable(QWidget* window) {
+    const QRect inWindow = window->rect();
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->window() != window) continue;
+        const bool control = (widget->focusPolicy() & Qt::TabFocus) || qobject_cast<QLabel*>(widget);
+        if (!control) continue;
+        // Up through the panels that scroll: each must hold the part below it whole.
+        QWidget* part = widget;
+        for (QWidget* up = widget->parentWidget(); up && up != window; up = up->parentWidget()) {
+            auto* panel = qobject_cast<QScrollArea*>(up);
+            if (!panel || !panel->widget()) continue;
+            const QRect content = panel->widget()->rect();
+            const QRect at(part->mapTo(panel->widget(), QPoint(0, 0)), part->size());
+            if (!content.contains(at))
+                return QString("%1 %2 lies outside its panel").arg(widget->metaObject()->className(), widget->accessibleName());
+            if (panel->viewport()->width() < 100 || panel->viewport()->height() < 60)
+                return QString("a panel of %1 x %2").arg(panel->viewport()->width()).arg(panel->viewport()->height());
+            part = panel;
+        }
+        const QRect at(part->mapTo(window, QPoint(0, 0)), part->size());
+        if (!inWindow.contains(at))
+            return QString("%1 %2 is cut off").arg(widget->metaObject()->className(), widget->accessibleName().isEmpty()
+                                                                                      ? widget->objectName()
+                                                                                      : widget->accessibleName());
+    }
+    return {};
+}
+
 }  // namespace
 
 class TargetWindowTest : public QObject {
@@ -119,6 +161,10 @@ private slots:
     void pastedDataOfEveryFormatIsShown();
     void everyControlHasAnAcceleratorOrAnAccessibleName();
     void tabReachesEveryControl();
+    void bothWindowsFitCommonScreens();
+    void keysCloseAndReachBothWindows();
+    void thumbnailsShowTheirScaleAndWhyNothingShows();
+    void cArraysCarryTheAttributeTheirTargetReads();
 };
 
 void TargetWindowTest::choiceAndCustomOptionsAreRememberedBetweenRuns() {
@@ -202,7 +248,7 @@ void TargetWindowTest::menuEntryOpensANonModalWindowThatClosesWithTheMain() {
     window.onEndProgram = [&] { ended = true; };
     QStringList entries;
     for (QAction* action : window.mnuMenu->actions()) entries << (action->isSeparator() ? "-" : action->text());
-    QCOMPARE(entries, (QStringList{"&Paste Image", "&Copy Text", "&Target...", "-", "E&xit"}));
+    QCOMPARE(entries, (QStringList{"&Paste Image", "&Open Picture...", "&Copy Text", "&Save Listing...", "&Target...", "&Font...", "-", "E&xit"}));
     QVERIFY(ShowAndActivate(window));
     QTest::keyClick(&window, Qt::Key_M, Qt::AltModifier);
     QTRY_VERIFY_WITH_TIMEOUT(window.mnuMenu->isVisible(), kPatienceMs);
@@ -569,7 +615,11 @@ void TargetWindowTest::thumbnailsReadOnlyWhenVisibleAndChooseOnClick() {
     QApplication::processEvents();
     for (TargetThumbnail* thumb : target->thumbnails) QCOMPARE(thumb->paints, 0);
     QVERIFY(ShowAndActivate(*target));
-    QTRY_VERIFY_WITH_TIMEOUT(target->thumbnails.back()->paints > 0, kPatienceMs);
+    // The last thumbnail whose layout reads the picture's size (one that cannot says so, and reads nothing).
+    TargetThumbnail* last = target->thumbnails.back();
+    for (TargetThumbnail* thumb : target->thumbnails)
+        if (ReadsAtSize(240, 128, Targets()[thumb->Target()])) last = thumb;
+    QTRY_VERIFY_WITH_TIMEOUT(ScrolledToAndPainted(target, last, 0), kPatienceMs);
     TargetThumbnail* ssd = target->thumbnails[TargetIndex("ssd1306")];
     QTest::mouseClick(ssd, Qt::LeftButton);
     QCOMPARE(window.Target().target, TargetIndex("ssd1306"));
@@ -593,7 +643,7 @@ void TargetWindowTest::aCustomLayoutHasAThumbnailOfItsOwn() {
     for (TargetThumbnail* thumb : h.target->thumbnails) QVERIFY(!thumb->isChecked());
     QVERIFY(h.target->thumbCustom->toolTip().startsWith("Custom (from Game Boy 2bpp tiles"));
     const int before = h.target->thumbCustom->paints;
-    QTRY_VERIFY_WITH_TIMEOUT(h.target->thumbCustom->paints > before, kPatienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ScrolledToAndPainted(h.target, h.target->thumbCustom, before), kPatienceMs);
     QTest::mouseClick(h.target->thumbCustom, Qt::LeftButton);  // keeps the choice, and shows it chosen
     QVERIFY(h.window.Target().custom && h.target->thumbCustom->isChecked());
     // What it reads: the written bytes under the custom layout, as the converter reads them back.
@@ -624,6 +674,44 @@ void TargetWindowTest::pastedDataOfEveryFormatIsShown() {
     QGuiApplication::clipboard()->setText("no data here");
     target->cmdPasteData->click();
     QVERIFY(target->lblShowing->text().contains("no listing"));
+
+    // The size the data states is used and shown.
+    const QString sixteen = "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16";
+    const struct {
+        QString text;
+        int width, height;
+        QString shown;
+    } sized[] = {
+        {"#define arrow_width 16\n#define arrow_height 8\nstatic unsigned char arrow_bits[] = {\n" + sixteen + "};\n", 16, 8,
+         "XBM, 16 bytes, 16 x 8 as its _width and _height state"},
+        {"const unsigned char PROGMEM ship[] = {\n  8, 16,\n" + sixteen + "\n};\n", 8, 16,
+         "C array, 18 bytes, 8 x 16 as its first two bytes state"},
+        {"ship_WIDTH = 24\r\nship_HEIGHT = 2\r\nship:\r\n\t.db\t$FF,$00,$FF\r\n\t.db\t$00,$FF,$00\r\n", 24, 2,
+         "listing, 6 bytes, 24 x 2 as its _WIDTH and _HEIGHT state"},
+    };
+    for (const auto& c : sized) {
+        QGuiApplication::clipboard()->setText(c.text);
+        target->cmdPasteData->click();
+        QCOMPARE(target->lblShowing->text(), "Showing: pasted " + c.shown);
+        QCOMPARE(target->spnDataWidth->value(), c.width);
+        QCOMPARE(target->spnDataHeight->value(), c.height);
+    }
+
+    // A paste that fails shows the current bytes again, under a message that names why.
+    window.ImportImage(Picture());
+    target->cmdShowCurrent->click();
+    const QImage current = target->thumbnails.front()->grab().toImage();
+    QGuiApplication::clipboard()->setText(sized[0].text);
+    target->cmdPasteData->click();
+    QVERIFY(target->thumbnails.front()->grab().toImage() != current);
+    QGuiApplication::clipboard()->setText("0x1,0x2,0x300,0x4");
+    target->cmdPasteData->click();
+    QVERIFY2(target->lblShowing->text().contains("cannot read \"0x300\" on line 1 (over 255)") &&
+                 target->lblShowing->text().contains("the current bytes"),
+             qPrintable(target->lblShowing->text()));
+    QCOMPARE(target->thumbnails.front()->grab().toImage(), current);
+    target->Choose(TargetIndex("ssd1306"));
+    QVERIFY(target->lblShowing->text().startsWith("Showing: the current bytes"));
 }
 
 void TargetWindowTest::everyControlHasAnAcceleratorOrAnAccessibleName() {
@@ -683,6 +771,156 @@ void TargetWindowTest::tabReachesEveryControl() {
             missed << QString(widget->metaObject()->className()) + " " + widget->accessibleName();
     QVERIFY2(missed.isEmpty(), qPrintable(missed.join(", ")));
     for (TargetThumbnail* thumb : target->thumbnails) QVERIFY(seen.count(thumb));
+}
+
+
+// A 1366 x 768 laptop at scale 1 and a 1920 x 1080 screen at scale 2 (960 x
+// 540 logical pixels), less a panel and a title bar: both windows fit (the
+// Target window with Customise open too), every control they show is in
+// view or in a panel that scrolls to it, and the thumbnails reflow to the
+// width of their panel instead of running off its side.
+void TargetWindowTest::bothWindowsFitCommonScreens() {
+    frmMain window;
+    window.ImportImage(Picture());
+    window.ShowTargetWindow();
+    frmTarget* target = window.TargetWindow();
+    target->ShowFontWindow();
+    frmFont* font = target->FontWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(!font->Busy(), kPatienceMs);
+    for (const QSize screen : {QSize(1366, 768), QSize(960, 540)}) {
+        const QSize room = screen - QSize(16, 80);
+        for (const bool custom : {false, true}) {
+            target->cmdCustomise->setChecked(custom);
+            for (QWidget* shown : {static_cast<QWidget*>(target), static_cast<QWidget*>(font)}) {
+                const QString where = QString("%1 on %2 x %3%4").arg(shown->windowTitle()).arg(screen.width())
+                                          .arg(screen.height()).arg(custom ? ", Customise open" : "");
+                const QSize least = shown->minimumSizeHint().expandedTo(shown->minimumSize());
+                QVERIFY2(least.width() <= room.width() && least.height() <= room.height(),
+                         qPrintable(where + QString(": needs %1 x %2").arg(least.width()).arg(least.height())));
+                shown->show();
+                shown->resize(room);
+                QTRY_COMPARE_WITH_TIMEOUT(shown->size(), room, kPatienceMs);
+                QTRY_COMPARE_WITH_TIMEOUT(Unreachable(shown), QString(), kPatienceMs);
+                if (shown != target) continue;
+                // The thumbnails in as many columns as their panel holds: none beyond its right edge.
+                const QWidget* viewport = target->scrollThumbnails->viewport();
+                QTRY_VERIFY2_WITH_TIMEOUT(target->fraThumbnails->width() <= viewport->width(),
+                         qPrintable(where + QString(": thumbnails %1 wide, their panel %2, the controls' %3")
+                                                .arg(target->fraThumbnails->width()).arg(viewport->width())
+                                                .arg(target->scrollLeft->width())),
+                                          kPatienceMs);
+                QVERIFY2(target->thumbnails.front()->width() <= viewport->width(), qPrintable(where));
+            }
+        }
+    }
+}
+
+// Esc and a Close button close either window; the Font window opens from the
+// main menu and by its access key; the list's group headings are passed over
+// by the arrow keys, so the chosen entry keeps its highlight.
+void TargetWindowTest::keysCloseAndReachBothWindows() {
+    frmMain window;
+    QVERIFY(ShowAndActivate(window));
+    window.mnuFont->trigger();
+    frmTarget* target = window.TargetWindow();
+    QVERIFY(target && target->FontWindow());
+    frmFont* font = target->FontWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(font->isVisible(), kPatienceMs);
+    QVERIFY(!target->isVisible());
+    for (QWidget* shown : {static_cast<QWidget*>(font), static_cast<QWidget*>(target)}) {
+        QPushButton* close = shown == target ? target->cmdClose : font->cmdClose;
+        QWidget* field = shown == target ? static_cast<QWidget*>(target->lstTargets) : font->txtChars;
+        for (const bool byKey : {true, false}) {
+            QVERIFY(ShowAndActivate(*shown));
+            field->setFocus();
+            QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), kPatienceMs);
+            if (byKey) QTest::keyClick(field, Qt::Key_Escape);
+            else close->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!shown->isVisible(), kPatienceMs);
+        }
+    }
+    QVERIFY(window.isVisible());
+    QVERIFY(ShowAndActivate(*target));
+    QVERIFY(target->cmdFont->text().contains('&'));
+    QTest::keyClick(target, Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(font->isVisible(), kPatienceMs);
+
+    // Down from the last entry of a group goes to the first of the next.
+    QVERIFY(ShowAndActivate(*target));
+    QTreeWidget* list = target->lstTargets;
+    int lastOfGroup = -1;
+    for (int row = 0; row + 1 < list->topLevelItemCount(); ++row)
+        if (!list->topLevelItem(row + 1)->data(0, Qt::UserRole).isValid()) lastOfGroup = row;
+    QVERIFY(lastOfGroup > 0);
+    const int before = list->topLevelItem(lastOfGroup)->data(0, Qt::UserRole).toInt();
+    target->Choose(before);
+    list->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(list->hasFocus(), kPatienceMs);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentItem(), list->topLevelItem(lastOfGroup + 2));
+    QCOMPARE(window.Target().target, list->topLevelItem(lastOfGroup + 2)->data(0, Qt::UserRole).toInt());
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(list->currentItem(), list->topLevelItem(lastOfGroup));
+    QCOMPARE(window.Target().target, before);
+    target->Choose(0);
+}
+
+// A 128 x 64 picture (an SSD1306's size) shows whole, at 1:1, and twice as
+// large at 2:1; a layout that cannot read the size, or a refused output,
+// says so instead of showing a blank or stale picture.
+void TargetWindowTest::thumbnailsShowTheirScaleAndWhyNothingShows() {
+    QStringList rows;
+    for (int y = 0; y < 64; ++y)
+        rows << (y == 0 || y == 63 ? QString(128, '#') : "#" + QString(126, '.') + "#");
+    Harness h;
+    h.window.ImportImage(ImageFromRows(rows));
+    TargetThumbnail* own = h.target->thumbnails.front();
+    // Black pixels above the caption: the frame's 380, times the pixels each takes.
+    const auto ink = [&] {
+        const QImage shot = own->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int count = 0;
+        for (int y = 0; y < shot.height() - 46; ++y)
+            for (int x = 0; x < shot.width(); ++x) count += shot.pixel(x, y) == qRgb(0, 0, 0);
+        return count;
+    };
+    QCOMPARE(ink(), 380);
+    QCOMPARE(own->Note(), QString("1:1"));
+    h.target->cboZoom->setCurrentIndex(2);
+    QTRY_COMPARE_WITH_TIMEOUT(ink(), 4 * 380, kPatienceMs);  // once the grid has laid out the larger boxes
+    QCOMPARE(own->Note(), QString("2:1"));
+    h.target->cboZoom->setCurrentIndex(0);
+
+    h.Size("30x20");
+    TargetThumbnail* c64 = h.target->thumbnails[TargetIndex("c64-sprite")];
+    c64->grab();
+    QCOMPARE(c64->Note(), QString("cells of 24 x 21 do not divide 30 x 20"));
+    h.target->Choose(TargetIndex("c64-sprite"));
+    h.Size("24x21");
+    h.window.cboRle->setCurrentIndex(1);
+    QVERIFY(!h.window.LastGeneration().error.empty());
+    QCOMPARE(h.target->lblShowing->text(), QString("Showing: no bytes, as the chosen layout refuses this picture"));
+    own->grab();
+    QCOMPARE(own->Note(), QString("no bytes"));
+    h.window.cboRle->setCurrentIndex(0);
+    h.target->Choose(0);
+}
+
+// C asked for under Customise: the targets whose libraries read program
+// memory on AVR boards (drawBitmap, drawXBMP, Sprites) get PROGMEM, the others
+// nothing; the copied command line writes the same.
+void TargetWindowTest::cArraysCarryTheAttributeTheirTargetReads() {
+    Harness h;
+    h.Size("16x8");
+    for (const char* key : {"adafruit-gfx", "xbm-bits", "arduboy", "ssd1306", "window"}) {
+        h.target->Choose(TargetIndex(key));
+        h.target->cboFormat->setCurrentIndex(1);
+        const bool progmem = std::string(key) != "ssd1306" && std::string(key) != "window";
+        QCOMPARE(h.target->txtCAttribute->text(), QString(progmem ? "PROGMEM" : ""));
+        QCOMPARE(QString::fromStdString(Listing(h.window)).contains("] PROGMEM = {"), progmem);
+        QString why;
+        QVERIFY2(h.Agrees(why), qPrintable(QString(key) + ": " + why));
+    }
+    h.target->Choose(0);
 }
 
 QTEST_MAIN(TargetWindowTest)

@@ -1,0 +1,22 @@
+#pragma once
+// What lets a large window fit a small or scaled screen: its panels scroll,
+// and it opens at the size it asks for, no larger than the screen's room.
+#include <QScrollArea>
+#include <QSize>
+#include <QWidget>
+
+namespace bitloom {
+
+// A frameless scroll area around content that keeps its own minimum width
+// (a horizontal scroll bar below it) and takes no focus itself (its controls
+// do, and the area scrolls to the one focused).
+QScrollArea* ScrollPanel(QWidget* content, QWidget* parent);
+
+// The size a scroll area needs to show all of its content without scrolling.
+QSize WholeSize(const QScrollArea* panel);
+
+// Sizes a top-level window to wish, no larger than its screen's available
+// room (its frame included), and moves it wholly onto that room.
+void FitOnScreen(QWidget* window, QSize wish);
+
+}  // namespace bitloom
