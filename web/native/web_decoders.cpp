@@ -51,5 +51,6 @@ Result<RenderedFont> RenderFont(std::string_view, const FontOptions&) {
     return Error{"fonts are converted by the desktop converter only"};
 }
 BitImage DrawText(const GlyphFont&, const std::u32string&) { return BitImage(0, 0); }
+std::pair<int64_t, int64_t> TextExtent(const GlyphFont&, const std::u32string&) { return {0, 0}; }
 
 }  // namespace bitloom
