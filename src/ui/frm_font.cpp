@@ -378,20 +378,9 @@ void frmFont::BuildLayout() {
     right->addLayout(buttons);
 
     scrollOptions = ScrollPanel(formPanel, this);
-    splPanels = new QSplitter(Qt::Horizontal, this);
-    splPanels->addWidget(scrollOptions);
-    splPanels->addWidget(rightPanel);
-    splPanels->setChildrenCollapsible(false);
-    splPanels->setStretchFactor(0, 0);
-    splPanels->setStretchFactor(1, 1);
+    splPanels = SidePanels(scrollOptions, rightPanel, this);
     outer->addWidget(splPanels, 1);
-    auto* closeRow = new QHBoxLayout;
-    closeRow->addStretch(1);
-    cmdClose = new QPushButton("Close", this);
-    cmdClose->setToolTip("Closes this window (Esc)");
-    closeRow->addWidget(cmdClose);
-    outer->addLayout(closeRow);
-    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    cmdClose = AddCloseRow(outer, this);
 
     Recall();
     lastOutput_ = cboOutput->currentIndex();

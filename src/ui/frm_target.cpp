@@ -453,20 +453,9 @@ void frmTarget::BuildLayout() {
 
     scrollLeft = ScrollPanel(leftPanel, this);
     scrollThumbnails = ScrollPanel(fraThumbnails, this);
-    splPanels = new QSplitter(Qt::Horizontal, this);
-    splPanels->addWidget(scrollLeft);
-    splPanels->addWidget(scrollThumbnails);
-    splPanels->setChildrenCollapsible(false);
-    splPanels->setStretchFactor(0, 0);
-    splPanels->setStretchFactor(1, 1);
+    splPanels = SidePanels(scrollLeft, scrollThumbnails, this);
     outer->addWidget(splPanels, 1);
-    auto* closeRow = new QHBoxLayout;
-    closeRow->addStretch(1);
-    cmdClose = new QPushButton("Close", this);
-    cmdClose->setToolTip("Closes this window (Esc)");
-    closeRow->addWidget(cmdClose);
-    outer->addLayout(closeRow);
-    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    cmdClose = AddCloseRow(outer, this);
     connect(cmdPasteData, &QPushButton::clicked, this, [this] { PasteData(); });
     connect(cboZoom, &QComboBox::currentIndexChanged, this, [this](int zoom) {
         for (TargetThumbnail* thumb : thumbnails) thumb->SetZoom(zoom);

@@ -41,4 +41,25 @@ void FitOnScreen(QWidget* window, QSize wish) {
     if (QPoint(x, y) != window->pos()) window->move(x, y);
 }
 
+QSplitter* SidePanels(QWidget* first, QWidget* second, QWidget* parent) {
+    auto* panels = new QSplitter(Qt::Horizontal, parent);
+    panels->addWidget(first);
+    panels->addWidget(second);
+    panels->setChildrenCollapsible(false);
+    panels->setStretchFactor(0, 0);
+    panels->setStretchFactor(1, 1);
+    return panels;
+}
+
+QPushButton* AddCloseRow(QBoxLayout* outer, QWidget* window) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* close = new QPushButton("Close", window);
+    close->setToolTip("Closes this window (Esc)");
+    row->addWidget(close);
+    outer->addLayout(row);
+    QObject::connect(close, &QPushButton::clicked, window, &QWidget::close);
+    return close;
+}
+
 }  // namespace bitloom

@@ -1,7 +1,10 @@
 #pragma once
 // What lets a large window fit a small or scaled screen: its panels scroll,
 // and it opens at the size it asks for, no larger than the screen's room.
+#include <QBoxLayout>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QSize>
 #include <QWidget>
 
@@ -11,6 +14,13 @@ namespace bitloom {
 // (a horizontal scroll bar below it) and takes no focus itself (its controls
 // do, and the area scrolls to the one focused).
 QScrollArea* ScrollPanel(QWidget* content, QWidget* parent);
+
+// Two panels side by side in a splitter the user can move: the first keeps
+// its width, the second takes the room left; neither collapses.
+QSplitter* SidePanels(QWidget* first, QWidget* second, QWidget* parent);
+
+// A row at the foot of the window with its Close button (Esc does the same).
+QPushButton* AddCloseRow(QBoxLayout* outer, QWidget* window);
 
 // The size a scroll area needs to show all of its content without scrolling.
 QSize WholeSize(const QScrollArea* panel);

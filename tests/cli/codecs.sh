@@ -4,12 +4,7 @@
 # and the rules it shares with --rle.
 set -euo pipefail
 bin=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-pass() { echo "PASS: $1"; }
-fail() { echo "FAIL: $1"; failures=$((failures + 1)); }
+. "$(dirname "$0")/checks.sh"
 convert -size 37x29 xc:white -fill black -draw "circle 18,14 18,3" -draw "rectangle 2,2 9,6" pic.png
 for opts in "--size 37x29" "--target gb-2bpp --size 40x32" "--byte-order page --bit-order lsb --mask --mask-interleave byte --size 37x29" "--cell 8x8 --size 40x32"; do
   # shellcheck disable=SC2086
