@@ -5,6 +5,8 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <sys/resource.h>
 
 #include <ft2build.h>
@@ -64,6 +66,20 @@ void* PoolRealloc(FT_Memory memory, long, long newSize, void* pointer) {
     return fresh;
 }
 
+// The kind of font a file says it is by its first bytes, or empty: one that
+// says so and still cannot be read is damaged, not some other kind of file.
+std::string_view FontKindOf(std::string_view bytes) {
+    using namespace std::string_view_literals;
+    static constexpr std::pair<std::string_view, std::string_view> kKinds[] = {
+        {"\0\1\0\0"sv, "TrueType"}, {"true"sv, "TrueType"},        {"OTTO"sv, "OpenType"},
+        {"ttcf"sv, "TrueType collection"}, {"wOFF"sv, "WOFF"},         {"wOF2"sv, "WOFF2"},
+        {"STARTFONT"sv, "BDF"},        {"\1fcp"sv, "PCF"},
+    };
+    for (const auto& [signature, kind] : kKinds)
+        if (bytes.substr(0, signature.size()) == signature) return kind;
+    return {};
+}
+
 // One FreeType library with its bounded pool, and one face of it.
 class Face {
 public:
@@ -105,6 +121,8 @@ public:
         if (FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(bytes.data()),
                                static_cast<FT_Long>(bytes.size()), faceIndex, &face_) != 0) {
             face_ = nullptr;
+            if (const std::string_view kind = FontKindOf(bytes); !kind.empty())
+                return std::string("a damaged ") + std::string(kind) + " font (cut short or corrupted): FreeType cannot read it";
             return "not a font that FreeType reads (TrueType, OpenType, WOFF, BDF, PCF)";
         }
         return {};

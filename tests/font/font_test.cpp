@@ -187,7 +187,7 @@ TEST(RenderFont, Errors) {
     fallback.fallback = 'q';
     const std::vector<Case> cases{
         {"not a font at all", Chars({'A'}), "not a font that FreeType reads"},
-        {dejavu.substr(0, 3000), Chars({'A'}), "not a font that FreeType reads"},
+        {dejavu.substr(0, 3000), Chars({'A'}), "a damaged TrueType font (cut short or corrupted)"},
         {std::string(kMaxFontBytes + 1, '\0'), Chars({'A'}), "larger than 64 MB"},
         {kTinyBdf, Chars({'A'}, 9), "no size of 9 pixels; its native sizes are 8"},
         {dejavu, native, "no native sizes"},

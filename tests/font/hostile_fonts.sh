@@ -33,20 +33,20 @@ bdf_head() {  # a BDF header up to CHARS
 dejavu=/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf
 
 head -c 5000 "$dejavu" > cut.ttf
-expect_refusal "TrueType cut at 5000 bytes" "not a font" cut.ttf
+expect_refusal "TrueType cut at 5000 bytes" "a damaged TrueType font" cut.ttf
 # An sfnt header that declares 65535 tables and nothing after.
 printf '\000\001\000\000\377\377\000\000\000\000\000\000' > tables.ttf
-expect_refusal "sfnt of 65535 tables" "not a font" tables.ttf
+expect_refusal "sfnt of 65535 tables" "a damaged TrueType font" tables.ttf
 # A WOFF whose header declares a 2 GB font.
 printf 'wOFF\000\001\000\000\000\000\000\100\000\001\000\000\177\377\377\377\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000' > huge.woff
 head -c 64 /dev/zero >> huge.woff
-expect_refusal "WOFF declaring 2 GB" "not a font" huge.woff
+expect_refusal "WOFF declaring 2 GB" "a damaged WOFF font" huge.woff
 # A BDF glyph of 30000 x 30000 pixels.
 { bdf_head "30000 30000 0 0"; printf 'CHARS 1\nSTARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 30000 30000 0 0\nBITMAP\nFF\nENDCHAR\nENDFONT\n'; } > huge.bdf
-expect_refusal "BDF glyph of 30000 x 30000" "not a font" huge.bdf --font-size native --chars 65
+expect_refusal "BDF glyph of 30000 x 30000" "a damaged BDF font" huge.bdf --font-size native --chars 65
 # A PCF header and nothing sensible after, plain and gzip-compressed.
 { printf '\001fcp\010\000\000\000'; head -c 4000 /dev/urandom; } > noise.pcf
-expect_refusal "PCF of noise" "not a font" noise.pcf
+expect_refusal "PCF of noise" "a damaged PCF font" noise.pcf
 head -c 200000000 /dev/zero | gzip -9 > zeros.pcf.gz
 expect_refusal "gzip of 200 MB of zeros" "the font inflates to more than 64 MB" zeros.pcf.gz
 # A 64 MB file that starts as a font.
