@@ -508,6 +508,12 @@ Result<RenderedFont> RenderFont(std::string_view fontBytes, const FontOptions& o
     // the run as a whole is bounded by its CPU time.
     const long long startMs = ThreadCpuMs();
     size_t drawn = 0;
+    // The cells' share of the pixel bound grows with every glyph drawn: a set
+    // past it is refused then, not after drawing the rest.
+    const size_t cellHeight = options.box == GlyphBox::Monospace ? std::max(font.ascent + font.descent, 1)
+                              : options.box == GlyphBox::Cell    ? std::max(options.cellHeight, 0)
+                                                                 : 0;
+    int cellWidth = options.box == GlyphBox::Monospace ? 1 : std::max(options.cellWidth, 0);
     for (char32_t c : chars) {
         if (options.stop && options.stop->load(std::memory_order_relaxed)) return Error{"stopped"};
         if (ThreadCpuMs() - startMs > kMaxFontCpuMs)
@@ -556,7 +562,9 @@ Result<RenderedFont> RenderFont(std::string_view fontBytes, const FontOptions& o
         TrimToInk(glyph);
         pixels += glyph.bits.bits.size();
         if (pixels > kMaxGlyphPixels) return tooMany;
+        if (options.box == GlyphBox::Monospace) cellWidth = std::max(cellWidth, glyph.advance);
         font.glyphs.push_back(std::move(glyph));
+        if (static_cast<size_t>(cellWidth) * cellHeight * font.glyphs.size() > kMaxGlyphPixels) return tooMany;
     }
     if (options.box == GlyphBox::Proportional) return result;
 
