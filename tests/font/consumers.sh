@@ -64,7 +64,9 @@ while read -r name path size mono; do
     psfstriptable font.psf stripped.psf
     glyph_bytes=$(( $(stat -c %s stripped.psf) - 32 ))
     tail -c +33 stripped.psf > kbd_glyphs.bin
-    tail -c +33 font.psf | head -c "$glyph_bytes" > our_glyphs.bin
+    # head reads the file itself: a head that stops reading a pipe early would
+    # end the writer by SIGPIPE, which pipefail reports as a failure.
+    head -c "$((32 + glyph_bytes))" font.psf | tail -c +33 > our_glyphs.bin
     check "$name psf2 glyphs rewritten by psfstriptable" our_glyphs.bin kbd_glyphs.bin
   fi
   # On AVR u8g2 reads fonts from program memory: included before the
