@@ -196,11 +196,7 @@ frmFont::~frmFont() {
 }
 
 void frmFont::keyPressEvent(QKeyEvent* event) {
-    // Esc closes the window, as it closes a dialog.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
+    if (CloseOnEscape(this, event)) return;
     QWidget::keyPressEvent(event);
 }
 

@@ -254,11 +254,7 @@ void frmTarget::FitToScreen() {
 }
 
 void frmTarget::keyPressEvent(QKeyEvent* event) {
-    // Esc closes the window, as it closes a dialog.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
+    if (CloseOnEscape(this, event)) return;
     QWidget::keyPressEvent(event);
 }
 

@@ -62,4 +62,10 @@ QPushButton* AddCloseRow(QBoxLayout* outer, QWidget* window) {
     return close;
 }
 
+bool CloseOnEscape(QWidget* window, const QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) return false;
+    window->close();
+    return true;
+}
+
 }  // namespace bitloom

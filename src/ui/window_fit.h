@@ -2,6 +2,7 @@
 // What lets a large window fit a small or scaled screen: its panels scroll,
 // and it opens at the size it asks for, no larger than the screen's room.
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -21,6 +22,9 @@ QSplitter* SidePanels(QWidget* first, QWidget* second, QWidget* parent);
 
 // A row at the foot of the window with its Close button (Esc does the same).
 QPushButton* AddCloseRow(QBoxLayout* outer, QWidget* window);
+
+// Esc closes a tool window, as it closes a dialog: true when it was that key.
+bool CloseOnEscape(QWidget* window, const QKeyEvent* event);
 
 // The size a scroll area needs to show all of its content without scrolling.
 QSize WholeSize(const QScrollArea* panel);
