@@ -301,7 +301,7 @@ const std::vector<OptionSpec>& Specs() {
              return {};
          }},
         {"format", 0, "FORMAT", FormatValues(),
-         "listing text, data bytes, a C header, an\nX BitMap file or a MicroPython bytes literal\n(listing); with --font also an Adafruit GFX\nGFXfont, a u8g2 font, BDF or PSF2",
+         "listing text, data bytes, a C header, an\nX BitMap file or a MicroPython bytes literal\n(listing); with --font also an Adafruit GFX\nGFXfont, a u8g2 font, BDF, PSF2 or an LVGL\nfont",
          [](OptionState& s, const std::string&, int c) {
              const int textFormats = static_cast<int>(std::size(kTextFormatValues));
              if (c < textFormats) s.options.resolved.layout.format = static_cast<TextFormat>(c);

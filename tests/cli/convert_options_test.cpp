@@ -43,7 +43,7 @@ TEST(ConvertOptions, ErrorsNameTheOptionAndTheAcceptedValues) {
     const Case cases[] = {
         {{"--radix", "octal", "a"}, "--radix: 'octal' is not one of: binary, hexadecimal, decimal"},
         {{"--byte-order", "diagonal", "a"}, "--byte-order: 'diagonal' is not one of: horizontal, vertical, page, apple-hires, zx-screen"},
-        {{"--format", "hex", "a"}, "--format: 'hex' is not one of: listing, binary, c, xbm, micropython, gfxfont, u8g2, bdf, psf2"},
+        {{"--format", "hex", "a"}, "--format: 'hex' is not one of: listing, binary, c, xbm, micropython, gfxfont, u8g2, bdf, psf2, lvgl"},
         {{"--size", "12", "a"}, "--size: '12' is not WxH, for example 16x8"},
         {{"--wrap"}, "--wrap: needs a value"},
         {{"--rle=yes", "a"}, "--rle: takes no value"},
