@@ -674,6 +674,44 @@ TEST(RenderFont, ClippedGlyphsAreNamed) {
     EXPECT_EQ(rendered->clippedChars, (std::vector<char32_t>{'_', 'g', 'j', 'p', 'q', 'y'}));
 }
 
+// A fit is chosen, never silent: the baseline moved or the size lowered is
+// said, and where neither can hold the glyphs they stay clipped and named.
+TEST(RenderFont, FitMovesTheBaselineOrShrinks) {
+    const std::string mono = ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    struct Case {
+        const char* what;
+        int width, height;
+        GlyphFit fit;
+        int size;            // the size drawn
+        size_t clipped;      // glyphs still clipped
+        std::string note;    // in the fit's note; empty: none
+    };
+    const std::vector<Case> cases{
+        {"clip", 8, 10, GlyphFit::Clip, 10, 10, ""},
+        {"baseline moved", 8, 10, GlyphFit::Baseline, 10, 0, "the baseline moved from row 9 to row 8"},
+        {"baseline, ink too tall", 8, 8, GlyphFit::Baseline, 10, 20, "takes 10 rows, more than the cell's 8"},
+        {"baseline already fits", 8, 12, GlyphFit::Baseline, 10, 0, ""},
+        {"shrink", 8, 8, GlyphFit::Shrink, 6, 0, "drawn at 6 px in place of 10"},
+        // 5 px clips where 8 and 9 fit: the largest fitting size is found.
+        {"shrink past a smaller clipping size", 6, 12, GlyphFit::Shrink, 9, 0, "drawn at 9 px in place of 10"},
+        {"shrink, nothing fits", 1, 1, GlyphFit::Shrink, 10, 94, "no size from 1 to 9 fits"},
+    };
+    for (const Case& c : cases) {
+        FontOptions o;
+        o.pixelSize = 10;
+        o.box = GlyphBox::Cell, o.cellWidth = c.width, o.cellHeight = c.height;
+        o.fit = c.fit;
+        auto rendered = RenderFont(mono, o);
+        ASSERT_TRUE(rendered.has_value()) << c.what;
+        EXPECT_EQ(rendered->font.pixelSize, c.size) << c.what;
+        EXPECT_EQ(rendered->clippedChars.size(), c.clipped) << c.what;
+        if (c.note.empty()) EXPECT_EQ(rendered->fitNote, "") << c.what;
+        else EXPECT_NE(rendered->fitNote.find(c.note), std::string::npos) << c.what << ": " << rendered->fitNote;
+        // Every glyph is drawn into a cell of the size given.
+        for (const Glyph& g : rendered->font.glyphs) EXPECT_EQ(g.bits.width * g.bits.height, c.width * c.height);
+    }
+}
+
 // What BDF readers and font menus show of the source: its weight and slant,
 // its spacing, its average width, its foundry and copyright, and a default
 // character only where its glyph is written.
