@@ -126,6 +126,10 @@ bool IsAnimatedPng(std::string_view bytes) {
         const std::string_view type = bytes.substr(pos + 4, 4);
         if (type == "acTL") return true;
         if (type == "IDAT" || type == "IEND" || length > bytes.size() - pos - 12) return false;
+        // A type of other than four letters is damage: the walk ends there, not
+        // after millions of empty chunks of zeros.
+        if (!std::all_of(type.begin(), type.end(), [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }))
+            return false;
         pos += 12 + static_cast<size_t>(length);
     }
     return false;
