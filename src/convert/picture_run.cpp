@@ -1,6 +1,7 @@
 #include "picture_run.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "frame_encoding.h"
 #include "frames.h"
@@ -94,14 +95,46 @@ Result<std::string> ConvertCodedPlanes(const ConvertOptions& options, const std:
         accounted, report);
 }
 
+// The frames of an animation, each encoded as soon as it is composed (then
+// let go), joined as cells and made into text as Convert makes a picture's.
+// What fails first is said as if every frame were decoded before any is
+// encoded: the input's damage, then the output's bound, then the encoder's.
+Result<std::string> StreamFrames(const ConvertOptions& options, const std::string& path, PictureInput& input,
+                                 ReadArea area, uint64_t& accounted, std::string& report) {
+    ResolvedOptions resolved = options.resolved;
+    const PictureBitsRule* rule = options.bitsGiven ? &options.bits : nullptr;
+    const MaskRule* maskRule = options.Layout().mask ? &options.maskRule : nullptr;
+    std::vector<EncodedSprite> encoded;
+    std::optional<Error> refused;
+    size_t count = 0;
+    const FrameSink sink = [&](const PixelSurface& frame) {
+        if (count++ == 0) resolved.size = FrameSize(frame, options.widthText, options.heightText);
+        if (refused) return;
+        Result<EncodedSprite> one = EncodeFrame(frame, resolved, rule, options.planes, maskRule);
+        if (one)
+            encoded.push_back(std::move(*one));
+        else
+            refused = one.error();
+    };
+    const DecodedFrames decoded = DecodeFrames(input.View(), area, options.frames, nullptr, &sink);
+    if (const Result<Done> released = input.Release(); !released) return Failure(path + ": " + released.error().message);
+    if (auto* reason = std::get_if<std::string>(&decoded)) return Failure(path + ": " + *reason);
+    const std::string name = options.NameOf(path);
+    const bool held = HeldToTheEnd(options);
+    const uint64_t bound = OutputBytesBound(resolved, name.size(), count, PlaneCount(options.planes)) * (held ? 2 : 1);
+    if (accounted + bound > kMaxOutputBytes) return RefuseTooLarge(path, resolved, bound, count, accounted);
+    Result<EncodedSprite> joined = refused ? Result<EncodedSprite>(*refused) : JoinFrames(std::move(encoded));
+    std::vector<EncodedSprite>().swap(encoded);
+    return Deliver(std::move(joined), options, held, bound, resolved, name, accounted, report);
+}
+
 // The frames of one input as cells, made into text as Convert makes a picture's.
 Result<std::string> ConvertFrames(const ConvertOptions& options, const std::string& path, PictureInput& input,
                                   ReadArea area, uint64_t& accounted, std::string& report) {
+    if (options.framesGiven) return StreamFrames(options, path, input, area, accounted, report);
     // Planes without --frames: the picture alone, as one frame that is no cell.
     DecodedFrames decoded = std::string();
-    if (options.framesGiven) {
-        decoded = DecodeFrames(input.View(), area, options.frames);
-    } else if (Decoded one = DecodePicture(input.View(), area); auto* picture = std::get_if<PixelSurface>(&one)) {
+    if (Decoded one = DecodePicture(input.View(), area); auto* picture = std::get_if<PixelSurface>(&one)) {
         decoded = std::vector<PixelSurface>();
         std::get<std::vector<PixelSurface>>(decoded).push_back(std::move(*picture));
     } else {
@@ -117,10 +150,7 @@ Result<std::string> ConvertFrames(const ConvertOptions& options, const std::stri
     const uint64_t bound = OutputBytesBound(resolved, name.size(), frames.size(), PlaneCount(options.planes)) * (held ? 2 : 1);
     if (accounted + bound > kMaxOutputBytes) return RefuseTooLarge(path, resolved, bound, frames.size(), accounted);
     const MaskRule* maskRule = options.Layout().mask ? &options.maskRule : nullptr;
-    Result<EncodedSprite> encoded =
-        options.framesGiven
-            ? EncodeFrames(std::move(frames), resolved, options.bitsGiven ? &options.bits : nullptr, options.planes, maskRule)
-            : EncodePicturePlanes(frames.front(), resolved, options.bits, options.planes, maskRule);
+    Result<EncodedSprite> encoded = EncodePicturePlanes(frames.front(), resolved, options.bits, options.planes, maskRule);
     // The pictures' memory freed before the text is made: the text reuses it.
     std::vector<PixelSurface>().swap(frames);
     return Deliver(std::move(encoded), options, held, bound, resolved, name, accounted, report);

@@ -135,7 +135,8 @@ bool IsAnimatedPng(std::string_view bytes) {
     return false;
 }
 
-DecodedFrames DecodeApngFrames(std::string_view bytes, ReadArea area, FrameRange range, std::vector<int>* delays) {
+DecodedFrames DecodeApngFrames(std::string_view bytes, ReadArea area, FrameRange range, std::vector<int>* delays,
+                               const FrameSink* sink) {
     if (!IsAnimatedPng(bytes)) return Damaged("no acTL chunk before the picture data");
     // Every chunk's length and CRC, to IEND, as for a single PNG.
     if (const std::string bad = CheckPngChunks(bytes, true); !bad.empty()) return "cannot decode the PNG picture (" + bad + ")";
@@ -229,6 +230,7 @@ DecodedFrames DecodeApngFrames(std::string_view bytes, ReadArea area, FrameRange
     for (int y = 0; y < canvas.Height(); ++y)
         for (int x = 0; x < canvas.Width(); ++x) canvas.NoteAlpha(x, y, 0);
     std::vector<PixelSurface> kept;
+    size_t given = 0;
     long long pixelsRead = 0, pixelsKept = 0;
     std::vector<ColorRef> savedPixels;
     std::vector<uint8_t> savedAlpha;
@@ -262,8 +264,12 @@ DecodedFrames DecodeApngFrames(std::string_view bytes, ReadArea area, FrameRange
 
         if (index >= range.first) {
             pixelsKept += 1LL * canvas.Width() * canvas.Height();
-            if (pixelsKept > kMaxFramePixelsKept) return TooManyPixelsKept(kept.size() + 1, canvas);
-            kept.push_back(canvas);
+            if (pixelsKept > kMaxFramePixelsKept) return TooManyPixelsKept(given + 1, canvas);
+            if (sink)
+                (*sink)(canvas);
+            else
+                kept.push_back(canvas);
+            ++given;
             if (delays) delays->push_back(frame.delayMs);
         }
 
