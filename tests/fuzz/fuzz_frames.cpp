@@ -65,5 +65,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (std::get<std::string>(decoded).empty()) {
         std::abort();  // every failure says why
     }
+    // Handed on one at a time as they are composed, the frames are the same
+    // frames, and a failure the same failure.
+    const auto* kept = std::get_if<std::vector<PixelSurface>>(&decoded);
+    size_t given = 0;
+    const FrameSink sink = [&](const PixelSurface& frame) {
+        // (Before a failure, the frames up to it are given.)
+        if (kept && (given >= kept->size() || frame.Pixels() != (*kept)[given].Pixels())) std::abort();
+        ++given;
+    };
+    const DecodedFrames streamed = DecodeFrames(bytes, area, range, nullptr, &sink);
+    if (const auto* none = std::get_if<std::vector<PixelSurface>>(&streamed)) {
+        if (!kept || !none->empty() || given != kept->size()) std::abort();
+    } else if (kept || std::get<std::string>(streamed) != std::get<std::string>(decoded)) {
+        std::abort();
+    }
     return 0;
 }
