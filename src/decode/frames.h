@@ -29,7 +29,7 @@ struct FrameRange {
 // With sink, each frame given goes to it as soon as it is composed, in
 // place of being kept (the frames given back are then none), so that memory
 // stays near one frame's whatever their number; the limits are the same.
-using DecodedFrames = std::variant<std::vector<PixelSurface>, std::string>;
+using DecodedFrames = Result<std::vector<PixelSurface>>;
 using FrameSink = std::function<void(const PixelSurface& frame)>;
 DecodedFrames DecodeFrames(std::string_view bytes, ReadArea area, FrameRange range,
                            std::vector<int>* delays = nullptr, const FrameSink* sink = nullptr);
