@@ -104,12 +104,20 @@ Result<std::string> StreamFrames(const ConvertOptions& options, const std::strin
     ResolvedOptions resolved = options.resolved;
     const PictureBitsRule* rule = options.bitsGiven ? &options.bits : nullptr;
     const MaskRule* maskRule = options.Layout().mask ? &options.maskRule : nullptr;
+    const std::string name = options.NameOf(path);
+    const bool held = HeldToTheEnd(options);
+    auto boundOf = [&](size_t frames) {
+        return OutputBytesBound(resolved, name.size(), frames, PlaneCount(options.planes)) * (held ? 2 : 1);
+    };
     std::vector<EncodedSprite> encoded;
     std::optional<Error> refused;
+    bool tooLarge = false;  // the frames so far pass the output's bound: none more is encoded
     size_t count = 0;
     const FrameSink sink = [&](const PixelSurface& frame) {
         if (count++ == 0) resolved.size = FrameSize(frame, options.widthText, options.heightText);
-        if (refused) return;
+        // The bound grows with the frames: passed now, it is passed at the end.
+        tooLarge = tooLarge || accounted + boundOf(count) > kMaxOutputBytes;
+        if (refused || tooLarge) return;
         Result<EncodedSprite> one = EncodeFrame(frame, resolved, rule, options.planes, maskRule);
         if (one)
             encoded.push_back(std::move(*one));
@@ -119,9 +127,7 @@ Result<std::string> StreamFrames(const ConvertOptions& options, const std::strin
     const DecodedFrames decoded = DecodeFrames(input.View(), area, options.frames, nullptr, &sink);
     if (const Result<Done> released = input.Release(); !released) return Failure(path + ": " + released.error().message);
     if (!decoded) return Failure(path + ": " + decoded.error().message);
-    const std::string name = options.NameOf(path);
-    const bool held = HeldToTheEnd(options);
-    const uint64_t bound = OutputBytesBound(resolved, name.size(), count, PlaneCount(options.planes)) * (held ? 2 : 1);
+    const uint64_t bound = boundOf(count);
     if (accounted + bound > kMaxOutputBytes) return RefuseTooLarge(path, resolved, bound, count, accounted);
     Result<EncodedSprite> joined = refused ? Result<EncodedSprite>(*refused) : JoinFrames(std::move(encoded));
     std::vector<EncodedSprite>().swap(encoded);

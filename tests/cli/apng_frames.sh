@@ -102,7 +102,11 @@ fi
 "$bin" --frames all --size 999x999 --format binary many-large.png | tail -c 249750 > last.bin
 "$bin" --frames 30-31 --size 999x999 --format binary many-large.png | cmp -s - last.bin &&
   pass "the last frames streamed alike" || fail "the last frames streamed alike"
-rm -f many.bin many-large.png
+# The output's bound is kept frame by frame: frames past it are never encoded
+# (one frame of 999 x 999 cells of 1 x 1 aligned to 4096 bytes would take 4 GB).
+want=2 expect_refusal "frames past the output's bound refused before they are encoded" "in 32 frames: the output could take up to" \
+  "$bin" --frames all --size 999x999 --cell 1x1 --align 4096 many-large.png
+rm -f many.bin last.bin many-large.png
 hostile ten-thousand
 if "$bin" --frames all --format binary ten-thousand.png > many.bin && [ "$(wc -c < many.bin)" -eq 80000 ]; then
   pass "10,000 frames: a bounded result"
