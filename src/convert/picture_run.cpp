@@ -52,9 +52,10 @@ std::string SizeReport(const EncodedSprite& sprite, const ResolvedOptions& resol
 // sprite's part of the file, written at the run's end).
 Result<std::string> Deliver(Result<EncodedSprite> encoded, const ConvertOptions& options, bool held, uint64_t bound,
                             const ResolvedOptions& resolved, const std::string& name, uint64_t& accounted,
-                            std::string& report) {
+                            std::string& report, ByteString* kept) {
     if (!encoded) return Refusal(encoded.error().message);
     report = SizeReport(*encoded, resolved);
+    if (kept) *kept = encoded->Bytes();
     std::string text = held ? InputText(options, *encoded, name) : WriteText(*encoded, resolved, name);
     accounted += held ? bound : text.size();
     return text;
@@ -65,7 +66,7 @@ Result<std::string> Deliver(Result<EncodedSprite> encoded, const ConvertOptions&
 template <typename Encode>
 Result<std::string> ConvertDecodedBits(const ConvertOptions& options, const std::string& path, PictureInput& input,
                                        DecodedBits decoded, int planes, Encode encode, uint64_t& accounted,
-                                       std::string& report) {
+                                       std::string& report, ByteString* kept) {
     if (const Result<Done> released = input.Release(); !released) return Failure(path + ": " + released.error().message);
     if (auto* reason = std::get_if<std::string>(&decoded)) return Failure(path + ": " + *reason);
     const BitImage& picture = std::get<BitImage>(decoded);
@@ -78,25 +79,25 @@ Result<std::string> ConvertDecodedBits(const ConvertOptions& options, const std:
     Result<EncodedSprite> encoded = encode(picture, resolved);
     // The picture's memory freed before the text is made: the text reuses it.
     decoded = std::string();
-    return Deliver(std::move(encoded), options, held, bound, resolved, name, accounted, report);
+    return Deliver(std::move(encoded), options, held, bound, resolved, name, accounted, report, kept);
 }
 
 // Planes of a picture (no frames, no mask) whose pixels each give their
 // planes alone: decoded straight to a code a pixel, no surface of colours.
 Result<std::string> ConvertCodedPlanes(const ConvertOptions& options, const std::string& path, PictureInput& input,
-                                       ReadArea area, uint64_t& accounted, std::string& report) {
+                                       ReadArea area, uint64_t& accounted, std::string& report, ByteString* kept) {
     return ConvertDecodedBits(
         options, path, input, DecodePictureMapped(input.View(), area, PlaneCoder(options.bits, options.planes), &input),
         PlaneCount(options.planes),
         [&](const BitImage& codes, const ResolvedOptions& resolved) {
             return EncodeCodedPlanes(codes, resolved, options.bits, options.planes);
         },
-        accounted, report);
+        accounted, report, kept);
 }
 
 // The frames of one input as cells, made into text as Convert makes a picture's.
 Result<std::string> ConvertFrames(const ConvertOptions& options, const std::string& path, PictureInput& input,
-                                  ReadArea area, uint64_t& accounted, std::string& report) {
+                                  ReadArea area, uint64_t& accounted, std::string& report, ByteString* kept) {
     // Planes without --frames: the picture alone, as one frame that is no cell.
     DecodedFrames decoded = std::string();
     if (options.framesGiven) {
@@ -123,14 +124,14 @@ Result<std::string> ConvertFrames(const ConvertOptions& options, const std::stri
             : EncodePicturePlanes(frames.front(), resolved, options.bits, options.planes, maskRule);
     // The pictures' memory freed before the text is made: the text reuses it.
     std::vector<PixelSurface>().swap(frames);
-    return Deliver(std::move(encoded), options, held, bound, resolved, name, accounted, report);
+    return Deliver(std::move(encoded), options, held, bound, resolved, name, accounted, report, kept);
 }
 
 // Convert's way for a picture of which nothing but its bits is read (no
 // mask): decoded straight to bits, only the sprite's rows and columns, the
 // rule (threshold or dithering) applied row by row as they come, the same output.
 Result<std::string> ConvertBits(const ConvertOptions& options, const std::string& path, PictureInput& input,
-                                uint64_t& accounted, std::string& report) {
+                                uint64_t& accounted, std::string& report, ByteString* kept) {
     const bool importSize = options.widthText.empty() && options.heightText.empty();
     const SpriteSize fixed = importSize ? SpriteSize{} : FixClipsTexts(options.widthText, options.heightText);
     const ReadArea area = importSize ? ReadArea{kImportMaxWidth, kImportMaxHeight} : ReadArea{fixed.width, fixed.height};
@@ -140,7 +141,7 @@ Result<std::string> ConvertBits(const ConvertOptions& options, const std::string
                               : DecodePictureMapped(input.View(), area,
                                                     PictureBitsMap(options.bits, area.width, area.height), &input);
     return ConvertDecodedBits(options, path, input, std::move(decoded), 1, EncodeBitPicture, accounted,
-                              report);
+                              report, kept);
 }
 
 }  // namespace
@@ -181,15 +182,17 @@ std::string PictureRun::Head() const {
 Result<std::string> PictureRun::Convert(const std::string& path, PictureInput& input) {
     const ConvertOptions& options = options_;
     report_.clear();
+    bytes_.clear();
+    ByteString* kept = keepBytes_ ? &bytes_ : nullptr;
     // Rows below the sprite never reach the data: the decoder may stop there.
     int rowsNeeded = kImportMaxHeight;
     if (options.sizeGiven) rowsNeeded = FixClipsTexts(options.widthText, options.heightText).height;
     const ReadArea area{kCanvasWidth, std::min(kCanvasHeight, std::max(rowsNeeded, kImportMaxHeight))};
     Result<std::string> text = [&]() -> Result<std::string> {
         switch (DecodeRouteOf(options)) {
-            case DecodeRoute::CodedPlanes: return ConvertCodedPlanes(options, path, input, area, accounted_, report_);
-            case DecodeRoute::Frames: return ConvertFrames(options, path, input, area, accounted_, report_);
-            case DecodeRoute::Bits: return ConvertBits(options, path, input, accounted_, report_);
+            case DecodeRoute::CodedPlanes: return ConvertCodedPlanes(options, path, input, area, accounted_, report_, kept);
+            case DecodeRoute::Frames: return ConvertFrames(options, path, input, area, accounted_, report_, kept);
+            case DecodeRoute::Bits: return ConvertBits(options, path, input, accounted_, report_, kept);
             case DecodeRoute::Colours: break;
         }
         auto decoded = DecodePicture(input.View(), area);
@@ -210,6 +213,7 @@ Result<std::string> PictureRun::Convert(const std::string& path, PictureInput& i
         Result<GenerationResult> generated = session.Generate(true, resolved, name);
         if (!generated) return Refusal(generated.error().message);
         report_ = SizeReport(session.Held(), resolved);
+        if (kept) *kept = session.Held().Bytes();
         std::string listing = held ? InputText(options, session.Held(), name) : std::move(generated->listing);
         accounted_ += held ? bound : listing.size();
         return listing;
