@@ -103,6 +103,7 @@ onmessage = async (event) => {
     answer = withString(event.data.request, (p) => JSON.parse(text(module._bitloom_thumbnails(p))));
     answer.shades = module.HEAPU8.slice(answer.pointer, answer.pointer + answer.size);
   } else if (op === 'pasteData') answer = withString(event.data.text, (p) => JSON.parse(text(module._bitloom_paste_data(p))));
+  else if (op === 'held') answer = picture;  // the bytes the conversions read (the tests look)
   else if (op === 'load') answer = await load(new Uint8Array(event.data.bytes));
   else if (op === 'convert') {
     const start = performance.now();

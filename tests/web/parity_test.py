@@ -9,10 +9,11 @@ pasted sprite data must be read as the Target window reads it. Then a real
 paste (Ctrl+V with an image on the clipboard), a real copy, and a hostile
 picture refused in the converter's words while the page answers.
 Usage: parity_test.py PAGE_HTML BITLOOM_CONVERT [SEED] [STEPS]"""
-import json, os, random, shlex, subprocess, sys, tempfile
+import base64, io, json, os, random, shlex, subprocess, sys, tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pictures
+from PIL import Image
 from cdp import Browser
 
 page, converter = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
@@ -89,6 +90,18 @@ names = sorted(pics)
 for name in names:
     open_picture(name)
     check(f"{name}, defaults")
+    if name.startswith("interlaced"):
+        # What the browser decodes is read through WebGL2 where the browser has it (headless Chromium does),
+        # translucent levels as they are: the pixels the conversions read against the file's own.
+        route = browser.eval("document.body.dataset.pixels")
+        held = base64.b64decode(browser.eval("""ask('held').then((b) => { let s = '';
+            for (let i = 0; i < b.length; i += 8192) s += String.fromCharCode(...b.subarray(i, i + 8192)); return btoa(s); })"""))
+        read = list(Image.open(io.BytesIO(held)).convert("RGBA").getdata())
+        truth = list(Image.open(io.BytesIO(pics[name])).convert("RGBA").getdata())
+        wrong = sum(1 for a, b in zip(read, truth) if a != b and b[3] != 0) + abs(len(read) - len(truth))
+        checked += 1
+        if route != "webgl2" or wrong:
+            failures.append(f"{name}: pixels read by {route}, {wrong} of {len(truth)} not as in the file")
 for index, target in enumerate(targets):
     open_picture(names[index % len(names)])
     choose("target", target)
@@ -146,7 +159,6 @@ for step in range(steps):
 # The chosen target's thumbnail against the converter's reading back of the
 # page's own listing (--reverse, same command line): pixel for pixel, dark
 # where the read-back is dark. Pictures small enough to show at 1:1 or more.
-from PIL import Image
 
 
 def thumbnail_pixels(index):
