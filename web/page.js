@@ -128,7 +128,10 @@ async function convert() {
     again = false;
     const answer = await ask('convert', { request: records({ name: pictureName }) });
     if (!again) showListing(answer);
-    if (!again) await drawThumbnails();
+    if (!again) {
+      await drawThumbnails();
+      performance.mark('bitloom-thumbnails');
+    }
   } while (again);
   converting = false;
   markBusy();
