@@ -84,18 +84,22 @@ for name, size in (("small.png", "240 x 128"), ("large.png", "999 x 999")):
         browser.eval(f"""(() => {{ const t = document.getElementById('target'); t.value = '{target}';
             t.dispatchEvent(new Event('change')); }})()""")
         browser.wait(idle)
-        worker, shown, drawn = [], [], []
+        worker, shown, drawn, painted = [], [], [], []
         for i in range(runs):
             # An option change back and forth: "RLE:" Yes, then No.
-            browser.eval(f"""(() => {{ const r = document.getElementById('rle'); r.value = '{(i + 1) % 2}';
+            browser.eval(f"""(() => {{ performance.clearMarks('bitloom-painted');
+                const r = document.getElementById('rle'); r.value = '{(i + 1) % 2}';
                 r.dispatchEvent(new Event('change')); }})()""")
             browser.wait(idle)
             shown.append(since("bitloom-change"))
             drawn.append(since("bitloom-change", "bitloom-thumbnails"))
+            browser.wait("performance.getEntriesByName('bitloom-painted', 'mark').length > 0")
+            painted.append(since("bitloom-change", "bitloom-painted"))
             worker.append(browser.eval("lastAnswer.ms"))
         command = browser.eval("document.getElementById('command').textContent")
         native, wall = (t * 1000 for t in native_cpu(shlex.split(command)[1:]))
         print(f"{size}, {command}: worker {statistics.median(worker):.2f} ms (wall), native {native:.2f} ms CPU, "
               f"{wall:.2f} ms wall (worker / native CPU {statistics.median(worker) / native:.2f}), "
-              f"change to listing shown {statistics.median(shown):.1f} ms, with every thumbnail {statistics.median(drawn):.1f} ms")
+              f"change to listing shown {statistics.median(shown):.1f} ms, with every thumbnail {statistics.median(drawn):.1f} ms, "
+              f"that frame painted {statistics.median(painted):.1f} ms")
 browser.close()

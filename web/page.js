@@ -127,11 +127,15 @@ async function convert() {
   do {
     again = false;
     const answer = await ask('convert', { request: records({ name: pictureName }) });
-    if (!again) showListing(answer);
-    if (!again) {
-      await drawThumbnails();
-      performance.mark('bitloom-thumbnails');
-    }
+    if (again) continue;
+    // The thumbnails asked before the listing is shown, so that both come in one frame.
+    const thumbnails = await askThumbnails();
+    if (again) continue;
+    showListing(answer);
+    showThumbnails(thumbnails);
+    performance.mark('bitloom-thumbnails');
+    // Once the frame with them has been painted (what bench/web_bench.py reports).
+    requestAnimationFrame(() => setTimeout(() => performance.mark('bitloom-painted'), 0));
   } while (again);
   converting = false;
   markBusy();
@@ -224,11 +228,18 @@ function drawThumb(thumb, shades) {
   canvas.getContext('2d').putImageData(image, 0, 0);
 }
 
-async function drawThumbnails() {
+function askThumbnails() {
   const ratio = window.devicePixelRatio || 1;
-  const answer = await ask('thumbnails', { request: records({
+  return ask('thumbnails', { request: records({
     pasted: showingPasted ? '1' : '0', dataWidth: $('data-width').value, dataHeight: $('data-height').value,
     boxWidth: String(Math.round(THUMB_WIDTH * ratio)), boxHeight: String(Math.round(THUMB_HEIGHT * ratio)) }) });
+}
+
+async function drawThumbnails() {
+  showThumbnails(await askThumbnails());
+}
+
+function showThumbnails(answer) {
   if (answer.showing !== null) $('showing').textContent = answer.showing;
   else if (showingPasted) $('showing').textContent = pastedLine;
   $('showing').className = 'note';
