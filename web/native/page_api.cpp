@@ -299,11 +299,12 @@ EMSCRIPTEN_KEEPALIVE const char* bitloom_picture_size(const uint8_t* bytes, size
     const std::string_view view(reinterpret_cast<const char*>(bytes), size);
     if (size > kMaxInputBytes) return Answer("{\"error\":" + Json("the file is larger than the input limit") + "}");
     Decoded decoded = DecodePicture(view, ReadArea{kImportMaxWidth, kImportMaxHeight});
-    if (auto* reason = std::get_if<std::string>(&decoded)) {
-        if (reason->find(kBrowserDecodes) != std::string::npos) return Answer("{\"browser\":true}");
-        return Answer("{\"error\":" + Json(*reason) + "}");
+    if (!decoded) {
+        const std::string& reason = decoded.error().message;
+        if (reason.find(kBrowserDecodes) != std::string::npos) return Answer("{\"browser\":true}");
+        return Answer("{\"error\":" + Json(reason) + "}");
     }
-    const PixelSurface& picture = std::get<PixelSurface>(decoded);
+    const PixelSurface& picture = *decoded;
     return Answer("{\"width\":" + std::to_string(std::min(picture.Width(), kImportMaxWidth)) + ",\"height\":" +
                   std::to_string(std::min(picture.Height(), kImportMaxHeight)) + "}");
 }
