@@ -53,9 +53,10 @@ std::string SizeReport(const EncodedSprite& sprite, const ResolvedOptions& resol
 // sprite's part of the file, written at the run's end).
 Result<std::string> Deliver(Result<EncodedSprite> encoded, const ConvertOptions& options, bool held, uint64_t bound,
                             const ResolvedOptions& resolved, const std::string& name, uint64_t& accounted,
-                            std::string& report) {
+                            std::string& report, ByteString* kept) {
     if (!encoded) return Refusal(encoded.error().message);
     report = SizeReport(*encoded, resolved);
+    if (kept) *kept = encoded->Bytes();
     std::string text = held ? InputText(options, *encoded, name) : WriteText(*encoded, resolved, name);
     accounted += held ? bound : text.size();
     return text;
@@ -66,7 +67,7 @@ Result<std::string> Deliver(Result<EncodedSprite> encoded, const ConvertOptions&
 template <typename Encode>
 Result<std::string> ConvertDecodedBits(const ConvertOptions& options, const std::string& path, PictureInput& input,
                                        DecodedBits decoded, int planes, Encode encode, uint64_t& accounted,
-                                       std::string& report) {
+                                       std::string& report, ByteString* kept) {
     if (const Result<Done> released = input.Release(); !released) return Failure(path + ": " + released.error().message);
     if (!decoded) return Failure(path + ": " + decoded.error().message);
     const BitImage& picture = *decoded;
@@ -79,20 +80,20 @@ Result<std::string> ConvertDecodedBits(const ConvertOptions& options, const std:
     Result<EncodedSprite> encoded = encode(picture, resolved);
     // The picture's memory freed before the text is made: the text reuses it.
     decoded = Error{};
-    return Deliver(std::move(encoded), options, held, bound, resolved, name, accounted, report);
+    return Deliver(std::move(encoded), options, held, bound, resolved, name, accounted, report, kept);
 }
 
 // Planes of a picture (no frames, no mask) whose pixels each give their
 // planes alone: decoded straight to a code a pixel, no surface of colours.
 Result<std::string> ConvertCodedPlanes(const ConvertOptions& options, const std::string& path, PictureInput& input,
-                                       ReadArea area, uint64_t& accounted, std::string& report) {
+                                       ReadArea area, uint64_t& accounted, std::string& report, ByteString* kept) {
     return ConvertDecodedBits(
         options, path, input, DecodePictureMapped(input.View(), area, PlaneCoder(options.bits, options.planes), &input),
         PlaneCount(options.planes),
         [&](const BitImage& codes, const ResolvedOptions& resolved) {
             return EncodeCodedPlanes(codes, resolved, options.bits, options.planes);
         },
-        accounted, report);
+        accounted, report, kept);
 }
 
 // The frames of an animation, each encoded as soon as it is composed (then
@@ -100,7 +101,7 @@ Result<std::string> ConvertCodedPlanes(const ConvertOptions& options, const std:
 // What fails first is said as if every frame were decoded before any is
 // encoded: the input's damage, then the output's bound, then the encoder's.
 Result<std::string> StreamFrames(const ConvertOptions& options, const std::string& path, PictureInput& input,
-                                 ReadArea area, uint64_t& accounted, std::string& report) {
+                                 ReadArea area, uint64_t& accounted, std::string& report, ByteString* kept) {
     ResolvedOptions resolved = options.resolved;
     const PictureBitsRule* rule = options.bitsGiven ? &options.bits : nullptr;
     const MaskRule* maskRule = options.Layout().mask ? &options.maskRule : nullptr;
@@ -131,13 +132,13 @@ Result<std::string> StreamFrames(const ConvertOptions& options, const std::strin
     if (accounted + bound > kMaxOutputBytes) return RefuseTooLarge(path, resolved, bound, count, accounted);
     Result<EncodedSprite> joined = refused ? Result<EncodedSprite>(*refused) : JoinFrames(std::move(encoded));
     std::vector<EncodedSprite>().swap(encoded);
-    return Deliver(std::move(joined), options, held, bound, resolved, name, accounted, report);
+    return Deliver(std::move(joined), options, held, bound, resolved, name, accounted, report, kept);
 }
 
 // The frames of one input as cells, made into text as Convert makes a picture's.
 Result<std::string> ConvertFrames(const ConvertOptions& options, const std::string& path, PictureInput& input,
-                                  ReadArea area, uint64_t& accounted, std::string& report) {
-    if (options.framesGiven) return StreamFrames(options, path, input, area, accounted, report);
+                                  ReadArea area, uint64_t& accounted, std::string& report, ByteString* kept) {
+    if (options.framesGiven) return StreamFrames(options, path, input, area, accounted, report, kept);
     // Planes without --frames: the picture alone, as one frame that is no cell.
     DecodedFrames decoded = Error{};
     if (Decoded one = DecodePicture(input.View(), area); one) {
@@ -160,14 +161,14 @@ Result<std::string> ConvertFrames(const ConvertOptions& options, const std::stri
     Result<EncodedSprite> encoded = EncodePicturePlanes(frames.front(), resolved, options.bits, options.planes, maskRule);
     // The pictures' memory freed before the text is made: the text reuses it.
     std::vector<PixelSurface>().swap(frames);
-    return Deliver(std::move(encoded), options, held, bound, resolved, name, accounted, report);
+    return Deliver(std::move(encoded), options, held, bound, resolved, name, accounted, report, kept);
 }
 
 // Convert's way for a picture of which nothing but its bits is read (no
 // mask): decoded straight to bits, only the sprite's rows and columns, the
 // rule (threshold or dithering) applied row by row as they come, the same output.
 Result<std::string> ConvertBits(const ConvertOptions& options, const std::string& path, PictureInput& input,
-                                uint64_t& accounted, std::string& report) {
+                                uint64_t& accounted, std::string& report, ByteString* kept) {
     const bool importSize = options.widthText.empty() && options.heightText.empty();
     const SpriteSize fixed = importSize ? SpriteSize{} : FixClipsTexts(options.widthText, options.heightText);
     const ReadArea area = importSize ? ReadArea{kImportMaxWidth, kImportMaxHeight} : ReadArea{fixed.width, fixed.height};
@@ -177,7 +178,7 @@ Result<std::string> ConvertBits(const ConvertOptions& options, const std::string
                               : DecodePictureMapped(input.View(), area,
                                                     PictureBitsMap(options.bits, area.width, area.height), &input);
     return ConvertDecodedBits(options, path, input, std::move(decoded), 1, EncodeBitPicture, accounted,
-                              report);
+                              report, kept);
 }
 
 }  // namespace
@@ -218,15 +219,17 @@ std::string PictureRun::Head() const {
 Result<std::string> PictureRun::Convert(const std::string& path, PictureInput& input) {
     const ConvertOptions& options = options_;
     report_.clear();
+    bytes_.clear();
+    ByteString* kept = keepBytes_ ? &bytes_ : nullptr;
     // Rows below the sprite never reach the data: the decoder may stop there.
     int rowsNeeded = kImportMaxHeight;
     if (options.sizeGiven) rowsNeeded = FixClipsTexts(options.widthText, options.heightText).height;
     const ReadArea area{kCanvasWidth, std::min(kCanvasHeight, std::max(rowsNeeded, kImportMaxHeight))};
     Result<std::string> text = [&]() -> Result<std::string> {
         switch (DecodeRouteOf(options)) {
-            case DecodeRoute::CodedPlanes: return ConvertCodedPlanes(options, path, input, area, accounted_, report_);
-            case DecodeRoute::Frames: return ConvertFrames(options, path, input, area, accounted_, report_);
-            case DecodeRoute::Bits: return ConvertBits(options, path, input, accounted_, report_);
+            case DecodeRoute::CodedPlanes: return ConvertCodedPlanes(options, path, input, area, accounted_, report_, kept);
+            case DecodeRoute::Frames: return ConvertFrames(options, path, input, area, accounted_, report_, kept);
+            case DecodeRoute::Bits: return ConvertBits(options, path, input, accounted_, report_, kept);
             case DecodeRoute::Colours: break;
         }
         auto decoded = DecodePicture(input.View(), area);
@@ -247,6 +250,7 @@ Result<std::string> PictureRun::Convert(const std::string& path, PictureInput& i
         Result<GenerationResult> generated = session.Generate(true, resolved, name);
         if (!generated) return Refusal(generated.error().message);
         report_ = SizeReport(session.Held(), resolved);
+        if (kept) *kept = session.Held().Bytes();
         std::string listing = held ? InputText(options, session.Held(), name) : std::move(generated->listing);
         accounted_ += held ? bound : listing.size();
         return listing;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_string.h"
 #include "convert_options.h"
 #include "decoder.h"
 #include "result.h"
@@ -52,6 +53,10 @@ public:
     // After Convert with --compress: the input's bytes before and after, e.g.
     // "128 bytes, lz4 57 bytes (45 %)"; else empty.
     const std::string& CompressionReport() const { return report_; }
+    // Asked before Convert: each converted input's data bytes are kept
+    // (header, cells, then the mask's cells), for a viewer to read back.
+    void KeepBytes() { keepBytes_ = true; }
+    const ByteString& Bytes() const { return bytes_; }
 
 private:
     std::string Base() const;
@@ -59,6 +64,8 @@ private:
     uint64_t accounted_ = 0;          // the output so far as the bound counts it
     std::vector<std::string> names_;  // the inputs converted so far
     std::string report_;
+    bool keepBytes_ = false;
+    ByteString bytes_;
 };
 
 }  // namespace bitloom

@@ -799,27 +799,15 @@ void frmTarget::PasteData() {
         ShowStatus(lblShowing, "Not pasted: " + ToQString(pasted.error().message) + ". " + lblShowing->text(), true, true);
         return;
     }
-    // The size the data states, else the one its size header states, else the size fields' own.
-    int width = pasted->width, height = pasted->height;
-    QString stated = pasted->format == "XBM" ? "as its _width and _height state" : "as its _WIDTH and _HEIGHT state";
-    // (A size header only in a C array, as sprites with one are written: a short listing fits one too often.)
-    if (width == 0 && pasted->format == "C array") {
-        const HeaderSize header = SizeFromHeader(pasted->bytes);
-        width = header.width;
-        height = header.height;
-        stated = "as its first two bytes state";
-    }
+    const PastedShowing shown = ShowPasted(*pasted);
     showingPasted_ = false;  // the size fields set below draw once, with the bytes
     pasted_ = pasted->bytes;
-    if (width > 0) {
-        spnDataWidth->setValue(width);
-        spnDataHeight->setValue(height);
+    if (shown.width > 0) {
+        spnDataWidth->setValue(shown.width);
+        spnDataHeight->setValue(shown.height);
     }
     showingPasted_ = true;
-    QString shown = QString("Showing: pasted %1, %2 bytes").arg(ToQString(pasted->format)).arg(pasted_.size());
-    if (width > 0) shown += QString(", %1 x %2 %3").arg(width).arg(height).arg(stated);
-    if (pasted->moreArrays) shown += " (the first array)";
-    ShowStatus(lblShowing, shown, false, true);
+    ShowStatus(lblShowing, ToQString(shown.text), false, true);
     ShowThumbnails();
 }
 
