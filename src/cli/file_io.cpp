@@ -270,11 +270,11 @@ std::string FollowLinks(std::string path) {
 
 OutputFile::~OutputFile() { Abandon(); }
 
-bool OutputFile::Open(const std::string& path, std::string& reason) {
+Result<Done> OutputFile::Open(const std::string& path) {
     Abandon();
     if (path.empty() || path == "-") {
         kind_ = Kind::StandardOutput;
-        return true;
+        return Done{};
     }
     // Through a link to what it names, which may not exist yet; the link itself stays.
     target_ = FollowLinks(path);
@@ -282,26 +282,17 @@ bool OutputFile::Open(const std::string& path, std::string& reason) {
     const bool exists = stat(target_.c_str(), &info) == 0;
     // A loop of links, or a folder on the way that is not one, is refused as
     // the shell's redirection refuses it; only a missing file is made.
-    if (!exists && errno != ENOENT) {
-        reason = Reason("cannot open for writing");
-        return false;
-    }
+    if (!exists && errno != ENOENT) return Error{Reason("cannot open for writing")};
     if (exists && !S_ISREG(info.st_mode)) {
         // A FIFO, a terminal or a device takes the bytes as they come.
         fd_ = open(target_.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd_ < 0) {
-            reason = Reason("cannot open for writing");
-            return false;
-        }
+        if (fd_ < 0) return Error{Reason("cannot open for writing")};
         kind_ = Kind::Direct;
-        return true;
+        return Done{};
     }
     // Replacing the file by a rename needs only the folder's permission; the
     // file's own is asked as writing into it would ask it.
-    if (exists && faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
-        reason = Reason("cannot open for writing");
-        return false;
-    }
+    if (exists && faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return Error{Reason("cannot open for writing")};
     const size_t slash = target_.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : target_.substr(0, slash + 1);
     // An unnamed file in the target's folder, linked in at Commit: no signal,
@@ -321,10 +312,7 @@ bool OutputFile::Open(const std::string& path, std::string& reason) {
         guard->Unblock();
         if (fd_ >= 0) guard_ = std::move(guard);
     }
-    if (fd_ < 0) {
-        reason = Reason("cannot write a file beside it");
-        return false;
-    }
+    if (fd_ < 0) return Error{Reason("cannot write a file beside it")};
     // A replaced file keeps its permissions; a new one gets the usual ones.
     mode_ = info.st_mode & 07777;
     if (!exists) {
@@ -333,50 +321,49 @@ bool OutputFile::Open(const std::string& path, std::string& reason) {
         mode_ = 0666 & ~mask;
     }
     kind_ = Kind::Temporary;
-    return true;
+    return Done{};
 }
 
-bool OutputFile::Write(std::string_view bytes, std::string& reason) {
+Result<Done> OutputFile::Write(std::string_view bytes) {
     switch (kind_) {
-        case Kind::None: return false;
+        case Kind::None: return Error{};
         case Kind::StandardOutput:
             std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            if (!std::cout) reason = "cannot write to standard output";
-            return static_cast<bool>(std::cout);
+            if (!std::cout) return Error{"cannot write to standard output"};
+            return Done{};
         case Kind::Direct:
-            if (WriteFd(fd_, bytes)) return true;
-            reason = Reason("cannot write");
-            return false;
+            if (WriteFd(fd_, bytes)) return Done{};
+            return Error{Reason("cannot write")};
         case Kind::Temporary:
-            if (WriteFd(fd_, bytes)) return true;
-            reason = Reason("cannot write the file");
-            return false;
+            if (WriteFd(fd_, bytes)) return Done{};
+            return Error{Reason("cannot write the file")};
     }
-    return false;
+    return Error{};
 }
 
-bool OutputFile::Commit(std::string& reason) {
+Result<Done> OutputFile::Commit() {
     const Kind kind = kind_;
     kind_ = Kind::None;
     if (kind == Kind::StandardOutput) {
         std::cout.flush();
-        if (!std::cout) reason = "cannot write to standard output";
-        return static_cast<bool>(std::cout);
+        if (!std::cout) return Error{"cannot write to standard output"};
+        return Done{};
     }
     if (kind == Kind::Direct) {
         close(fd_);
         fd_ = -1;
-        return true;
+        return Done{};
     }
-    if (kind != Kind::Temporary) return false;
+    if (kind != Kind::Temporary) return Error{};
+    std::string reason;
     bool ok = fchmod(fd_, mode_) == 0;
     if (!ok) reason = Reason("cannot write the file");
     if (temporary_.empty()) {
         // Linked while still open: the open descriptor is what names it.
-        if (ok) ok = LinkUnnamed(reason);
+        Result<Done> linked = ok ? LinkUnnamed() : Result<Done>(Error{reason});
         close(fd_);
         fd_ = -1;
-        return ok;
+        return linked;
     }
     if (close(fd_) != 0 && ok) {
         ok = false;
@@ -393,25 +380,24 @@ bool OutputFile::Commit(std::string& reason) {
     gTemporary[0] = '\0';
     guard->Unblock();
     guard_.reset();
-    return ok;
+    if (!ok) return Error{reason};
+    return Done{};
 }
 
 // The unnamed file takes the target's name: a new file is linked in at once;
 // an existing one is replaced by a rename from a hidden link, made and renamed
 // with every signal held back, so that only SIGKILL in those two calls could
 // leave the hidden link.
-bool OutputFile::LinkUnnamed(std::string& reason) {
+Result<Done> OutputFile::LinkUnnamed() {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-    if (errno != EEXIST) {
-        reason = Reason("cannot write the file");
-        return false;
-    }
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) return Done{};
+    if (errno != EEXIST) return Error{Reason("cannot write the file")};
     const size_t slash = target_.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "./" : target_.substr(0, slash + 1);
     sigset_t all, saved;
     sigfillset(&all);
     sigprocmask(SIG_BLOCK, &all, &saved);
+    std::string reason;
     bool ok = false;
     for (int attempt = 0; attempt < 100 && !ok; ++attempt) {
         const std::string hidden = folder + ".bitloom-convert-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
@@ -429,7 +415,8 @@ bool OutputFile::LinkUnnamed(std::string& reason) {
     }
     if (!ok && reason.empty()) reason = "cannot replace the file (no hidden name is free)";
     sigprocmask(SIG_SETMASK, &saved, nullptr);
-    return ok;
+    if (!ok) return Error{reason};
+    return Done{};
 }
 
 void OutputFile::Abandon() {
@@ -448,9 +435,9 @@ void OutputFile::Abandon() {
 
 Result<Done> WriteAll(const std::string& path, const std::string& bytes) {
     OutputFile file;
-    std::string reason;
-    if (file.Open(path, reason) && file.Write(bytes, reason) && file.Commit(reason)) return Done{};
-    return Error{reason};
+    if (Result<Done> opened = file.Open(path); !opened) return opened;
+    if (Result<Done> written = file.Write(bytes); !written) return written;
+    return file.Commit();
 }
 
 void* gHeapSpacer = nullptr;

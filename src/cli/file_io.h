@@ -64,14 +64,14 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile();  // without Commit: the hidden file is removed
 
-    bool Open(const std::string& path, std::string& reason);
-    bool Write(std::string_view bytes, std::string& reason);
-    bool Commit(std::string& reason);
+    Result<Done> Open(const std::string& path);
+    Result<Done> Write(std::string_view bytes);
+    Result<Done> Commit();
     // Stops writing; the hidden file, if any, is removed.
     void Abandon();
 
 private:
-    bool LinkUnnamed(std::string& reason);
+    Result<Done> LinkUnnamed();
 
     enum class Kind { None, StandardOutput, Direct, Temporary };
     Kind kind_ = Kind::None;

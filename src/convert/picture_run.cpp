@@ -162,8 +162,8 @@ Result<std::string> ConvertDecodedBits(const ConvertOptions& options, const std:
                                        DecodedBits decoded, int planes, Encode encode, uint64_t& accounted,
                                        std::string& report, TileRun& tileRun, uint8_t outside = 0) {
     if (const Result<Done> released = input.Release(); !released) return Failure(path + ": " + released.error().message);
-    if (auto* reason = std::get_if<std::string>(&decoded)) return Failure(path + ": " + *reason);
-    const BitImage& picture = std::get<BitImage>(decoded);
+    if (!decoded) return Failure(path + ": " + decoded.error().message);
+    const BitImage& picture = *decoded;
     const ResolvedOptions resolved =
         SizedOptions(picture.width, picture.height, options.resolved, options.widthText, options.heightText);
     const std::string name = options.NameOf(path);
@@ -185,7 +185,7 @@ Result<std::string> ConvertDecodedBits(const ConvertOptions& options, const std:
         encoded = encode(picture, resolved);
     }
     // The picture's memory freed before the text is made: the text reuses it.
-    decoded = std::string();
+    decoded = Error{};
     return Deliver(std::move(encoded), options, held, bound, resolved, name, accounted, report, &tileRun);
 }
 
@@ -211,18 +211,19 @@ Result<std::string> ConvertCodedPlanes(const ConvertOptions& options, const std:
 Result<std::string> ConvertFrames(const ConvertOptions& options, const std::string& path, PictureInput& input,
                                   ReadArea area, uint64_t& accounted, std::string& report) {
     // Planes without --frames: the picture alone, as one frame that is no cell.
-    DecodedFrames decoded = std::string();
+    DecodedFrames decoded = Error{};
     if (options.framesGiven) {
         decoded = DecodeFrames(input.View(), area, options.frames);
-    } else if (Decoded one = DecodePicture(input.View(), area); auto* picture = std::get_if<PixelSurface>(&one)) {
-        decoded = std::vector<PixelSurface>();
-        std::get<std::vector<PixelSurface>>(decoded).push_back(std::move(*picture));
+    } else if (Decoded one = DecodePicture(input.View(), area); one) {
+        std::vector<PixelSurface> single;
+        single.push_back(std::move(*one));
+        decoded = std::move(single);
     } else {
-        decoded = std::get<std::string>(one);
+        decoded = one.error();
     }
     if (const Result<Done> released = input.Release(); !released) return Failure(path + ": " + released.error().message);
-    if (auto* reason = std::get_if<std::string>(&decoded)) return Failure(path + ": " + *reason);
-    std::vector<PixelSurface>& frames = std::get<std::vector<PixelSurface>>(decoded);
+    if (!decoded) return Failure(path + ": " + decoded.error().message);
+    std::vector<PixelSurface>& frames = *decoded;
     ResolvedOptions resolved = options.resolved;
     resolved.size = FrameSize(frames.front(), options.widthText, options.heightText);
     const std::string name = options.NameOf(path);
@@ -313,11 +314,11 @@ Result<std::string> PictureRun::Convert(const std::string& path, PictureInput& i
                            ": planes each pixel gives alone only, not dithered planes");
         auto decoded = DecodePicture(input.View(), area);
         if (const Result<Done> released = input.Release(); !released) return Failure(path + ": " + released.error().message);
-        if (auto* reason = std::get_if<std::string>(&decoded)) return Failure(path + ": " + *reason);
+        if (!decoded) return Failure(path + ": " + decoded.error().message);
 
         SpriteSession session(CanvasExtent::Sprite);
         const ResolvedOptions resolved =
-            PrepareSprite(session, std::move(std::get<PixelSurface>(decoded)), options.resolved, options.widthText,
+            PrepareSprite(session, std::move(*decoded), options.resolved, options.widthText,
                           options.heightText, options.bitsGiven ? &options.bits : nullptr,
                           options.Layout().mask ? &options.maskRule : nullptr);
         const std::string name = options.NameOf(path);

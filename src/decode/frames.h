@@ -25,7 +25,7 @@ struct FrameRange {
     int first = 0;
     int last = kMaxFrames;  // inclusive
 };
-using DecodedFrames = std::variant<std::vector<PixelSurface>, std::string>;
+using DecodedFrames = Result<std::vector<PixelSurface>>;
 DecodedFrames DecodeFrames(std::string_view bytes, ReadArea area, FrameRange range,
                            std::vector<int>* delays = nullptr);
 

@@ -27,12 +27,12 @@ OfferedPicture DecodeOnce(std::string_view bytes) {
     const PictureFormat* format = FormatOf(bytes.substr(0, 16));
     if (format && format->name == "PNG" && IsAnimatedPng(bytes)) {
         Decoded decoded = DecodePicture(bytes, kWindowArea);
-        if (auto* reason = std::get_if<std::string>(&decoded)) return {std::nullopt, {}, std::move(*reason), {}};
-        OfferedPicture offered{std::move(std::get<PixelSurface>(decoded)), {}, {}, {}};
+        if (!decoded) return {std::nullopt, {}, decoded.error().message, {}};
+        OfferedPicture offered{std::move(*decoded), {}, {}, {}};
         std::vector<int> delays;
         DecodedFrames frames = DecodeFrames(bytes, kWindowArea, FrameRange{}, &delays);
-        if (auto* list = std::get_if<std::vector<PixelSurface>>(&frames); list && list->size() >= 2) {
-            offered.frames = std::move(*list);
+        if (frames && frames->size() >= 2) {
+            offered.frames = std::move(*frames);
             offered.delays = std::move(delays);
         }
         return offered;
@@ -40,7 +40,7 @@ OfferedPicture DecodeOnce(std::string_view bytes) {
     if (format && (format->name == "GIF" || format->name == "PBM/PGM/PPM")) {
         std::vector<int> delays;
         DecodedFrames decoded = DecodeFrames(bytes, kWindowArea, FrameRange{}, &delays);
-        auto* frames = std::get_if<std::vector<PixelSurface>>(&decoded);
+        std::vector<PixelSurface>* frames = decoded ? &*decoded : nullptr;
         if (frames && !frames->empty()) {
             OfferedPicture offered{frames->front(), {}, {}, {}};
             if (frames->size() >= 2) {
@@ -51,8 +51,8 @@ OfferedPicture DecodeOnce(std::string_view bytes) {
         }
     }
     Decoded decoded = DecodePicture(bytes, kWindowArea);
-    if (auto* reason = std::get_if<std::string>(&decoded)) return {std::nullopt, {}, std::move(*reason), {}};
-    return {std::move(std::get<PixelSurface>(decoded)), {}, {}, {}};
+    if (!decoded) return {std::nullopt, {}, decoded.error().message, {}};
+    return {std::move(*decoded), {}, {}, {}};
 }
 
 // The bytes of the first format of the table that mime offers, decoded;

@@ -481,9 +481,9 @@ void PictureIntakeTest::animationBytesGiveThePictureAndItsFrames() {
         const ReadArea area{kCanvasWidth, kCanvasHeight};
         Decoded single = DecodePicture(view, area);
         DecodedFrames frames = DecodeFrames(view, area, FrameRange{});
-        QVERIFY2(std::holds_alternative<PixelSurface>(single), qPrintable(name));
-        QVERIFY2(std::holds_alternative<std::vector<PixelSurface>>(frames), qPrintable(name));
-        const auto& expectedFrames = std::get<std::vector<PixelSurface>>(frames);
+        QVERIFY2(single.has_value(), qPrintable(name));
+        QVERIFY2(frames.has_value(), qPrintable(name));
+        const auto& expectedFrames = *frames;
         const size_t count = name.endsWith(".ppm") ? 2 : static_cast<size_t>(
             std::find_if(std::begin(cases), std::end(cases), [&](const Case& c) { return name == c.name; })->frames);
         QCOMPARE(expectedFrames.size() > 1 ? expectedFrames.size() : size_t(0), count);
@@ -499,7 +499,7 @@ void PictureIntakeTest::animationBytesGiveThePictureAndItsFrames() {
         }
         dropped.setUrls({QUrl::fromLocalFile(dir.filePath(name))});
         for (const OfferedPicture& offered : {PastedPicture(&pasted), DroppedPicture(&dropped)}) {
-            QVERIFY2(offered.picture && same(*offered.picture, std::get<PixelSurface>(single)), qPrintable(name));
+            QVERIFY2(offered.picture && same(*offered.picture, *single), qPrintable(name));
             QCOMPARE(offered.frames.size(), count);
             for (size_t k = 0; k < offered.frames.size(); ++k) QVERIFY(same(offered.frames[k], expectedFrames[k]));
             QVERIFY(offered.refusal.empty());
