@@ -6,6 +6,7 @@
 #include "frames.h"
 #include "image_file.h"
 #include "output_limit.h"
+#include "picture_fit.h"
 #include "picture_bits.h"
 #include "picture_planes.h"
 #include "preset_text.h"
@@ -112,6 +113,12 @@ Result<std::string> ConvertFrames(const ConvertOptions& options, const std::stri
     std::vector<PixelSurface>& frames = std::get<std::vector<PixelSurface>>(decoded);
     ResolvedOptions resolved = options.resolved;
     resolved.size = FrameSize(frames.front(), options.widthText, options.heightText);
+    if (options.fit.Any()) {
+        // Each frame made to the sprite's size, as the first frame sized it.
+        if (const std::string refused = FitRefusal(frames.front().Width(), frames.front().Height(), area.width - 1, area.height - 1); !refused.empty())
+            return Refusal(path + ": " + refused);
+        for (PixelSurface& frame : frames) frame = FitPicture(frame, resolved.size.width, resolved.size.height, options.fit);
+    }
     const std::string name = options.NameOf(path);
     const bool held = HeldToTheEnd(options);
     const uint64_t bound = OutputBytesBound(resolved, name.size(), frames.size(), PlaneCount(options.planes)) * (held ? 2 : 1);
@@ -146,11 +153,11 @@ Result<std::string> ConvertBits(const ConvertOptions& options, const std::string
 }  // namespace
 
 DecodeRoute DecodeRouteOf(const ConvertOptions& options) {
-    if (!options.framesGiven && options.planes != PlaneMode::None && !options.Layout().mask &&
+    if (!options.framesGiven && options.planes != PlaneMode::None && !options.Layout().mask && !options.fit.Any() &&
         PlanesPerPixel(options.bits, options.planes))
         return DecodeRoute::CodedPlanes;
     if (options.framesGiven || options.planes != PlaneMode::None) return DecodeRoute::Frames;
-    if (!options.Layout().mask) return DecodeRoute::Bits;
+    if (!options.Layout().mask && !options.fit.Any()) return DecodeRoute::Bits;
     return DecodeRoute::Colours;
 }
 
@@ -184,7 +191,10 @@ Result<std::string> PictureRun::Convert(const std::string& path, PictureInput& i
     // Rows below the sprite never reach the data: the decoder may stop there.
     int rowsNeeded = kImportMaxHeight;
     if (options.sizeGiven) rowsNeeded = FixClipsTexts(options.widthText, options.heightText).height;
-    const ReadArea area{kCanvasWidth, std::min(kCanvasHeight, std::max(rowsNeeded, kImportMaxHeight))};
+    // A picture fitted to the sprite is read whole (one pixel more tells that it was not).
+    const ReadArea area = !options.fit.Any() ? ReadArea{kCanvasWidth, std::min(kCanvasHeight, std::max(rowsNeeded, kImportMaxHeight))}
+                          : options.framesGiven ? ReadArea{kCanvasWidth + 1, kCanvasHeight + 1}
+                                                : ReadArea{kMaxFitSide + 1, kMaxFitSide + 1};
     Result<std::string> text = [&]() -> Result<std::string> {
         switch (DecodeRouteOf(options)) {
             case DecodeRoute::CodedPlanes: return ConvertCodedPlanes(options, path, input, area, accounted_, report_);
@@ -196,9 +206,17 @@ Result<std::string> PictureRun::Convert(const std::string& path, PictureInput& i
         if (const Result<Done> released = input.Release(); !released) return Failure(path + ": " + released.error().message);
         if (auto* reason = std::get_if<std::string>(&decoded)) return Failure(path + ": " + *reason);
 
+        PixelSurface& picture = std::get<PixelSurface>(decoded);
+        if (options.fit.Any()) {
+            if (const std::string refused = FitRefusal(picture.Width(), picture.Height(), area.width - 1, area.height - 1); !refused.empty())
+                return Refusal(path + ": " + refused);
+            const ResolvedOptions sized =
+                SizedOptions(picture.Width(), picture.Height(), options.resolved, options.widthText, options.heightText);
+            picture = FitPicture(picture, sized.size.width, sized.size.height, options.fit);
+        }
         SpriteSession session(CanvasExtent::Sprite);
         const ResolvedOptions resolved =
-            PrepareSprite(session, std::move(std::get<PixelSurface>(decoded)), options.resolved, options.widthText,
+            PrepareSprite(session, std::move(picture), options.resolved, options.widthText,
                           options.heightText, options.bitsGiven ? &options.bits : nullptr,
                           options.Layout().mask ? &options.maskRule : nullptr);
         const std::string name = options.NameOf(path);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "frame_encoding.h"
+#include "picture_fit.h"
 #include "picture_mask.h"
 #include "picture_planes.h"
 
@@ -33,7 +34,11 @@ Result<EncodedSprite> EncodeFromPicture(const SpriteSession& session, const Reso
     const PictureBitsRule* rule = choice.bits == windowRule ? nullptr : &choice.bits;
     const MaskRule maskRule = MaskRuleOf(choice);
     const MaskRule* mask = target.layout.mask ? &maskRule : nullptr;
-    if (!choice.frames) return EncodePicturePlanes(session.Picture(), target, choice.bits, choice.planes, mask);
+    // As the converter does: each picture made to the sprite's size first.
+    const auto fitted = [&](const PixelSurface& picture) {
+        return choice.fit.Any() ? FitPicture(picture, target.size.width, target.size.height, choice.fit) : picture;
+    };
+    if (!choice.frames) return EncodePicturePlanes(fitted(session.Picture()), target, choice.bits, choice.planes, mask);
     std::vector<PixelSurface> chosen;
     const int count = frames && !frames->empty() ? static_cast<int>(frames->size()) : 1;
     const int last = choice.frameFirst + static_cast<int>(FramesChosen(choice, frames)) - 1;
@@ -41,7 +46,7 @@ Result<EncodedSprite> EncodeFromPicture(const SpriteSession& session, const Reso
         return Error{"frame " + std::to_string(choice.frameFirst) + " is past the last frame (" +
                      std::to_string(count - 1) + ")"};
     for (int k = choice.frameFirst; k <= last; ++k)
-        chosen.push_back(frames && !frames->empty() ? (*frames)[static_cast<size_t>(k)] : session.Picture());
+        chosen.push_back(fitted(frames && !frames->empty() ? (*frames)[static_cast<size_t>(k)] : session.Picture()));
     return EncodeFrames(std::move(chosen), target, rule, choice.planes, mask);
 }
 
