@@ -88,9 +88,12 @@ TargetGeneration GenerateForTarget(SpriteSession& session, bool reRead, const Re
             refused = encoded.error().message;
         }
     } else {
-        // The mask comes from the picture as imported, before it is made black and white.
+        // The mask comes from the picture as imported (fitted to the sprite as the bits are), before it is made black and white.
         if (target.layout.mask && session.HoldsPicture())
-            session.SetMask(MaskFromPicture(session.Picture(), options.size.width, options.size.height, MaskRuleOf(choice)));
+            session.SetMask(MaskFromPicture(choice.fit.Any() ? FitPicture(session.Picture(), options.size.width,
+                                                                          options.size.height, choice.fit)
+                                                             : session.Picture(),
+                                            options.size.width, options.size.height, MaskRuleOf(choice)));
         // One encoder for every choice; a layout of its own is encoded anew each time.
         Result<GenerationResult> result =
             session.Generate(reRead || UsesLayoutStages(choice), target, UsesLayoutStages(choice) ? DataName(choice) : "");

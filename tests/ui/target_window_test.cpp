@@ -982,6 +982,7 @@ void TargetWindowTest::userPresetsAreSavedListedRenamedAndDeleted() {
                  qPrintable(h.target->txtCommandLine->text()));
         QVERIFY(!h.target->txtCommandLine->text().contains("--cell"));
         agrees(h, "saved");
+        saved = QString::fromStdString(Listing(h.window));
         // The main window's options are not the preset's: they follow it on the command line.
         h.window.cboInvert->setCurrentIndex(1);
         h.window.cboRadix->setCurrentIndex(2);
@@ -994,7 +995,8 @@ void TargetWindowTest::userPresetsAreSavedListedRenamedAndDeleted() {
         QCOMPARE(h.window.Target().userPreset, std::string("tall-tiles"));
         QCOMPARE(h.window.Target().layout.cellHeight, 16);
         agrees(h, "chosen again");
-        saved = QString::fromStdString(Listing(h.window));
+        h.window.cboInvert->setCurrentIndex(0);
+        h.window.cboRadix->setCurrentIndex(0);
     }
     {
         // The next run starts with the preset, by its name.
