@@ -78,8 +78,7 @@ function show(answer) {
 const customLabels = {
   byteOrder: 'Byte order', bitOrder: 'Bit order', rotate: 'Rotate', flip: 'Flip', cell: 'Cell (WxH or none)',
   align: 'Align', sizeHeader: 'Size header', label: 'Label', equate: 'Equate', format: 'Format',
-  cAttribute: 'C attribute', lineEnd: 'Line end', threshold: 'Threshold', dither: 'Dither',
-  fit: 'Fit to the size', centre: 'Centred', background: 'Background (RRGGBB or none)', planes: 'Planes',
+  cAttribute: 'C attribute', lineEnd: 'Line end', threshold: 'Threshold', dither: 'Dither', planes: 'Planes',
   mask: 'Mask', maskColour: 'Mask colour (RRGGBB or none)', maskInterleave: 'Mask interleave',
   maskPolarity: 'Mask polarity', preshift: 'Pre-shifted copies', commentArt: 'Comment art',
 };

@@ -199,7 +199,6 @@ EMSCRIPTEN_KEEPALIVE const char* bitloom_tables() {
     out += "],\"words\":{\"byteOrder\":" + Json(ByteOrderWords()) + ",\"bitOrder\":" + Json(BitOrderWords());
     out += ",\"rotate\":" + Json(RotationWords()) + ",\"flip\":" + Json(FlipWords());
     out += ",\"dither\":" + Json(DitherWords()) + ",\"lineEnd\":" + Json(LineEndWords());
-    out += ",\"fit\":" + Json(FitWords()) + ",\"centre\":[\"false\",\"true\"]";
     out += ",\"planes\":" + Json(PlaneWords()) + ",\"maskInterleave\":" + Json(MaskInterleaveWords());
     out += ",\"format\":[\"listing\",\"c\",\"xbm\"],\"sizeHeader\":[\"false\",\"true\"],\"mask\":[\"false\",\"true\"]";
     out += ",\"maskPolarity\":[\"opaque\",\"transparent\"],\"commentArt\":[\"false\",\"true\"]}";
