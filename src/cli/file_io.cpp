@@ -24,8 +24,6 @@ namespace {
 
 std::string Reason(const char* what) { return std::string(what) + " (" + std::strerror(errno) + ")"; }
 
-std::string LimitReason() { return "the input holds more than 240 MB, the most one input may take"; }
-
 bool WriteFd(int fd, std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -37,45 +35,17 @@ bool WriteFd(int fd, std::string_view bytes) {
     return true;
 }
 
-const char* const kChanged = "the file changed while it was being read";
-
-// Files up to this size are mapped and read in at once; larger ones a window at a time.
-constexpr size_t kMappedWindow = 16u << 20;
-
-// The one mapped input, for the bus error handler. Another program may cut
-// the file short while we read it: its pages past the new end then fault.
-char* gMapped = nullptr;
-size_t gMappedSpan = 0;  // whole pages
-size_t gPageSize = 4096;
-volatile sig_atomic_t gMappedCut = 0;
-struct sigaction gPreviousBusHandler {};
-
-// A fault in the mapped input puts zero pages in place of what the file lost
-// and marks the input spoilt, so the decoder runs on and the caller reports
-// it. Any other bus error is handled as before once the access repeats.
-extern "C" void OnBusError(int, siginfo_t* info, void*) {
-    char* at = static_cast<char*>(info->si_addr);
-    if (gMapped && at >= gMapped && at < gMapped + gMappedSpan) {
-        const size_t offset = static_cast<size_t>(at - gMapped) / gPageSize * gPageSize;
-        if (mmap(gMapped + offset, gMappedSpan - offset, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
-            MAP_FAILED) {
-            gMappedCut = 1;
-            return;
-        }
-    }
-    sigaction(SIGBUS, &gPreviousBusHandler, nullptr);
-}
-
 }  // namespace
 
 Result<Done> InputBytes::Open(const std::string& path, bool (*sniff)(std::string_view head)) {
-    if (path != "-") return OpenFile(path, sniff);
+    (void)Release();
+    if (path != "-") return file_.Open(path, sniff);
     // Read into pages reserved for the largest input: only those filled
     // are taken, and nothing is copied as the input grows.
     void* pages = mmap(nullptr, kMaxInputBytes + 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
                        -1, 0);
     if (pages == MAP_FAILED) return Error{Reason("cannot read standard input")};
-    map_ = pages;
+    pages_ = pages;
     size_ = kMaxInputBytes + 1;
     char* buffer = static_cast<char*>(pages);
     size_t filled = 0;
@@ -95,77 +65,10 @@ Result<Done> InputBytes::Open(const std::string& path, bool (*sniff)(std::string
             break;
         }
     }
-    if (filled > kMaxInputBytes) return Fail(LimitReason());
+    if (filled > kMaxInputBytes) return Fail(InputTooLargeReason());
     if (sniff && filled > 0 && filled < 16 && !sniff(std::string_view(buffer, filled))) return Fail(UnknownFormatMessage());
     view_ = std::string_view(buffer, filled);
     return Done{};
-}
-
-Result<Done> InputBytes::OpenFile(const std::string& path, bool (*sniff)(std::string_view head)) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Error{Reason("cannot open the file")};
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return Error{"cannot read the file (not a regular file)"};
-    }
-    const size_t size = static_cast<size_t>(info.st_size);
-    if (sniff) {
-        char head[16] = {};
-        const ssize_t n = pread(fd, head, sizeof head, 0);
-        if (n < 0 || !sniff(std::string_view(head, static_cast<size_t>(n)))) {
-            close(fd);
-            return Error{n == 0 ? "empty file" : UnknownFormatMessage()};
-        }
-    }
-    if (size > kMaxInputBytes) {
-        close(fd);
-        return Error{LimitReason()};
-    }
-    fd_ = fd;
-    fileSize_ = info.st_size;
-    fileTime_ = info.st_mtim;
-    if (size == 0) return Done{};
-    // Mapped and prefaulted in one call: much cheaper than copying a large
-    // picture. The bus error handler guards the pages while they are ours.
-    if (gMapped) return Fail("cannot read the file (another input is open)");
-    // A large file is read in a window at a time (see Passed).
-    const bool whole = size <= kMappedWindow;
-    void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | (whole ? MAP_POPULATE : 0), fd, 0);
-    if (map == MAP_FAILED) return Fail(Reason("cannot read the file"));
-    map_ = map;
-    size_ = size;
-    populated_ = whole ? size : 0;
-    dropped_ = 0;
-    gMappedCut = 0;
-    gPageSize = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    gMappedSpan = (size + gPageSize - 1) / gPageSize * gPageSize;
-    gMapped = static_cast<char*>(map);
-    struct sigaction action {};
-    action.sa_sigaction = OnBusError;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGBUS, &action, &gPreviousBusHandler);
-    view_ = std::string_view(static_cast<const char*>(map), size);
-    if (!whole) Passed(0);
-    return Done{};
-}
-
-void InputBytes::Passed(size_t offset) {
-    if (fd_ < 0 || !map_ || offset > size_) return;
-    char* base = static_cast<char*>(map_);
-    // Ahead: the next window read in at once, much cheaper than a fault a page.
-    if (populated_ < size_ && offset + kMappedWindow / 2 >= populated_) {
-        const size_t end = std::min(size_, offset + kMappedWindow);
-        madvise(base + populated_, end - populated_, MADV_POPULATE_READ);  // on failure, pages fault in as read
-        populated_ = (end + gPageSize - 1) / gPageSize * gPageSize;
-    }
-    // Behind: the file's pages, never written, can be read again from it.
-    const size_t behind = offset / gPageSize * gPageSize;
-    if (behind >= dropped_ + kMappedWindow / 4) {
-        madvise(base + dropped_, behind - dropped_, MADV_DONTNEED);
-        dropped_ = behind;
-    }
 }
 
 Error InputBytes::Fail(std::string reason) {
@@ -174,28 +77,11 @@ Error InputBytes::Fail(std::string reason) {
 }
 
 Result<Done> InputBytes::Release() {
-    bool changed = false;
-    if (map_ && map_ == gMapped) {
-        gMapped = nullptr;
-        sigaction(SIGBUS, &gPreviousBusHandler, nullptr);
-        changed = gMappedCut != 0;
-    }
-    if (map_) munmap(map_, size_);
-    if (fd_ >= 0) {
-        // Written to while we read it: what we hold may be neither the old
-        // picture nor the new one.
-        struct stat info {};
-        changed = changed || fstat(fd_, &info) != 0 || info.st_size != fileSize_ ||
-                  info.st_mtim.tv_sec != fileTime_.tv_sec || info.st_mtim.tv_nsec != fileTime_.tv_nsec;
-        close(fd_);
-    }
-    map_ = nullptr;
+    if (pages_) munmap(pages_, size_);
+    pages_ = nullptr;
     size_ = 0;
-    populated_ = dropped_ = 0;
-    fd_ = -1;
     view_ = {};
-    if (changed) return Error{kChanged};
-    return Done{};
+    return file_.Release();
 }
 
 namespace {
@@ -270,11 +156,11 @@ std::string FollowLinks(std::string path) {
 
 OutputFile::~OutputFile() { Abandon(); }
 
-bool OutputFile::Open(const std::string& path, std::string& reason) {
+Result<Done> OutputFile::Open(const std::string& path) {
     Abandon();
     if (path.empty() || path == "-") {
         kind_ = Kind::StandardOutput;
-        return true;
+        return Done{};
     }
     // Through a link to what it names, which may not exist yet; the link itself stays.
     target_ = FollowLinks(path);
@@ -282,26 +168,17 @@ bool OutputFile::Open(const std::string& path, std::string& reason) {
     const bool exists = stat(target_.c_str(), &info) == 0;
     // A loop of links, or a folder on the way that is not one, is refused as
     // the shell's redirection refuses it; only a missing file is made.
-    if (!exists && errno != ENOENT) {
-        reason = Reason("cannot open for writing");
-        return false;
-    }
+    if (!exists && errno != ENOENT) return Error{Reason("cannot open for writing")};
     if (exists && !S_ISREG(info.st_mode)) {
         // A FIFO, a terminal or a device takes the bytes as they come.
         fd_ = open(target_.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd_ < 0) {
-            reason = Reason("cannot open for writing");
-            return false;
-        }
+        if (fd_ < 0) return Error{Reason("cannot open for writing")};
         kind_ = Kind::Direct;
-        return true;
+        return Done{};
     }
     // Replacing the file by a rename needs only the folder's permission; the
     // file's own is asked as writing into it would ask it.
-    if (exists && faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
-        reason = Reason("cannot open for writing");
-        return false;
-    }
+    if (exists && faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return Error{Reason("cannot open for writing")};
     const size_t slash = target_.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : target_.substr(0, slash + 1);
     // An unnamed file in the target's folder, linked in at Commit: no signal,
@@ -321,10 +198,7 @@ bool OutputFile::Open(const std::string& path, std::string& reason) {
         guard->Unblock();
         if (fd_ >= 0) guard_ = std::move(guard);
     }
-    if (fd_ < 0) {
-        reason = Reason("cannot write a file beside it");
-        return false;
-    }
+    if (fd_ < 0) return Error{Reason("cannot write a file beside it")};
     // A replaced file keeps its permissions; a new one gets the usual ones.
     mode_ = info.st_mode & 07777;
     if (!exists) {
@@ -333,50 +207,49 @@ bool OutputFile::Open(const std::string& path, std::string& reason) {
         mode_ = 0666 & ~mask;
     }
     kind_ = Kind::Temporary;
-    return true;
+    return Done{};
 }
 
-bool OutputFile::Write(std::string_view bytes, std::string& reason) {
+Result<Done> OutputFile::Write(std::string_view bytes) {
     switch (kind_) {
-        case Kind::None: return false;
+        case Kind::None: return Error{};
         case Kind::StandardOutput:
             std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            if (!std::cout) reason = "cannot write to standard output";
-            return static_cast<bool>(std::cout);
+            if (!std::cout) return Error{"cannot write to standard output"};
+            return Done{};
         case Kind::Direct:
-            if (WriteFd(fd_, bytes)) return true;
-            reason = Reason("cannot write");
-            return false;
+            if (WriteFd(fd_, bytes)) return Done{};
+            return Error{Reason("cannot write")};
         case Kind::Temporary:
-            if (WriteFd(fd_, bytes)) return true;
-            reason = Reason("cannot write the file");
-            return false;
+            if (WriteFd(fd_, bytes)) return Done{};
+            return Error{Reason("cannot write the file")};
     }
-    return false;
+    return Error{};
 }
 
-bool OutputFile::Commit(std::string& reason) {
+Result<Done> OutputFile::Commit() {
     const Kind kind = kind_;
     kind_ = Kind::None;
     if (kind == Kind::StandardOutput) {
         std::cout.flush();
-        if (!std::cout) reason = "cannot write to standard output";
-        return static_cast<bool>(std::cout);
+        if (!std::cout) return Error{"cannot write to standard output"};
+        return Done{};
     }
     if (kind == Kind::Direct) {
         close(fd_);
         fd_ = -1;
-        return true;
+        return Done{};
     }
-    if (kind != Kind::Temporary) return false;
+    if (kind != Kind::Temporary) return Error{};
+    std::string reason;
     bool ok = fchmod(fd_, mode_) == 0;
     if (!ok) reason = Reason("cannot write the file");
     if (temporary_.empty()) {
         // Linked while still open: the open descriptor is what names it.
-        if (ok) ok = LinkUnnamed(reason);
+        Result<Done> linked = ok ? LinkUnnamed() : Result<Done>(Error{reason});
         close(fd_);
         fd_ = -1;
-        return ok;
+        return linked;
     }
     if (close(fd_) != 0 && ok) {
         ok = false;
@@ -393,25 +266,24 @@ bool OutputFile::Commit(std::string& reason) {
     gTemporary[0] = '\0';
     guard->Unblock();
     guard_.reset();
-    return ok;
+    if (!ok) return Error{reason};
+    return Done{};
 }
 
 // The unnamed file takes the target's name: a new file is linked in at once;
 // an existing one is replaced by a rename from a hidden link, made and renamed
 // with every signal held back, so that only SIGKILL in those two calls could
 // leave the hidden link.
-bool OutputFile::LinkUnnamed(std::string& reason) {
+Result<Done> OutputFile::LinkUnnamed() {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-    if (errno != EEXIST) {
-        reason = Reason("cannot write the file");
-        return false;
-    }
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) return Done{};
+    if (errno != EEXIST) return Error{Reason("cannot write the file")};
     const size_t slash = target_.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "./" : target_.substr(0, slash + 1);
     sigset_t all, saved;
     sigfillset(&all);
     sigprocmask(SIG_BLOCK, &all, &saved);
+    std::string reason;
     bool ok = false;
     for (int attempt = 0; attempt < 100 && !ok; ++attempt) {
         const std::string hidden = folder + ".bitloom-convert-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
@@ -429,7 +301,8 @@ bool OutputFile::LinkUnnamed(std::string& reason) {
     }
     if (!ok && reason.empty()) reason = "cannot replace the file (no hidden name is free)";
     sigprocmask(SIG_SETMASK, &saved, nullptr);
-    return ok;
+    if (!ok) return Error{reason};
+    return Done{};
 }
 
 void OutputFile::Abandon() {
@@ -448,9 +321,9 @@ void OutputFile::Abandon() {
 
 Result<Done> WriteAll(const std::string& path, const std::string& bytes) {
     OutputFile file;
-    std::string reason;
-    if (file.Open(path, reason) && file.Write(bytes, reason) && file.Commit(reason)) return Done{};
-    return Error{reason};
+    if (Result<Done> opened = file.Open(path); !opened) return opened;
+    if (Result<Done> written = file.Write(bytes); !written) return written;
+    return file.Commit();
 }
 
 void* gHeapSpacer = nullptr;

@@ -39,13 +39,23 @@ public:
         if (!failure_.empty()) return;
         if (!opened_) {
             opened_ = true;
-            if (!file_.Open(path_, failure_)) return;
+            if (const Result<Done> opened = file_.Open(path_); !opened) {
+                failure_ = opened.error().message;
+                return;
+            }
         }
-        if (!file_.Write(text, failure_)) file_.Abandon();
+        if (const Result<Done> written = file_.Write(text); !written) {
+            failure_ = written.error().message;
+            file_.Abandon();
+        }
     }
     // The exit status once every text was added.
     int Finish() {
-        if (failure_.empty() && file_.Commit(failure_)) return 0;
+        if (failure_.empty()) {
+            const Result<Done> committed = file_.Commit();
+            if (committed) return 0;
+            failure_ = committed.error().message;
+        }
         return Fail(kExitFailure, (path_.empty() ? "-" : path_) + ": " + failure_);
     }
 

@@ -1,6 +1,7 @@
 #include "picture_run.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "frame_encoding.h"
 #include "frames.h"
@@ -68,8 +69,8 @@ Result<std::string> ConvertDecodedBits(const ConvertOptions& options, const std:
                                        DecodedBits decoded, int planes, Encode encode, uint64_t& accounted,
                                        std::string& report) {
     if (const Result<Done> released = input.Release(); !released) return Failure(path + ": " + released.error().message);
-    if (auto* reason = std::get_if<std::string>(&decoded)) return Failure(path + ": " + *reason);
-    const BitImage& picture = std::get<BitImage>(decoded);
+    if (!decoded) return Failure(path + ": " + decoded.error().message);
+    const BitImage& picture = *decoded;
     const ResolvedOptions resolved =
         SizedOptions(picture.width, picture.height, options.resolved, options.widthText, options.heightText);
     const std::string name = options.NameOf(path);
@@ -78,7 +79,7 @@ Result<std::string> ConvertDecodedBits(const ConvertOptions& options, const std:
     if (accounted + bound > kMaxOutputBytes) return RefuseTooLarge(path, resolved, bound, 1, accounted);
     Result<EncodedSprite> encoded = encode(picture, resolved);
     // The picture's memory freed before the text is made: the text reuses it.
-    decoded = std::string();
+    decoded = Error{};
     return Deliver(std::move(encoded), options, held, bound, resolved, name, accounted, report);
 }
 
@@ -95,22 +96,71 @@ Result<std::string> ConvertCodedPlanes(const ConvertOptions& options, const std:
         accounted, report);
 }
 
+// The frames of an animation, each encoded as soon as it is composed (then
+// let go), joined as cells and made into text as Convert makes a picture's.
+// What fails first is said as if every frame were decoded before any is
+// encoded: the input's damage, then the output's bound, then the encoder's.
+Result<std::string> StreamFrames(const ConvertOptions& options, const std::string& path, PictureInput& input,
+                                 ReadArea area, uint64_t& accounted, std::string& report) {
+    ResolvedOptions resolved = options.resolved;
+    const PictureBitsRule* rule = options.bitsGiven ? &options.bits : nullptr;
+    const MaskRule* maskRule = options.Layout().mask ? &options.maskRule : nullptr;
+    const std::string name = options.NameOf(path);
+    const bool held = HeldToTheEnd(options);
+    auto boundOf = [&](size_t frames) {
+        return OutputBytesBound(resolved, name.size(), frames, PlaneCount(options.planes)) * (held ? 2 : 1);
+    };
+    std::vector<EncodedSprite> encoded;
+    std::optional<Error> refused;
+    bool tooLarge = false;  // the frames so far pass the output's bound: none more is encoded
+    size_t count = 0;
+    const FrameSink sink = [&](const PixelSurface& frame) {
+        if (count++ == 0) {
+            resolved.size = FrameSize(frame, options.widthText, options.heightText);
+            if (const std::string why = options.fit.Any() ? FitRefusal(frame.Width(), frame.Height(), area.width - 1, area.height - 1) : "";
+                !why.empty())
+                refused = Error{path + ": " + why, true};
+        }
+        // The bound grows with the frames: passed now, it is passed at the end.
+        tooLarge = tooLarge || accounted + boundOf(count) > kMaxOutputBytes;
+        if (refused || tooLarge) return;
+        // Each frame made to the sprite's size, as the first frame sized it.
+        Result<EncodedSprite> one =
+            options.fit.Any()
+                ? EncodeFrame(FitPicture(frame, resolved.size.width, resolved.size.height, options.fit), resolved, rule,
+                              options.planes, maskRule)
+                : EncodeFrame(frame, resolved, rule, options.planes, maskRule);
+        if (one)
+            encoded.push_back(std::move(*one));
+        else
+            refused = one.error();
+    };
+    const DecodedFrames decoded = DecodeFrames(input.View(), area, options.frames, nullptr, &sink);
+    if (const Result<Done> released = input.Release(); !released) return Failure(path + ": " + released.error().message);
+    if (!decoded) return Failure(path + ": " + decoded.error().message);
+    const uint64_t bound = boundOf(count);
+    if (accounted + bound > kMaxOutputBytes) return RefuseTooLarge(path, resolved, bound, count, accounted);
+    Result<EncodedSprite> joined = refused ? Result<EncodedSprite>(*refused) : JoinFrames(std::move(encoded));
+    std::vector<EncodedSprite>().swap(encoded);
+    return Deliver(std::move(joined), options, held, bound, resolved, name, accounted, report);
+}
+
 // The frames of one input as cells, made into text as Convert makes a picture's.
 Result<std::string> ConvertFrames(const ConvertOptions& options, const std::string& path, PictureInput& input,
                                   ReadArea area, uint64_t& accounted, std::string& report) {
+    if (options.framesGiven) return StreamFrames(options, path, input, area, accounted, report);
     // Planes without --frames: the picture alone, as one frame that is no cell.
-    DecodedFrames decoded = std::string();
-    if (options.framesGiven) {
-        decoded = DecodeFrames(input.View(), area, options.frames);
-    } else if (Decoded one = DecodePicture(input.View(), area); auto* picture = std::get_if<PixelSurface>(&one)) {
-        decoded = std::vector<PixelSurface>();
-        std::get<std::vector<PixelSurface>>(decoded).push_back(std::move(*picture));
+    DecodedFrames decoded = Error{};
+    if (Decoded one = DecodePicture(input.View(), area); one) {
+        std::vector<PixelSurface> single;
+        single.push_back(std::move(*one));
+        decoded = std::move(single);
     } else {
-        decoded = std::get<std::string>(one);
+        decoded = one.error();
     }
     if (const Result<Done> released = input.Release(); !released) return Failure(path + ": " + released.error().message);
-    if (auto* reason = std::get_if<std::string>(&decoded)) return Failure(path + ": " + *reason);
-    std::vector<PixelSurface>& frames = std::get<std::vector<PixelSurface>>(decoded);
+    if (!decoded) return Failure(path + ": " + decoded.error().message);
+    std::vector<PixelSurface>& frames = *decoded;
     ResolvedOptions resolved = options.resolved;
     resolved.size = FrameSize(frames.front(), options.widthText, options.heightText);
     if (options.fit.Any()) {
@@ -124,10 +174,7 @@ Result<std::string> ConvertFrames(const ConvertOptions& options, const std::stri
     const uint64_t bound = OutputBytesBound(resolved, name.size(), frames.size(), PlaneCount(options.planes)) * (held ? 2 : 1);
     if (accounted + bound > kMaxOutputBytes) return RefuseTooLarge(path, resolved, bound, frames.size(), accounted);
     const MaskRule* maskRule = options.Layout().mask ? &options.maskRule : nullptr;
-    Result<EncodedSprite> encoded =
-        options.framesGiven
-            ? EncodeFrames(std::move(frames), resolved, options.bitsGiven ? &options.bits : nullptr, options.planes, maskRule)
-            : EncodePicturePlanes(frames.front(), resolved, options.bits, options.planes, maskRule);
+    Result<EncodedSprite> encoded = EncodePicturePlanes(frames.front(), resolved, options.bits, options.planes, maskRule);
     // The pictures' memory freed before the text is made: the text reuses it.
     std::vector<PixelSurface>().swap(frames);
     return Deliver(std::move(encoded), options, held, bound, resolved, name, accounted, report);
@@ -204,9 +251,9 @@ Result<std::string> PictureRun::Convert(const std::string& path, PictureInput& i
         }
         auto decoded = DecodePicture(input.View(), area);
         if (const Result<Done> released = input.Release(); !released) return Failure(path + ": " + released.error().message);
-        if (auto* reason = std::get_if<std::string>(&decoded)) return Failure(path + ": " + *reason);
+        if (!decoded) return Failure(path + ": " + decoded.error().message);
 
-        PixelSurface& picture = std::get<PixelSurface>(decoded);
+        PixelSurface& picture = *decoded;
         if (options.fit.Any()) {
             if (const std::string refused = FitRefusal(picture.Width(), picture.Height(), area.width - 1, area.height - 1); !refused.empty())
                 return Refusal(path + ": " + refused);

@@ -126,20 +126,25 @@ bool IsAnimatedPng(std::string_view bytes) {
         const std::string_view type = bytes.substr(pos + 4, 4);
         if (type == "acTL") return true;
         if (type == "IDAT" || type == "IEND" || length > bytes.size() - pos - 12) return false;
+        // A type of other than four letters is damage: the walk ends there, not
+        // after millions of empty chunks of zeros.
+        if (!std::all_of(type.begin(), type.end(), [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }))
+            return false;
         pos += 12 + static_cast<size_t>(length);
     }
     return false;
 }
 
-DecodedFrames DecodeApngFrames(std::string_view bytes, ReadArea area, FrameRange range, std::vector<int>* delays) {
-    if (!IsAnimatedPng(bytes)) return Damaged("no acTL chunk before the picture data");
+DecodedFrames DecodeApngFrames(std::string_view bytes, ReadArea area, FrameRange range, std::vector<int>* delays,
+                               const FrameSink* sink) {
+    if (!IsAnimatedPng(bytes)) return Error{Damaged("no acTL chunk before the picture data")};
     // Every chunk's length and CRC, to IEND, as for a single PNG.
-    if (const std::string bad = CheckPngChunks(bytes, true); !bad.empty()) return "cannot decode the PNG picture (" + bad + ")";
+    if (const std::string bad = CheckPngChunks(bytes, true); !bad.empty()) return Error{"cannot decode the PNG picture (" + bad + ")"};
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     if (bytes.size() < 8 + 12 + 13 || Be32(data + 8) != 13 || bytes.substr(12, 4) != "IHDR")
-        return Damaged("no IHDR chunk first");
+        return Error{Damaged("no IHDR chunk first")};
     const uint32_t canvasWidth = Be32(data + 16), canvasHeight = Be32(data + 20);
-    if (std::string bad = CheckDimensions(canvasWidth, canvasHeight); !bad.empty()) return bad;
+    if (std::string bad = CheckDimensions(canvasWidth, canvasHeight); !bad.empty()) return Error{bad};
 
     // The chunks once, in order: the frames' controls, the sequence they
     // share with the frames' data, and the chunks every frame's PNG needs.
@@ -160,16 +165,16 @@ DecodedFrames DecodeApngFrames(std::string_view bytes, ReadArea area, FrameRange
         const unsigned char* body = data + pos + 8;
         if (type == "IEND") break;
         if (type == "acTL") {
-            if (declared >= 0 || inData || length != 8) return Damaged("a bad or repeated acTL chunk");
+            if (declared >= 0 || inData || length != 8) return Error{Damaged("a bad or repeated acTL chunk")};
             declared = Be32(body);
-            if (declared == 0) return Damaged("acTL declares no frames");
-            if (declared > kMaxFrames) return TooManyFrames();
+            if (declared == 0) return Error{Damaged("acTL declares no frames")};
+            if (declared > kMaxFrames) return Error{TooManyFrames()};
         } else if (type == "fcTL") {
-            if (length != 26) return Damaged("an fcTL chunk of " + std::to_string(length) + " bytes");
-            if (std::string bad = inOrder(body); !bad.empty()) return bad;
+            if (length != 26) return Error{Damaged("an fcTL chunk of " + std::to_string(length) + " bytes")};
+            if (std::string bad = inOrder(body); !bad.empty()) return Error{bad};
             if (!frames.empty() && frames.back().firstData == 0)
-                return Damaged("frame " + std::to_string(frames.size() - 1) + " has no data");
-            if (frames.size() >= static_cast<size_t>(kMaxFrames)) return TooManyFrames();
+                return Error{Damaged("frame " + std::to_string(frames.size() - 1) + " has no data")};
+            if (frames.size() >= static_cast<size_t>(kMaxFrames)) return Error{TooManyFrames()};
             FrameControl frame;
             frame.width = Be32(body + 4);
             frame.height = Be32(body + 8);
@@ -182,28 +187,28 @@ DecodedFrames DecodeApngFrames(std::string_view bytes, ReadArea area, FrameRange
             frame.delayMs = static_cast<int>(num * 1000ULL / (den ? den : 100));
             const std::string which = "frame " + std::to_string(frames.size());
             if (frame.width == 0 || frame.height == 0)
-                return Damaged(which + " has no pixels (" + std::to_string(frame.width) + " x " +
-                               std::to_string(frame.height) + ")");
+                return Error{Damaged(which + " has no pixels (" + std::to_string(frame.width) + " x " +
+                               std::to_string(frame.height) + ")")};
             if (0ULL + frame.x + frame.width > canvasWidth || 0ULL + frame.y + frame.height > canvasHeight)
-                return Damaged(which + " of " + std::to_string(frame.width) + " x " + std::to_string(frame.height) +
+                return Error{Damaged(which + " of " + std::to_string(frame.width) + " x " + std::to_string(frame.height) +
                                " at " + std::to_string(frame.x) + "," + std::to_string(frame.y) + " lies outside the " +
-                               std::to_string(canvasWidth) + " x " + std::to_string(canvasHeight) + " canvas");
-            if (frame.dispose > kDisposePrevious) return Damaged(which + " has an unknown dispose_op " + std::to_string(frame.dispose));
-            if (frame.blend > kBlendOver) return Damaged(which + " has an unknown blend_op " + std::to_string(frame.blend));
+                               std::to_string(canvasWidth) + " x " + std::to_string(canvasHeight) + " canvas")};
+            if (frame.dispose > kDisposePrevious) return Error{Damaged(which + " has an unknown dispose_op " + std::to_string(frame.dispose))};
+            if (frame.blend > kBlendOver) return Error{Damaged(which + " has an unknown blend_op " + std::to_string(frame.blend))};
             // Before the picture data: the default image is the first frame, the whole canvas.
             if (!inData && (frame.x != 0 || frame.y != 0 || frame.width != canvasWidth || frame.height != canvasHeight))
-                return Damaged("the default image's frame is not the whole canvas");
+                return Error{Damaged("the default image's frame is not the whole canvas")};
             frame.fromIdat = !inData;
             frames.push_back(frame);
         } else if (type == "IDAT") {
             if (!inData && !frames.empty()) frames.back().firstData = pos;
             inData = true;
         } else if (type == "fdAT") {
-            if (length < 4) return Damaged("an fdAT chunk of " + std::to_string(length) + " bytes");
-            if (std::string bad = inOrder(body); !bad.empty()) return bad;
-            if (frames.empty()) return Damaged("frame data before its fcTL chunk");
-            if (!inData) return Damaged("frame data before the default image");
-            if (frames.back().fromIdat) return Damaged("frame 0 holds both IDAT and fdAT data");
+            if (length < 4) return Error{Damaged("an fdAT chunk of " + std::to_string(length) + " bytes")};
+            if (std::string bad = inOrder(body); !bad.empty()) return Error{bad};
+            if (frames.empty()) return Error{Damaged("frame data before its fcTL chunk")};
+            if (!inData) return Error{Damaged("frame data before the default image")};
+            if (frames.back().fromIdat) return Error{Damaged("frame 0 holds both IDAT and fdAT data")};
             if (frames.back().firstData == 0) frames.back().firstData = pos;
         } else if (!inData && (type == "PLTE" || type == "tRNS")) {
             setup.append(bytes.substr(pos, 12 + static_cast<size_t>(length)));
@@ -211,13 +216,13 @@ DecodedFrames DecodeApngFrames(std::string_view bytes, ReadArea area, FrameRange
         pos += 12 + static_cast<size_t>(length);
     }
     if (frames.empty() || frames.back().firstData == 0)
-        return Damaged(frames.empty() ? std::string("no fcTL chunk") : "frame " + std::to_string(frames.size() - 1) + " has no data");
+        return Error{Damaged(frames.empty() ? std::string("no fcTL chunk") : "frame " + std::to_string(frames.size() - 1) + " has no data")};
     if (static_cast<long long>(frames.size()) != declared)
-        return Damaged("acTL declares " + std::to_string(declared) + " frames, the file holds " + std::to_string(frames.size()));
+        return Error{Damaged("acTL declares " + std::to_string(declared) + " frames, the file holds " + std::to_string(frames.size()))};
     const int count = static_cast<int>(frames.size());
     if (range.first >= count)
-        return "the APNG holds " + std::to_string(count) + " frame" + (count == 1 ? "" : "s") +
-               "; --frames asks from frame " + std::to_string(range.first);
+        return Error{"the APNG holds " + std::to_string(count) + " frame" + (count == 1 ? "" : "s") +
+               "; --frames asks from frame " + std::to_string(range.first)};
 
     // Fully transparent at first; each frame drawn over what the frames before it left.
     PixelSurface canvas = AreaSurface(canvasWidth, canvasHeight, area);
@@ -225,6 +230,7 @@ DecodedFrames DecodeApngFrames(std::string_view bytes, ReadArea area, FrameRange
     for (int y = 0; y < canvas.Height(); ++y)
         for (int x = 0; x < canvas.Width(); ++x) canvas.NoteAlpha(x, y, 0);
     std::vector<PixelSurface> kept;
+    size_t given = 0;
     long long pixelsRead = 0, pixelsKept = 0;
     std::vector<ColorRef> savedPixels;
     std::vector<uint8_t> savedAlpha;
@@ -232,9 +238,9 @@ DecodedFrames DecodeApngFrames(std::string_view bytes, ReadArea area, FrameRange
         const FrameControl& frame = frames[static_cast<size_t>(index)];
         pixelsRead += 1LL * frame.width * frame.height + 1LL * canvasWidth * canvasHeight;
         if (pixelsRead > kMaxFramePixelsRead)
-            return "the APNG's frames take more than " + std::to_string(kMaxFramePixelsRead / 1'000'000) +
+            return Error{"the APNG's frames take more than " + std::to_string(kMaxFramePixelsRead / 1'000'000) +
                    " million pixels to read up to frame " + std::to_string(index) + " (a canvas of " +
-                   std::to_string(canvasWidth) + " x " + std::to_string(canvasHeight) + "), more than this program reads";
+                   std::to_string(canvasWidth) + " x " + std::to_string(canvasHeight) + "), more than this program reads"};
         // The part of the canvas the frame covers, within what is kept.
         const int x0 = static_cast<int>(std::min<uint32_t>(frame.x, static_cast<uint32_t>(canvas.Width())));
         const int y0 = static_cast<int>(std::min<uint32_t>(frame.y, static_cast<uint32_t>(canvas.Height())));
@@ -253,13 +259,17 @@ DecodedFrames DecodeApngFrames(std::string_view bytes, ReadArea area, FrameRange
 
         const ReadArea frameArea{std::max(1, canvas.Width() - x0), std::max(1, canvas.Height() - y0)};
         Decoded decoded = DecodePng(FramePng(bytes, setup, frame), frameArea);
-        if (auto* reason = std::get_if<std::string>(&decoded)) return "frame " + std::to_string(index) + ": " + *reason;
-        if (x1 > x0 && y1 > y0) Compose(canvas, std::get<PixelSurface>(decoded), x0, y0, frame.blend);
+        if (!decoded) return Error{"frame " + std::to_string(index) + ": " + decoded.error().message};
+        if (x1 > x0 && y1 > y0) Compose(canvas, *decoded, x0, y0, frame.blend);
 
         if (index >= range.first) {
             pixelsKept += 1LL * canvas.Width() * canvas.Height();
-            if (pixelsKept > kMaxFramePixelsKept) return TooManyPixelsKept(kept.size() + 1, canvas);
-            kept.push_back(canvas);
+            if (pixelsKept > kMaxFramePixelsKept) return Error{TooManyPixelsKept(given + 1, canvas)};
+            if (sink)
+                (*sink)(canvas);
+            else
+                kept.push_back(canvas);
+            ++given;
             if (delays) delays->push_back(frame.delayMs);
         }
 

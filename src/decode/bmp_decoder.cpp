@@ -77,10 +77,10 @@ std::string ReadRle(const unsigned char* data, size_t size, size_t at, int bpp, 
 Decoded DecodeBmp(std::string_view bytes, ReadArea area) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t size = bytes.size();
-    if (size < 26) return std::string("truncated BMP header");
+    if (size < 26) return Error{"truncated BMP header"};
     const uint32_t dataOffset = Le32(data + 10);
     const uint32_t headerSize = Le32(data + 14);
-    if (headerSize < 12 || headerSize > size - 14) return std::string("truncated BMP header");
+    if (headerSize < 12 || headerSize > size - 14) return Error{"truncated BMP header"};
     long long width, height;
     int bpp;
     uint32_t compression = 0;
@@ -89,7 +89,7 @@ Decoded DecodeBmp(std::string_view bytes, ReadArea area) {
         height = static_cast<int16_t>(Le16(data + 20));
         bpp = Le16(data + 24);
     } else {
-        if (headerSize < 40) return std::string("bad BMP header");
+        if (headerSize < 40) return Error{"bad BMP header"};
         width = static_cast<int32_t>(Le32(data + 18));
         height = static_cast<int32_t>(Le32(data + 22));
         bpp = Le16(data + 28);
@@ -97,23 +97,23 @@ Decoded DecodeBmp(std::string_view bytes, ReadArea area) {
     }
     const bool topDown = height < 0;
     height = height < 0 ? -height : height;
-    if (std::string error = CheckDimensions(width, height); !error.empty()) return error;
+    if (std::string error = CheckDimensions(width, height); !error.empty()) return Error{error};
     const bool rle = compression == 1 || compression == 2;
     if (rle && (bpp != (compression == 1 ? 8 : 4) || topDown))
-        return std::string("cannot decode the BMP picture (run-length codes that do not match its form)");
+        return Error{"cannot decode the BMP picture (run-length codes that do not match its form)"};
     if (compression != 0 && compression != 3 && !rle)
-        return "cannot decode the BMP picture (compression " + std::to_string(compression) + " is not supported)";
+        return Error{"cannot decode the BMP picture (compression " + std::to_string(compression) + " is not supported)"};
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
-        return "cannot decode the BMP picture (" + std::to_string(bpp) + " bits per pixel)";
+        return Error{"cannot decode the BMP picture (" + std::to_string(bpp) + " bits per pixel)"};
     // Masks: after a 40-byte header with bit fields, or inside a larger one.
     uint32_t masks[4] = {0, 0, 0, 0};
     if (bpp == 16) masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
     if (bpp == 32) masks[0] = 0x00FF0000, masks[1] = 0x0000FF00, masks[2] = 0x000000FF;
     if (compression == 3) {
-        if (bpp != 16 && bpp != 32) return std::string("cannot decode the BMP picture (bit fields need 16 or 32 bits)");
+        if (bpp != 16 && bpp != 32) return Error{"cannot decode the BMP picture (bit fields need 16 or 32 bits)"};
         const size_t at = 14 + 40;
         const int count = headerSize >= 56 ? 4 : 3;
-        if (at + 4u * count > size) return std::string("truncated BMP header");
+        if (at + 4u * count > size) return Error{"truncated BMP header"};
         for (int i = 0; i < count; ++i) masks[i] = Le32(data + at + 4 * i);
         if (headerSize < 56) masks[3] = 0;
     }
@@ -124,7 +124,7 @@ Decoded DecodeBmp(std::string_view bytes, ReadArea area) {
         const size_t start = 14 + headerSize;
         uint32_t colours = headerSize >= 36 ? Le32(data + 46) : 0;
         if (colours == 0 || colours > (1u << bpp)) colours = 1u << bpp;
-        if (start > size || (size - start) / entryBytes < colours) return std::string("truncated BMP palette");
+        if (start > size || (size - start) / entryBytes < colours) return Error{"truncated BMP palette"};
         for (uint32_t i = 0; i < colours; ++i) {
             const unsigned char* e = data + start + i * entryBytes;
             palette.push_back(static_cast<ColorRef>(e[2] | (e[1] << 8) | (e[0] << 16)));
@@ -133,16 +133,16 @@ Decoded DecodeBmp(std::string_view bytes, ReadArea area) {
     const size_t stride = ((static_cast<size_t>(width) * bpp + 31) / 32) * 4;
     PixelSurface surface = AreaSurface(width, height, area);
     const int w = surface.Width(), h = surface.Height();
-    if (dataOffset > size) return std::string("truncated BMP data (the pixels are missing)");
+    if (dataOffset > size) return Error{"truncated BMP data (the pixels are missing)"};
     if (rle) {
-        if (std::string bad = ReadRle(data, size, dataOffset, bpp, height, palette, surface); !bad.empty()) return bad;
+        if (std::string bad = ReadRle(data, size, dataOffset, bpp, height, palette, surface); !bad.empty()) return Error{bad};
         return surface;
     }
     for (int y = 0; y < h; ++y) {
         const long long fileRow = topDown ? y : height - 1 - y;
         const size_t at = dataOffset + static_cast<size_t>(fileRow) * stride;
         const size_t needed = (static_cast<size_t>(w) * bpp + 7) / 8;
-        if (at > size || size - at < needed) return std::string("truncated BMP data");
+        if (at > size || size - at < needed) return Error{"truncated BMP data"};
         const unsigned char* row = data + at;
         ColorRef* out = surface.Row(y);
         for (int x = 0; x < w; ++x) {
@@ -150,7 +150,7 @@ Decoded DecodeBmp(std::string_view bytes, ReadArea area) {
                 const size_t bit = static_cast<size_t>(x) * bpp;
                 const int index = (row[bit / 8] >> (8 - bpp - bit % 8)) & ((1 << bpp) - 1);
                 if (static_cast<size_t>(index) >= palette.size())
-                    return "cannot decode the BMP picture (colour index " + std::to_string(index) + " past the palette)";
+                    return Error{"cannot decode the BMP picture (colour index " + std::to_string(index) + " past the palette)"};
                 out[x] = palette[static_cast<size_t>(index)];
             } else if (bpp == 24) {
                 const unsigned char* p = row + x * 3;

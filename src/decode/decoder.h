@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "pixel_surface.h"
+#include "result.h"
 
 namespace bitloom {
 
@@ -21,7 +21,7 @@ struct ReadArea {
     int height;
 };
 
-using Decoded = std::variant<PixelSurface, std::string>;
+using Decoded = Result<PixelSurface>;
 
 // A reader's value for each pixel of a row: count colours in, count bytes out.
 using RowMap = std::function<void(const ColorRef* colours, uint8_t* out, int count)>;

@@ -64,8 +64,9 @@ size_t PnmPictureEnd(std::string_view bytes) {
     return scan.pos;
 }
 
-DecodedFrames DecodePnmFrames(std::string_view bytes, ReadArea area, FrameRange range) {
+DecodedFrames DecodePnmFrames(std::string_view bytes, ReadArea area, FrameRange range, const FrameSink* sink) {
     std::vector<PixelSurface> frames;
+    size_t given = 0;
     long long pixelsRead = 0, pixelsKept = 0;
     size_t pos = 0;
     int index = 0;
@@ -79,30 +80,34 @@ DecodedFrames DecodePnmFrames(std::string_view bytes, ReadArea area, FrameRange 
             pos += start;
             if (rest.empty()) break;
             if (rest.size() < 2 || rest[0] != 'P' || rest[1] < '1' || rest[1] > '6')
-                return "bad PNM data after picture " + std::to_string(index - 1) + " (not the start of another)";
+                return Error{"bad PNM data after picture " + std::to_string(index - 1) + " (not the start of another)"};
         }
         if (index >= kMaxFrames)
-            return "the file holds more than " + std::to_string(kMaxFrames) + " pictures, the most this program reads";
+            return Error{"the file holds more than " + std::to_string(kMaxFrames) + " pictures, the most this program reads"};
         const size_t end = PnmPictureEnd(rest);
         Decoded decoded = DecodePnm(rest, area);
-        if (auto* reason = std::get_if<std::string>(&decoded)) return *reason;
-        if (end == 0) return std::string("truncated PNM data");
-        PixelSurface& surface = std::get<PixelSurface>(decoded);
+        if (!decoded) return decoded.error();
+        if (end == 0) return Error{"truncated PNM data"};
+        PixelSurface& surface = *decoded;
         pixelsRead += 1LL * surface.Width() * surface.Height();
         if (pixelsRead > kMaxFramePixelsRead)
-            return "the pictures take more than " + std::to_string(kMaxFramePixelsRead / 1'000'000) +
-                   " million pixels to read up to picture " + std::to_string(index) + ", more than this program reads";
+            return Error{"the pictures take more than " + std::to_string(kMaxFramePixelsRead / 1'000'000) +
+                   " million pixels to read up to picture " + std::to_string(index) + ", more than this program reads"};
         if (index >= range.first) {
             pixelsKept += 1LL * surface.Width() * surface.Height();
             if (pixelsKept > kMaxFramePixelsKept)
-                return "the frames kept would take more than " + std::to_string(kMaxFramePixelsKept / 1'000'000) +
-                       " million pixels; choose fewer with --frames N-M or a smaller --size";
-            frames.push_back(std::move(surface));
+                return Error{"the frames kept would take more than " + std::to_string(kMaxFramePixelsKept / 1'000'000) +
+                       " million pixels; choose fewer with --frames N-M or a smaller --size"};
+            if (sink)
+                (*sink)(surface);
+            else
+                frames.push_back(std::move(surface));
+            ++given;
         }
         pos += end;
         ++index;
     }
-    if (frames.empty()) return RangeError(index, range.first);
+    if (given == 0) return Error{RangeError(index, range.first)};
     return frames;
 }
 
@@ -112,18 +117,22 @@ std::string TooManyPixelsKept(size_t count, const PixelSurface& screen) {
            std::to_string(screen.Height()) + "); choose fewer with --frames N-M or a smaller --size";
 }
 
-DecodedFrames DecodeFrames(std::string_view bytes, ReadArea area, FrameRange range, std::vector<int>* delays) {
-    if (bytes.empty()) return std::string("empty file");
+DecodedFrames DecodeFrames(std::string_view bytes, ReadArea area, FrameRange range, std::vector<int>* delays,
+                           const FrameSink* sink) {
+    if (bytes.empty()) return Error{"empty file"};
     const PictureFormat* format = FormatOf(bytes);
-    if (!format) return UnknownFormatMessage();
-    if (format->decode == DecodeGif) return DecodeGifFrames(bytes, area, range, delays);
-    if (format->decode == DecodePnm) return DecodePnmFrames(bytes, area, range);
-    if (format->decode == DecodePng && IsAnimatedPng(bytes)) return DecodeApngFrames(bytes, area, range, delays);
+    if (!format) return Error{UnknownFormatMessage()};
+    if (format->decode == DecodeGif) return DecodeGifFrames(bytes, area, range, delays, sink);
+    if (format->decode == DecodePnm) return DecodePnmFrames(bytes, area, range, sink);
+    if (format->decode == DecodePng && IsAnimatedPng(bytes)) return DecodeApngFrames(bytes, area, range, delays, sink);
     Decoded decoded = format->decode(bytes, area);
-    if (auto* reason = std::get_if<std::string>(&decoded)) return *reason;
-    if (range.first > 0) return RangeError(1, range.first);
+    if (!decoded) return decoded.error();
+    if (range.first > 0) return Error{RangeError(1, range.first)};
     std::vector<PixelSurface> frames;
-    frames.push_back(std::move(std::get<PixelSurface>(decoded)));
+    if (sink)
+        (*sink)(*decoded);
+    else
+        frames.push_back(std::move(*decoded));
     return frames;
 }
 

@@ -12,17 +12,17 @@ namespace bitloom {
 Decoded DecodeGif(std::string_view bytes, ReadArea area) {
     const GifInput input(bytes);
     GifFileType* gif = input.File();
-    if (!gif) return input.OpenFailure();
-    auto failure = [&](const char* what) -> std::string { return input.Failure(what); };
+    if (!gif) return Error{input.OpenFailure()};
+    auto failure = [&](const char* what) { return Error{input.Failure(what)}; };
     if (gif->SWidth > 0 && gif->SHeight > 0)
-        if (std::string bad = CheckDimensions(gif->SWidth, gif->SHeight); !bad.empty()) return bad;
+        if (std::string bad = CheckDimensions(gif->SWidth, gif->SHeight); !bad.empty()) return Error{bad};
     int transparent = -1;
     while (true) {
         GifRecordType record;
         if (DGifGetRecordType(gif, &record) == GIF_ERROR) return failure("truncated");
         if (record == TERMINATE_RECORD_TYPE) {
-            if (std::string bad = CheckDimensions(gif->SWidth, gif->SHeight); !bad.empty()) return bad;
-            return std::string("the GIF holds no picture");
+            if (std::string bad = CheckDimensions(gif->SWidth, gif->SHeight); !bad.empty()) return Error{bad};
+            return Error{"the GIF holds no picture"};
         }
         if (record == EXTENSION_RECORD_TYPE) {
             int code = 0;
@@ -38,13 +38,13 @@ Decoded DecodeGif(std::string_view bytes, ReadArea area) {
         if (DGifGetImageDesc(gif) == GIF_ERROR) return failure("truncated");
         const GifImageDesc& desc = gif->Image;
         const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-        if (!map) return std::string("cannot decode the GIF picture (no colour table)");
+        if (!map) return Error{"cannot decode the GIF picture (no colour table)"};
         // A frame larger than its screen (or on a screen of 0 x 0) widens the
         // screen to hold it, as browsers and image tools read it.
         const long long width = std::max<long long>(gif->SWidth, 0LL + desc.Left + desc.Width);
         const long long height = std::max<long long>(gif->SHeight, 0LL + desc.Top + desc.Height);
-        if (desc.Width <= 0 || desc.Height <= 0) return std::string("cannot decode the GIF picture (an image of no pixels)");
-        if (std::string bad = CheckDimensions(width, height); !bad.empty()) return bad;
+        if (desc.Width <= 0 || desc.Height <= 0) return Error{"cannot decode the GIF picture (an image of no pixels)"};
+        if (std::string bad = CheckDimensions(width, height); !bad.empty()) return Error{bad};
         PixelSurface surface = AreaSurface(width, height, area);
         surface.FillBox(0, 0, surface.Width() - 1, surface.Height() - 1, 0x00FFFFFF);  // white
         // What the picture leaves uncovered is transparent.

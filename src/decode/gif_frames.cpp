@@ -21,15 +21,17 @@ struct SavedBox {
 
 }  // namespace
 
-DecodedFrames DecodeGifFrames(std::string_view bytes, ReadArea area, FrameRange range, std::vector<int>* delays) {
+DecodedFrames DecodeGifFrames(std::string_view bytes, ReadArea area, FrameRange range, std::vector<int>* delays,
+                              const FrameSink* sink) {
     const GifInput input(bytes);
     GifFileType* gif = input.File();
-    if (!gif) return input.OpenFailure();
-    auto failure = [&](const char* what) -> DecodedFrames { return input.Failure(what); };
+    if (!gif) return Error{input.OpenFailure()};
+    auto failure = [&](const char* what) -> DecodedFrames { return Error{input.Failure(what)}; };
     if (gif->SWidth > 0 && gif->SHeight > 0)
-        if (std::string bad = CheckDimensions(gif->SWidth, gif->SHeight); !bad.empty()) return bad;
+        if (std::string bad = CheckDimensions(gif->SWidth, gif->SHeight); !bad.empty()) return Error{bad};
 
     std::vector<PixelSurface> frames;
+    size_t given = 0;
     PixelSurface screen(1, 1, kScreenWhite);
     long long screenWidth = 0, screenHeight = 0;
     long long pixelsRead = 0, pixelsKept = 0;
@@ -55,19 +57,19 @@ DecodedFrames DecodeGifFrames(std::string_view bytes, ReadArea area, FrameRange 
         }
         if (record != IMAGE_DESC_RECORD_TYPE) continue;
         if (index >= kMaxFrames)
-            return "the GIF holds more than " + std::to_string(kMaxFrames) + " frames, the most this program reads";
+            return Error{"the GIF holds more than " + std::to_string(kMaxFrames) + " frames, the most this program reads"};
         if (DGifGetImageDesc(gif) == GIF_ERROR) return failure("truncated");
         const GifImageDesc& desc = gif->Image;
         const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-        if (!map) return std::string("cannot decode the GIF picture (no colour table)");
-        if (desc.Width <= 0 || desc.Height <= 0) return std::string("cannot decode the GIF picture (an image of no pixels)");
-        if (std::string bad = CheckDimensions(desc.Width, desc.Height); !bad.empty()) return bad;
+        if (!map) return Error{"cannot decode the GIF picture (no colour table)"};
+        if (desc.Width <= 0 || desc.Height <= 0) return Error{"cannot decode the GIF picture (an image of no pixels)"};
+        if (std::string bad = CheckDimensions(desc.Width, desc.Height); !bad.empty()) return Error{bad};
         if (index == 0) {
             // The screen holds the first frame whole (as a single picture is
             // read); later frames are cut to it.
             screenWidth = std::max<long long>(gif->SWidth, 0LL + desc.Left + desc.Width);
             screenHeight = std::max<long long>(gif->SHeight, 0LL + desc.Top + desc.Height);
-            if (std::string bad = CheckDimensions(screenWidth, screenHeight); !bad.empty()) return bad;
+            if (std::string bad = CheckDimensions(screenWidth, screenHeight); !bad.empty()) return Error{bad};
             screen = AreaSurface(screenWidth, screenHeight, area);
             screen.FillBox(0, 0, screen.Width() - 1, screen.Height() - 1, kScreenWhite);
             // What no frame has covered yet is transparent.
@@ -76,10 +78,10 @@ DecodedFrames DecodeGifFrames(std::string_view bytes, ReadArea area, FrameRange 
         }
         pixelsRead += 1LL * desc.Width * desc.Height + screenWidth * screenHeight;
         if (pixelsRead > kMaxFramePixelsRead)
-            return "the GIF's frames take more than " + std::to_string(kMaxFramePixelsRead / 1'000'000) +
+            return Error{"the GIF's frames take more than " + std::to_string(kMaxFramePixelsRead / 1'000'000) +
                    " million pixels to read up to frame " + std::to_string(index) +
                    " (a screen of " + std::to_string(screenWidth) + " x " + std::to_string(screenHeight) +
-                   "), more than this program reads";
+                   "), more than this program reads"};
 
         // The part of the screen the frame covers, within what is kept.
         SavedBox box;
@@ -121,8 +123,12 @@ DecodedFrames DecodeGifFrames(std::string_view bytes, ReadArea area, FrameRange 
 
         if (index >= range.first) {
             pixelsKept += 1LL * screen.Width() * screen.Height();
-            if (pixelsKept > kMaxFramePixelsKept) return TooManyPixelsKept(frames.size() + 1, screen);
-            frames.push_back(screen);
+            if (pixelsKept > kMaxFramePixelsKept) return Error{TooManyPixelsKept(given + 1, screen)};
+            if (sink)
+                (*sink)(screen);
+            else
+                frames.push_back(screen);
+            ++given;
             if (delays) delays->push_back(delay * 10);
         }
         if (index == range.last) return frames;
@@ -148,12 +154,12 @@ DecodedFrames DecodeGifFrames(std::string_view bytes, ReadArea area, FrameRange 
         delay = 0;
     }
     if (index == 0) {
-        if (std::string bad = CheckDimensions(gif->SWidth, gif->SHeight); !bad.empty()) return bad;
-        return std::string("the GIF holds no picture");
+        if (std::string bad = CheckDimensions(gif->SWidth, gif->SHeight); !bad.empty()) return Error{bad};
+        return Error{"the GIF holds no picture"};
     }
-    if (frames.empty())
-        return "the GIF holds " + std::to_string(index) + " frame" + (index == 1 ? "" : "s") + "; --frames asks from frame " +
-               std::to_string(range.first);
+    if (given == 0)
+        return Error{"the GIF holds " + std::to_string(index) + " frame" + (index == 1 ? "" : "s") + "; --frames asks from frame " +
+               std::to_string(range.first)};
     return frames;
 }
 

@@ -65,17 +65,17 @@ uint64_t DeclaredPixels(std::string_view head) {
 }
 
 Decoded DecodePicture(std::string_view bytes, ReadArea area) {
-    if (bytes.empty()) return std::string("empty file");
+    if (bytes.empty()) return Error{"empty file"};
     if (const PictureFormat* format = FormatOf(bytes)) return format->decode(bytes, area);
-    return UnknownFormatMessage();
+    return Error{UnknownFormatMessage()};
 }
 
 DecodedBits DecodePictureMapped(std::string_view bytes, ReadArea area, const RowMap& map, InputWindow* window) {
     if (IsPng(bytes))
         if (std::optional<BitImage> mapped = DecodePngFastMapped(bytes, area, map, window)) return std::move(*mapped);
     Decoded decoded = IsPng(bytes) ? DecodePngLibpng(bytes, area) : DecodePicture(bytes, area);
-    if (auto* reason = std::get_if<std::string>(&decoded)) return std::move(*reason);
-    const PixelSurface& picture = std::get<PixelSurface>(decoded);
+    if (!decoded) return decoded.error();
+    const PixelSurface& picture = *decoded;
     BitImage mapped(picture.Width(), picture.Height());
     std::vector<ColorRef> colours(static_cast<size_t>(picture.Width()));
     for (int y = 0; y < mapped.height; ++y) {

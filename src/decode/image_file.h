@@ -52,7 +52,7 @@ Decoded DecodePicture(std::string_view bytes, ReadArea area);
 // DecodePicture's pixels as the colour rule reads them (1 dark, PixelToBit),
 // for a reader that needs nothing else of them (neither colour nor
 // transparency): the same bits, the same errors. window: see InputWindow.
-using DecodedBits = std::variant<BitImage, std::string>;
+using DecodedBits = Result<BitImage>;
 DecodedBits DecodePictureBits(std::string_view bytes, ReadArea area, InputWindow* window = nullptr);
 // DecodePicture's pixels made one byte each by map, a row at a time, for a
 // reader that needs one value per pixel and nothing else (neither

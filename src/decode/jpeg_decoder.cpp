@@ -74,16 +74,16 @@ Decoded DecodeJpeg(std::string_view bytes, ReadArea area) {
     std::vector<JSAMPLE> row;
     auto failure = [&](const std::string& reason) {
         jpeg_destroy_decompress(&jpeg);
-        return Decoded("cannot decode the JPEG picture (" + reason + ")");
+        return Error{"cannot decode the JPEG picture (" + reason + ")"};
     };
     if (setjmp(errors.jump)) {
         if (errors.tooManyScans)
             return failure("more than " + std::to_string(kMaxJpegScans) + " scans");
         if (errors.base.msg_code == JERR_NO_BACKING_STORE || errors.base.msg_code == JERR_OUT_OF_MEMORY) {
             jpeg_destroy_decompress(&jpeg);
-            return Decoded("picture too large: a JPEG of " + std::to_string(jpeg.image_width) + " x " +
+            return Error{"picture too large: a JPEG of " + std::to_string(jpeg.image_width) + " x " +
                            std::to_string(jpeg.image_height) + " pixels in several scans needs more than " +
-                           std::to_string(kMaxJpegMemory >> 20) + " MB");
+                           std::to_string(kMaxJpegMemory >> 20) + " MB"};
         }
         return failure(errors.message);
     }
@@ -95,7 +95,7 @@ Decoded DecodeJpeg(std::string_view bytes, ReadArea area) {
     jpeg_read_header(&jpeg, TRUE);
     if (std::string error = CheckDimensions(jpeg.image_width, jpeg.image_height); !error.empty()) {
         jpeg_destroy_decompress(&jpeg);
-        return error;
+        return Error{error};
     }
     const bool cmyk = jpeg.jpeg_color_space == JCS_CMYK || jpeg.jpeg_color_space == JCS_YCCK;
     jpeg.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGB;
@@ -134,8 +134,8 @@ Decoded DecodeJpeg(std::string_view bytes, ReadArea area) {
     }
     jpeg_abort_decompress(&jpeg);
     jpeg_destroy_decompress(&jpeg);
-    if (errors.badCode) return std::string("cannot decode the JPEG picture (a scan holds a code its tables do not)");
-    if (!whole) return std::string("cannot decode the JPEG picture (the data ends early or a scan is cut short)");
+    if (errors.badCode) return Error{"cannot decode the JPEG picture (a scan holds a code its tables do not)"};
+    if (!whole) return Error{"cannot decode the JPEG picture (the data ends early or a scan is cut short)"};
     return std::move(*surface);
 }
 

@@ -24,7 +24,7 @@ Decoded DecodePng(std::string_view bytes, ReadArea area) {
 // the palette is an error; 16-bit samples go to the nearest 8-bit level.
 Decoded DecodePngLibpng(std::string_view bytes, ReadArea area) {
     // libpng would allocate what a chunk declares before finding it is not there.
-    if (const std::string bad = CheckPngChunks(bytes); !bad.empty()) return "cannot decode the PNG picture (" + bad + ")";
+    if (const std::string bad = CheckPngChunks(bytes); !bad.empty()) return Error{"cannot decode the PNG picture (" + bad + ")"};
     struct Reader {
         std::string_view bytes;
         size_t pos;
@@ -38,14 +38,14 @@ Decoded DecodePngLibpng(std::string_view bytes, ReadArea area) {
             png_longjmp(p, 1);
         },
         [](png_structp, png_const_charp) {});  // warnings change nothing here; errors say why
-    if (!png) return std::string("cannot decode the PNG picture (out of memory)");
+    if (!png) return Error{"cannot decode the PNG picture (out of memory)"};
     png_infop info = png_create_info_struct(png);
     std::optional<PixelSurface> surface;
     std::vector<png_byte> scratch;
     std::vector<std::vector<png_byte>> kept;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        return "cannot decode the PNG picture (" + (reader.error.empty() ? std::string("corrupt") : reader.error) + ")";
+        return Error{"cannot decode the PNG picture (" + (reader.error.empty() ? std::string("corrupt") : reader.error) + ")"};
     }
     png_set_read_fn(png, &reader, [](png_structp p, png_bytep out, png_size_t length) {
         auto* r = static_cast<Reader*>(png_get_io_ptr(p));
@@ -64,7 +64,7 @@ Decoded DecodePngLibpng(std::string_view bytes, ReadArea area) {
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     if (std::string error = CheckDimensions(width, height); !error.empty()) {
         png_destroy_read_struct(&png, &info, nullptr);
-        return error;
+        return Error{error};
     }
     const int rowsRead = static_cast<int>(std::min<png_uint_32>(height, static_cast<png_uint_32>(std::max(area.height, 1))));
     // Palette pictures are mapped here, so that an index past the palette is seen.
@@ -88,7 +88,7 @@ Decoded DecodePngLibpng(std::string_view bytes, ReadArea area) {
     const size_t rowBytes = static_cast<size_t>(width) * (indexed ? 1 : 4);
     if (static_cast<unsigned long long>(rowBytes) * static_cast<unsigned>(passes == 1 ? 1 : rowsRead) > (200ull << 20)) {
         png_destroy_read_struct(&png, &info, nullptr);
-        return "picture too large: rows of " + std::to_string(width) + " pixels";
+        return Error{"picture too large: rows of " + std::to_string(width) + " pixels"};
     }
     surface.emplace(AreaSurface(width, height, area));
     const int w = surface->Width();
@@ -134,7 +134,7 @@ Decoded DecodePngLibpng(std::string_view bytes, ReadArea area) {
     }
     if (badIndex) {
         png_destroy_read_struct(&png, &info, nullptr);
-        return std::string("cannot decode the PNG picture (a colour index past the palette)");
+        return Error{"cannot decode the PNG picture (a colour index past the palette)"};
     }
     png_destroy_read_struct(&png, &info, nullptr);
     return std::move(*surface);

@@ -16,10 +16,10 @@ public:
         pos_ = 2;
         const long long width = Number(), height = Number();
         const long long maxValue = (kind == '1' || kind == '4') ? 1 : Number();
-        if (width < 0 || height < 0 || maxValue < 0) return std::string("bad PNM header (a number is missing)");
-        if (std::string error = CheckDimensions(width, height); !error.empty()) return error;
+        if (width < 0 || height < 0 || maxValue < 0) return Error{"bad PNM header (a number is missing)"};
+        if (std::string error = CheckDimensions(width, height); !error.empty()) return Error{error};
         if (maxValue == 0 || maxValue > 65535)
-            return "bad PNM header (largest sample " + std::to_string(maxValue) + ", not 1 to 65535)";
+            return Error{"bad PNM header (largest sample " + std::to_string(maxValue) + ", not 1 to 65535)"};
         // The single blank after the header of the raw forms; a comment right
         // after the last number counts as one, with its line end.
         SkipComment();
@@ -33,7 +33,7 @@ public:
         const size_t rawRowBytes = kind == '4' ? static_cast<size_t>((width + 7) / 8)
                                                : static_cast<size_t>(width) * channels * sampleBytes;
         if (raw && (dataStart > bytes_.size() || (bytes_.size() - dataStart) / rawRowBytes < static_cast<size_t>(h)))
-            return std::string("truncated PNM data");
+            return Error{"truncated PNM data"};
         for (long long y = 0; y < h; ++y) {
             // The plain forms must be read through; the raw ones only as far as the sprite reads.
             const long long columns = raw ? w : width;
@@ -49,7 +49,7 @@ public:
                         if (sampleBytes == 2) sample = sample * 256 + static_cast<unsigned char>(bytes_[at + 1]);
                     } else {
                         sample = kind == '1' ? Bit() : Number();
-                        if (sample < 0) return std::string("truncated PNM data");
+                        if (sample < 0) return Error{"truncated PNM data"};
                     }
                     if (kind == '1' || kind == '4') sample = 1 - sample;  // PBM: 1 is black
                     rgb[c] = static_cast<int>((std::min(sample, maxValue) * 255 + maxValue / 2) / maxValue);

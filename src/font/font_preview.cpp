@@ -18,8 +18,8 @@ const Glyph* Find(const GlyphFont& font, char32_t c) {
 
 // Each glyph of the text encoded through the layout, as the glyph tables
 // hold it, and decoded back from those bytes.
-std::string ReadGlyphTables(const GlyphFont& font, const ResolvedOptions& options, const std::set<char32_t>& used,
-                            GlyphFont& out) {
+Result<Done> ReadGlyphTables(const GlyphFont& font, const ResolvedOptions& options, const std::set<char32_t>& used,
+                             GlyphFont& out) {
     for (char32_t c : used) {
         const Glyph* g = Find(font, c);
         if (!g) continue;
@@ -28,27 +28,27 @@ std::string ReadGlyphTables(const GlyphFont& font, const ResolvedOptions& option
             back.bits = BitImage();
             if (g->bits.width <= 999 && g->bits.height <= 999) {
                 const Result<EncodedSprite> encoded = EncodeSprite(g->bits, options);
-                if (!encoded) return CodePointName(c) + ": " + encoded.error().message;
+                if (!encoded) return Error{CodePointName(c) + ": " + encoded.error().message};
                 const ByteString bytes = encoded->Bytes();
                 ResolvedOptions raw = options;
                 raw.layout.format = TextFormat::Binary;
                 raw.size = FixClipsTexts(std::to_string(g->bits.width), std::to_string(g->bits.height));
                 const Result<BitImage> decoded =
                     DecodeSprite(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), raw, "");
-                if (!decoded) return CodePointName(c) + ": " + decoded.error().message;
+                if (!decoded) return Error{CodePointName(c) + ": " + decoded.error().message};
                 back.bits = *decoded;
             }
         }
         out.glyphs.push_back(std::move(back));
     }
-    return {};
+    return Done{};
 }
 
 // The glyphs as Adafruit GFX's drawChar reads them: the entry at c - first,
 // its width x height bits from bitmapOffset on, most significant bit first.
-std::string ReadGfxFont(const GlyphFont& font, const std::set<char32_t>& used, GlyphFont& out) {
+Result<Done> ReadGfxFont(const GlyphFont& font, const std::set<char32_t>& used, GlyphFont& out) {
     const Result<GfxFontData> built = BuildGfxFont(font);
-    if (!built) return built.error().message;
+    if (!built) return built.error();
     const GfxFontData& data = *built;
     for (char32_t c : used) {
         if (c < data.first || c > data.last) continue;
@@ -65,7 +65,7 @@ std::string ReadGfxFont(const GlyphFont& font, const std::set<char32_t>& used, G
         g.advance = e.xAdvance;
         out.glyphs.push_back(std::move(g));
     }
-    return {};
+    return Done{};
 }
 
 uint32_t Le32(const std::string& b, size_t at) {
@@ -77,9 +77,9 @@ uint32_t Le32(const std::string& b, size_t at) {
 // The glyphs as the console finds them: the Unicode table maps each
 // character to a glyph index; glyphs are rows of whole bytes, cells stacked
 // from the top of the line.
-std::string ReadPsf2(const GlyphFont& font, const std::set<char32_t>& used, GlyphFont& out) {
+Result<Done> ReadPsf2(const GlyphFont& font, const std::set<char32_t>& used, GlyphFont& out) {
     const FontText written = WritePsf2(font);
-    if (!written) return written.error().message;
+    if (!written) return written.error();
     const std::string& b = *written;
     const uint32_t header = Le32(b, 8), count = Le32(b, 16), charSize = Le32(b, 20), height = Le32(b, 24),
                    width = Le32(b, 28);
@@ -111,7 +111,7 @@ std::string ReadPsf2(const GlyphFont& font, const std::set<char32_t>& used, Glyp
         g.advance = static_cast<int>(width);
         out.glyphs.push_back(std::move(g));
     }
-    return {};
+    return Done{};
 }
 
 }  // namespace
@@ -123,10 +123,11 @@ FontPreview PreviewFont(const GlyphFont& font, FontFormat format, const Resolved
     GlyphFont back = font;
     back.glyphs.clear();
     preview.readBack = true;
+    Result<Done> read = Done{};
     switch (format) {
-        case FontFormat::GlyphTables: preview.error = ReadGlyphTables(font, options, used, back); break;
-        case FontFormat::GfxFont: preview.error = ReadGfxFont(font, used, back); break;
-        case FontFormat::Psf2: preview.error = ReadPsf2(font, used, back); break;
+        case FontFormat::GlyphTables: read = ReadGlyphTables(font, options, used, back); break;
+        case FontFormat::GfxFont: read = ReadGfxFont(font, used, back); break;
+        case FontFormat::Psf2: read = ReadPsf2(font, used, back); break;
         default:
             // No reader of this format here: the rendered glyphs stand for what it holds.
             preview.readBack = false;
@@ -134,7 +135,10 @@ FontPreview PreviewFont(const GlyphFont& font, FontFormat format, const Resolved
                 if (const Glyph* g = Find(font, c)) back.glyphs.push_back(*g);
             break;
     }
-    if (!preview.error.empty()) back.glyphs.clear();
+    if (!read) {
+        preview.error = read.error().message;
+        back.glyphs.clear();
+    }
     preview.image = DrawText(back, text);
     return preview;
 }

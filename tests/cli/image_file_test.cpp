@@ -43,13 +43,13 @@ TEST(DecodePicture, PnmFormsAndBrokenFiles) {
     };
     for (const auto& c : cases) {
         auto decoded = Decode(c.bytes);
-        ASSERT_TRUE(std::holds_alternative<PixelSurface>(decoded)) << c.bytes << ": " << std::get<std::string>(decoded);
-        const PixelSurface& s = std::get<PixelSurface>(decoded);
+        ASSERT_TRUE(decoded.has_value()) << c.bytes << ": " << decoded.error().message;
+        const PixelSurface& s = *decoded;
         ASSERT_EQ(s.Width(), c.width);
         for (int x = 0; x < c.width; ++x) EXPECT_EQ(s.GetPixel(x, 0), c.pixels[x]) << c.bytes << " x " << x;
     }
     for (const std::string bad : {"", "P1 3", "P5 2 1 255\n\x01", "P2 0 0 255", "\x89PNG\r\n\x1a\n broken", "P6 100000 100000 255\n"})
-        EXPECT_TRUE(std::holds_alternative<std::string>(Decode(bad))) << bad;
+        EXPECT_FALSE(Decode(bad).has_value()) << bad;
 }
 
 namespace {
@@ -86,8 +86,8 @@ std::string Bytes(std::initializer_list<int> values) {
 }
 
 std::vector<ColorRef> PixelsOf(const Decoded& decoded) {
-    if (!std::holds_alternative<PixelSurface>(decoded)) return {};
-    return std::get<PixelSurface>(decoded).Pixels();
+    if (!decoded.has_value()) return {};
+    return decoded->Pixels();
 }
 
 }  // namespace
@@ -121,16 +121,16 @@ TEST(DecodePng, FastPathAndLibpngAgree) {
         EXPECT_EQ(PixelsOf(DecodePngLibpng(c.png, kCanvas)), c.pixels) << c.name << " (libpng)";
         // Straight to bits: the colour rule on the same pixels.
         const DecodedBits bits = DecodePictureBits(c.png, kCanvas);
-        ASSERT_TRUE(std::holds_alternative<BitImage>(bits)) << c.name;
+        ASSERT_TRUE(bits.has_value()) << c.name;
         std::vector<uint8_t> expected;
         for (ColorRef pixel : c.pixels) expected.push_back(static_cast<uint8_t>(PixelToBit(pixel)));
-        EXPECT_EQ(std::get<BitImage>(bits).bits, expected) << c.name;
+        EXPECT_EQ(bits->bits, expected) << c.name;
     }
 }
 
 TEST(DecodePng, CorruptFilesAreRefusedByBothPaths) {
     const std::string good = Png(2, 2, 8, 0, Bytes({0, 1, 2, 0, 3, 4}));
-    ASSERT_TRUE(std::holds_alternative<PixelSurface>(Decode(good)));
+    ASSERT_TRUE(Decode(good).has_value());
     auto flipped = [&](size_t at) {
         std::string bad = good;
         bad[at] = static_cast<char>(bad[at] ^ 0x01);
@@ -150,8 +150,8 @@ TEST(DecodePng, CorruptFilesAreRefusedByBothPaths) {
     for (const Case& c : cases) {
         EXPECT_FALSE(DecodePngFast(c.png, kCanvas).has_value()) << c.name;
         const auto decoded = Decode(c.png);
-        ASSERT_TRUE(std::holds_alternative<std::string>(decoded)) << c.name;
-        EXPECT_EQ(std::get<std::string>(decoded).rfind(c.reason, 0), 0u) << c.name << ": " << std::get<std::string>(decoded);
+        ASSERT_FALSE(decoded.has_value()) << c.name;
+        EXPECT_EQ(decoded.error().message.rfind(c.reason, 0), 0u) << c.name << ": " << decoded.error().message;
     }
     // The zlib checksum: a stream whose Adler-32 is wrong, with a correct CRC.
     std::string rows = Bytes({0, 1, 2, 0, 3, 4});
@@ -162,7 +162,7 @@ TEST(DecodePng, CorruptFilesAreRefusedByBothPaths) {
     z.back() = static_cast<char>(z.back() ^ 0x55);
     const std::string badAdler = "\x89PNG\r\n\x1a\n" + good.substr(8, 25) + Chunk("IDAT", z) + Chunk("IEND", "");
     EXPECT_FALSE(DecodePngFast(badAdler, kCanvas).has_value());
-    EXPECT_TRUE(std::holds_alternative<std::string>(Decode(badAdler)));
+    EXPECT_FALSE(Decode(badAdler).has_value());
 }
 
 // Files made to hurt: each gives one clear reason, without a crash, a hang
@@ -195,8 +195,8 @@ TEST(DecodePicture, HostileFilesGiveAReason) {
     };
     for (const Case& c : cases) {
         const auto decoded = Decode(c.bytes);
-        ASSERT_TRUE(std::holds_alternative<std::string>(decoded)) << c.name;
-        EXPECT_EQ(std::get<std::string>(decoded).rfind(c.reason, 0), 0u) << c.name << ": " << std::get<std::string>(decoded);
+        ASSERT_FALSE(decoded.has_value()) << c.name;
+        EXPECT_EQ(decoded.error().message.rfind(c.reason, 0), 0u) << c.name << ": " << decoded.error().message;
     }
 }
 
@@ -236,8 +236,8 @@ TEST(DecodePng, EveryFilterAtEveryPixelSizeAgreesWithLibpng) {
             const auto fast = DecodePngFast(png, kCanvas);
             ASSERT_TRUE(fast.has_value()) << f.depth << "-bit type " << f.colourType;
             const Decoded slow = DecodePngLibpng(png, kCanvas);
-            ASSERT_TRUE(std::holds_alternative<PixelSurface>(slow));
-            const PixelSurface& expected = std::get<PixelSurface>(slow);
+            ASSERT_TRUE(slow.has_value());
+            const PixelSurface& expected = *slow;
             ASSERT_EQ(fast->Pixels(), expected.Pixels()) << f.depth << "-bit type " << f.colourType << " trial " << trial;
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x) ASSERT_EQ(fast->Alpha(x, y), expected.Alpha(x, y));
@@ -305,9 +305,9 @@ TEST(DecodePng, FastPathReadsOnlyTheAreaAsLibpngDoes) {
             const auto fast = DecodePngFast(png, area);
             ASSERT_TRUE(fast.has_value()) << f.name << " " << area.width << " x " << area.height;
             const auto slow = DecodePngLibpng(png, area);
-            ASSERT_TRUE(std::holds_alternative<PixelSurface>(slow)) << f.name;
-            EXPECT_EQ(fast->Width(), std::get<PixelSurface>(slow).Width()) << f.name;
-            EXPECT_EQ(fast->Pixels(), std::get<PixelSurface>(slow).Pixels()) << f.name << " " << area.width << " x " << area.height;
+            ASSERT_TRUE(slow.has_value()) << f.name;
+            EXPECT_EQ(fast->Width(), slow->Width()) << f.name;
+            EXPECT_EQ(fast->Pixels(), slow->Pixels()) << f.name << " " << area.width << " x " << area.height;
             const std::optional<BitImage> bits = DecodePngFastBits(png, area);
             ASSERT_TRUE(bits.has_value()) << f.name;
             ASSERT_EQ(bits->width * bits->height, static_cast<int>(fast->Pixels().size())) << f.name;
@@ -360,13 +360,13 @@ TEST(DecodePng, AncillaryDataIsBoundedInAll) {
         const double before = CpuSeconds();
         const auto decoded = Decode(png);
         EXPECT_LT(CpuSeconds() - before, 1.0) << "interlaced " << interlaced;
-        ASSERT_TRUE(std::holds_alternative<PixelSurface>(decoded)) << std::get<std::string>(decoded);
-        EXPECT_EQ(std::get<PixelSurface>(decoded).Pixels(), std::vector<ColorRef>(256, 0));
+        ASSERT_TRUE(decoded.has_value()) << decoded.error().message;
+        EXPECT_EQ(decoded->Pixels(), std::vector<ColorRef>(256, 0));
     }
     const std::string text = Chunk("tEXt", "Comment" + std::string(1, '\0') + std::string(6 << 20, 'x'));
     const auto decoded = Decode(Png(1, 1, 8, 0, Bytes({0, 0}), {text, text, text}));
-    ASSERT_TRUE(std::holds_alternative<std::string>(decoded));
-    EXPECT_EQ(std::get<std::string>(decoded), "cannot decode the PNG picture (more than 16 MB of ancillary chunks)");
+    ASSERT_FALSE(decoded.has_value());
+    EXPECT_EQ(decoded.error().message, "cannot decode the PNG picture (more than 16 MB of ancillary chunks)");
 }
 
 // A CRC is checked in every chunk, also in the IDAT chunks past the rows
@@ -379,12 +379,12 @@ TEST(DecodePng, EveryCrcIsCheckedWhateverRowsAreRead) {
     png = png.substr(0, idat) + Chunk("IDAT", z.substr(0, half)) + Chunk("IDAT", z.substr(half)) + Chunk("IEND", "");
     const size_t lastCrc = png.rfind("IEND") - 8;
     for (int rows : {1, 300}) {
-        ASSERT_TRUE(std::holds_alternative<PixelSurface>(DecodePicture(png, {4, rows})));
+        ASSERT_TRUE(DecodePicture(png, {4, rows}).has_value());
         std::string bad = png;
         bad[lastCrc] = static_cast<char>(bad[lastCrc] ^ 0x40);
         const auto decoded = DecodePicture(bad, {4, rows});
-        ASSERT_TRUE(std::holds_alternative<std::string>(decoded)) << rows << " rows";
-        EXPECT_EQ(std::get<std::string>(decoded), "cannot decode the PNG picture (IDAT: CRC error)");
+        ASSERT_FALSE(decoded.has_value()) << rows << " rows";
+        EXPECT_EQ(decoded.error().message, "cannot decode the PNG picture (IDAT: CRC error)");
     }
 }
 
@@ -424,7 +424,7 @@ std::string Jpeg(int width, int height, bool progressive) {
 }
 
 std::string ReasonOf(const Decoded& decoded) {
-    return std::holds_alternative<std::string>(decoded) ? std::get<std::string>(decoded) : "";
+    return !decoded.has_value() ? decoded.error().message : "";
 }
 
 }  // namespace
@@ -450,9 +450,9 @@ TEST(DecodeJpeg, MemoryAndScansAreBounded) {
     const double before = CpuSeconds();
     const auto top = DecodePicture(Jpeg(4000, 16, false), {24, 8});
     EXPECT_LT(CpuSeconds() - before, 1.0);
-    ASSERT_TRUE(std::holds_alternative<PixelSurface>(top)) << ReasonOf(top);
-    EXPECT_EQ(std::get<PixelSurface>(top).Width(), 24);
-    EXPECT_EQ(std::get<PixelSurface>(top).Height(), 8);
+    ASSERT_TRUE(top.has_value()) << ReasonOf(top);
+    EXPECT_EQ(top->Width(), 24);
+    EXPECT_EQ(top->Height(), 8);
 }
 
 // Data that ends early or a scan cut short is an error, not grey; a file
@@ -461,10 +461,10 @@ TEST(DecodeJpeg, CutFilesAreRefusedWhereThePixelsAreNotWhole) {
     for (bool progressive : {false, true}) {
         const std::string whole = Jpeg(64, 48, progressive);
         const auto expected = Decode(whole);
-        ASSERT_TRUE(std::holds_alternative<PixelSurface>(expected)) << ReasonOf(expected);
+        ASSERT_TRUE(expected.has_value()) << ReasonOf(expected);
         const auto withoutEoi = Decode(whole.substr(0, whole.size() - 2));
-        ASSERT_TRUE(std::holds_alternative<PixelSurface>(withoutEoi)) << ReasonOf(withoutEoi);
-        EXPECT_EQ(std::get<PixelSurface>(withoutEoi).Pixels(), std::get<PixelSurface>(expected).Pixels());
+        ASSERT_TRUE(withoutEoi.has_value()) << ReasonOf(withoutEoi);
+        EXPECT_EQ(withoutEoi->Pixels(), expected->Pixels());
         const std::string cutShort = whole.substr(0, whole.size() - 30);
         EXPECT_EQ(ReasonOf(Decode(cutShort)), "cannot decode the JPEG picture (the data ends early or a scan is cut short)")
             << "progressive " << progressive;
@@ -526,8 +526,8 @@ TEST(DecodeBmp, RunLengthCodesAndBitFields) {
     };
     for (const Case& c : cases) {
         const auto decoded = Decode(c.bmp);
-        ASSERT_TRUE(std::holds_alternative<PixelSurface>(decoded)) << c.name << ": " << ReasonOf(decoded);
-        EXPECT_EQ(std::get<PixelSurface>(decoded).Pixels(), c.pixels) << c.name;
+        ASSERT_TRUE(decoded.has_value()) << c.name << ": " << ReasonOf(decoded);
+        EXPECT_EQ(decoded->Pixels(), c.pixels) << c.name;
     }
     // Codes that end before the picture does, and an index past the palette.
     EXPECT_EQ(ReasonOf(Decode(Bmp(40, 4, 2, 8, 1, {}, palette, Bytes({3, 1, 0, 0})))),
@@ -565,9 +565,9 @@ TEST(DecodeGif, FramesOutsideTheScreenAreRead) {
     const std::vector<GifPixelType> frame{0, 1, 1, 0, 1, 0};  // 3 x 2
     for (auto [screenWidth, screenHeight] : {std::pair{3, 2}, std::pair{2, 1}, std::pair{0, 0}}) {
         const auto decoded = Decode(Gif(screenWidth, screenHeight, 3, 2, frame));
-        ASSERT_TRUE(std::holds_alternative<PixelSurface>(decoded)) << screenWidth << ": " << ReasonOf(decoded);
-        EXPECT_EQ(std::get<PixelSurface>(decoded).Width(), 3);
-        EXPECT_EQ(std::get<PixelSurface>(decoded).Pixels(),
+        ASSERT_TRUE(decoded.has_value()) << screenWidth << ": " << ReasonOf(decoded);
+        EXPECT_EQ(decoded->Width(), 3);
+        EXPECT_EQ(decoded->Pixels(),
                   (std::vector<ColorRef>{0, 0xFFFFFF, 0xFFFFFF, 0, 0xFFFFFF, 0}));
     }
 }
@@ -603,8 +603,8 @@ TEST(DecodePng, AlphaIsHandedThrough) {
         auto fast = DecodePngFast(c.png, kCanvas);
         ASSERT_TRUE(fast.has_value()) << c.name;
         const Decoded slow = DecodePngLibpng(c.png, kCanvas);
-        ASSERT_TRUE(std::holds_alternative<PixelSurface>(slow)) << c.name;
-        for (const PixelSurface* surface : {static_cast<const PixelSurface*>(&*fast), &std::get<PixelSurface>(slow)}) {
+        ASSERT_TRUE(slow.has_value()) << c.name;
+        for (const PixelSurface* surface : {static_cast<const PixelSurface*>(&*fast), &*slow}) {
             EXPECT_EQ(surface->HasAlpha(), !c.alpha.empty()) << c.name;
             for (size_t x = 0; x < c.alpha.size(); ++x)
                 EXPECT_EQ(surface->Alpha(static_cast<int>(x), 0), c.alpha[x]) << c.name << " x " << x;
@@ -653,8 +653,8 @@ TEST(DecodeApng, OverMixesPartialAlphaAsStraightOver) {
     for (const Pixel& p : above) second += Bytes({p.r, p.g, p.b, p.a});
     const std::string apng = Apng(4, 1, {{0, 0, 4, 1, 0, first}, {0, 0, 4, 1, 1, second}});
     const DecodedFrames decoded = DecodeFrames(apng, kCanvas, FrameRange{});
-    ASSERT_TRUE(std::holds_alternative<std::vector<PixelSurface>>(decoded)) << std::get<std::string>(decoded);
-    const auto& frames = std::get<std::vector<PixelSurface>>(decoded);
+    ASSERT_TRUE(decoded.has_value()) << decoded.error().message;
+    const auto& frames = *decoded;
     ASSERT_EQ(frames.size(), 2u);
     for (int x = 0; x < 4; ++x) {
         const Pixel& d = below[x];
@@ -674,8 +674,8 @@ TEST(DecodeApng, OverMixesPartialAlphaAsStraightOver) {
     }
     // Without --frames the default image alone, a single PNG's reading.
     const Decoded still = Decode(apng);
-    ASSERT_TRUE(std::holds_alternative<PixelSurface>(still));
-    EXPECT_EQ(std::get<PixelSurface>(still).Pixels(), frames[0].Pixels());
+    ASSERT_TRUE(still.has_value());
+    EXPECT_EQ(still->Pixels(), frames[0].Pixels());
 }
 
 // Each frame's delay as the file gives it, in milliseconds, for the frames kept.
@@ -704,7 +704,7 @@ TEST(DecodeFrames, DelaysAsTheFileGivesThem) {
     for (const Case& c : cases) {
         std::vector<int> delays;
         const DecodedFrames decoded = DecodeFrames(c.bytes, kCanvas, c.range, &delays);
-        ASSERT_TRUE(std::holds_alternative<std::vector<PixelSurface>>(decoded)) << c.name << ": " << std::get<std::string>(decoded);
+        ASSERT_TRUE(decoded.has_value()) << c.name << ": " << decoded.error().message;
         EXPECT_EQ(delays, c.delays) << c.name;
     }
 }

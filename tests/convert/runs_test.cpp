@@ -100,10 +100,10 @@ TEST(PictureRun, TheRoutesGiveTheSameText) {
             ASSERT_EQ(DecodeRouteOf(options), DecodeRoute::Bits) << line;
 
             Decoded decoded = DecodePicture(GreyRamp(), ReadArea{kCanvasWidth, kCanvasHeight});
-            ASSERT_TRUE(std::holds_alternative<PixelSurface>(decoded));
+            ASSERT_TRUE(decoded.has_value());
             SpriteSession session(CanvasExtent::Sprite);
             const ResolvedOptions resolved =
-                PrepareSprite(session, std::move(std::get<PixelSurface>(decoded)), options.resolved, options.widthText,
+                PrepareSprite(session, std::move(*decoded), options.resolved, options.widthText,
                               options.heightText, options.bitsGiven ? &options.bits : nullptr, nullptr);
             const Result<GenerationResult> colours = session.Generate(true, resolved, options.NameOf("ramp.pgm"));
             ASSERT_TRUE(colours.has_value()) << line;

@@ -18,13 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ReadArea area{kCanvasWidth, std::min(maxRows, kCanvasHeight)};
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     const auto decoded = DecodePicture(bytes, area);
-    if (const auto* surface = std::get_if<PixelSurface>(&decoded)) {
+    if (const auto* surface = (decoded ? &*decoded : nullptr)) {
         if (surface->Width() < 1 || surface->Width() > kCanvasWidth || surface->Height() < 1 ||
             surface->Height() > area.height)
             std::abort();
         for (ColorRef c : surface->Pixels())
             if (c > 0x00FFFFFFu) std::abort();
-    } else if (std::get<std::string>(decoded).empty()) {
+    } else if (decoded.error().message.empty()) {
         std::abort();  // every failure says why
     }
     return 0;

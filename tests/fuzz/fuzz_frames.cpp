@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string mended = (data[1] & 0x80) && bytes.substr(0, 4) == "\x89PNG" ? WithCrcs(bytes) : std::string();
     if (!mended.empty()) bytes = mended;
     const DecodedFrames decoded = DecodeFrames(bytes, area, range);
-    if (const auto* frames = std::get_if<std::vector<PixelSurface>>(&decoded)) {
+    if (const auto* frames = (decoded ? &*decoded : nullptr)) {
         if (frames->empty() || frames->size() > static_cast<size_t>(range.last - range.first + 1)) std::abort();
         unsigned opaque = 0;
         for (const PixelSurface& frame : *frames) {
@@ -62,8 +62,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     for (int x = 0; x < frame.Width(); ++x) opaque += frame.Alpha(x, y) >= 128;
         }
         if (opaque == 0xFFFFFFFFu) std::abort();  // keeps the reads
-    } else if (std::get<std::string>(decoded).empty()) {
+    } else if (decoded.error().message.empty()) {
         std::abort();  // every failure says why
+    }
+    // Handed on one at a time as they are composed, the frames are the same
+    // frames, and a failure the same failure.
+    const std::vector<PixelSurface>* kept = decoded ? &*decoded : nullptr;
+    size_t given = 0;
+    const FrameSink sink = [&](const PixelSurface& frame) {
+        // (Before a failure, the frames up to it are given.)
+        if (kept && (given >= kept->size() || frame.Pixels() != (*kept)[given].Pixels())) std::abort();
+        ++given;
+    };
+    const DecodedFrames streamed = DecodeFrames(bytes, area, range, nullptr, &sink);
+    if (streamed) {
+        if (!kept || !streamed->empty() || given != kept->size()) std::abort();
+    } else if (kept || streamed.error().message != decoded.error().message) {
+        std::abort();
     }
     return 0;
 }

@@ -28,8 +28,8 @@ size_t FindIn(PictureEnd& scanner, std::string_view bytes, size_t given) {
 }
 
 bool SameOutcome(const Decoded& a, const Decoded& b) {
-    const auto* x = std::get_if<PixelSurface>(&a);
-    const auto* y = std::get_if<PixelSurface>(&b);
+    const auto* x = (a ? &*a : nullptr);
+    const auto* y = (b ? &*b : nullptr);
     if (!x || !y) return !x && !y;
     return x->Width() == y->Width() && x->Height() == y->Height() && x->Pixels() == y->Pixels();
 }

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto fast = DecodePngFast(bytes, area);
         if (!fast) continue;
         const auto slow = DecodePngLibpng(bytes, area);
-        const auto* surface = std::get_if<PixelSurface>(&slow);
+        const auto* surface = (slow ? &*slow : nullptr);
         if (!surface || surface->Pixels() != fast->Pixels() || surface->Width() != fast->Width()) std::abort();
         // The alpha beside the colours, and the bits straight from the rows.
         const auto bits = DecodePngFastBits(bytes, area);
