@@ -14,6 +14,7 @@
 #include "preset_text.h"
 #include "target_choice.h"
 #include "target_output.h"
+#include "user_presets.h"
 
 namespace bitloom {
 namespace {
@@ -152,6 +153,27 @@ const std::vector<OptionSpec>& Specs() {
         {"size", 0, "WxH", {},
          "sprite size, read and clamped like the size fields\n(default: the picture's size limited to 240 x 128)",
          [](OptionState& s, const std::string& v, int) { return SizeText(s, v); }},
+        {"fit", 0, "MODE", FitWords(),
+         "the picture scaled to the sprite size keeping its\nproportions, or stretched to it (none: cropped)",
+         [](OptionState& s, const std::string&, int c) {
+             s.options.fit.mode = static_cast<FitMode>(c);
+             return std::string();
+         }},
+        {"centre", 0, nullptr, {}, "the picture in the middle of the sprite, not at\nits top-left corner",
+         [](OptionState& s, const std::string&, int) {
+             s.options.fit.centre = true;
+             return std::string();
+         }},
+        {"background", 0, "RRGGBB", {},
+         "the colour under transparent pixels and around a\npicture that leaves the sprite bare (FFFFFF)",
+         [](OptionState& s, const std::string& v, int) -> std::string {
+             unsigned value = 0;
+             const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value, 16);
+             if (v.size() != 6 || ec != std::errc() || end != v.data() + v.size())
+                 return "--background: '" + v + "' is not a colour RRGGBB in hexadecimal, for example 000000";
+             s.options.fit.background = static_cast<int>(value);
+             return {};
+         }},
         {"invert", 0, nullptr, {}, "invert the picture (not the padding)",
          [](OptionState& s, const std::string&, int) {
              s.options.resolved.inversion = Inversion::Inverted;
@@ -360,6 +382,19 @@ const std::vector<OptionSpec>& Specs() {
          [](OptionState& s, const std::string& v, int) {
              s.target = v;
              return std::string();
+         }},
+        {"preset", 0, "NAME", {}, "one of your own presets, saved in the Target window;\noptions given as well win",
+         [](OptionState& s, const std::string& v, int) -> std::string {
+             if (!IsUsablePresetName(v))
+                 return "--preset: '" + v + "' is not a preset's name (letters, digits, -, _ and ., up to 40)";
+             s.options.presetName = v;
+             return {};
+         }},
+        {"preset-file", 0, "FILE", {}, "the same from a preset file",
+         [](OptionState& s, const std::string& v, int) -> std::string {
+             if (v.empty()) return "--preset-file: needs a file name";
+             s.options.presetFile = v;
+             return {};
          }},
         {"reverse", 0, nullptr, {},
          "read data made with the same options and --size,\nand write the sprite it encodes as a PNG",
@@ -574,6 +609,11 @@ std::string CheckRules(OptionState& state) {
     const bool rle = r.compression != Compression::None;
     const std::string codec = r.compression == Compression::Rle ? "--rle" : "--compress";
     if (given("--compress") && !state.options.font.path.empty()) return "--compress: pictures only, not --font";
+    if (given("--preset") && given("--preset-file")) return "--preset-file: not with --preset (one preset at a time)";
+    for (const char* name : {"--fit", "--centre", "--background"}) {
+        if (given(name) && !state.options.font.path.empty()) return std::string(name) + ": pictures only, not --font";
+        if (given(name) && options.reverse) return std::string(name) + ": not with --reverse (it reads data back as it was made)";
+    }
     if (options.bits.dither == Dither::Bayer4 && given("--threshold"))
         return "--threshold: not with --dither bayer4, whose matrix sets the threshold of each pixel";
     if (rle && layout.align > 1) return "--align: not with " + codec + " (compressed data has no fixed size to align)";

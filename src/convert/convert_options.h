@@ -66,6 +66,11 @@ struct ConvertOptions {
     FrameRange frames;
     PlaneMode planes = PlaneMode::None;  // --planes: the colours as several 1-bit planes
     MaskRule maskRule;             // --mask-colour; read when the layout has a mask
+    PictureFit fit;                // --fit, --centre, --background: the picture made to the sprite's size
+    // --preset NAME and --preset-file FILE: the user's preset, read by the
+    // front end (ApplyUserPreset) before the options are finished.
+    std::string presetName;
+    std::string presetFile;
     std::string label;
     FontRequest font;
     TileOptions tiles;

@@ -8,6 +8,7 @@
 #include "canvas_composition.h"
 #include "image_file.h"
 #include "output_limit.h"
+#include "picture_fit.h"
 #include "picture_bits.h"
 #include "picture_planes.h"
 #include "preset_text.h"
@@ -228,11 +229,21 @@ Result<std::string> StreamFrames(const ConvertOptions& options, const std::strin
     bool tooLarge = false;  // the frames so far pass the output's bound: none more is encoded
     size_t count = 0;
     const FrameSink sink = [&](const PixelSurface& frame) {
-        if (count++ == 0) resolved.size = FrameSize(frame, options.widthText, options.heightText);
+        if (count++ == 0) {
+            resolved.size = FrameSize(frame, options.widthText, options.heightText);
+            if (const std::string why = options.fit.Any() ? FitRefusal(frame.Width(), frame.Height(), area.width - 1, area.height - 1) : "";
+                !why.empty())
+                refused = Error{path + ": " + why, true};
+        }
         // The bound grows with the frames: passed now, it is passed at the end.
         tooLarge = tooLarge || accounted + boundOf(count) > kMaxOutputBytes;
         if (refused || tooLarge) return;
-        Result<EncodedSprite> one = EncodeFrame(frame, resolved, rule, options.planes, maskRule);
+        // Each frame made to the sprite's size, as the first frame sized it.
+        Result<EncodedSprite> one =
+            options.fit.Any()
+                ? EncodeFrame(FitPicture(frame, resolved.size.width, resolved.size.height, options.fit), resolved, rule,
+                              options.planes, maskRule)
+                : EncodeFrame(frame, resolved, rule, options.planes, maskRule);
         if (one)
             encoded.push_back(std::move(*one));
         else
@@ -266,6 +277,12 @@ Result<std::string> ConvertFrames(const ConvertOptions& options, const std::stri
     std::vector<PixelSurface>& frames = *decoded;
     ResolvedOptions resolved = options.resolved;
     resolved.size = FrameSize(frames.front(), options.widthText, options.heightText);
+    if (options.fit.Any()) {
+        // Each frame made to the sprite's size, as the first frame sized it.
+        if (const std::string refused = FitRefusal(frames.front().Width(), frames.front().Height(), area.width - 1, area.height - 1); !refused.empty())
+            return Refusal(path + ": " + refused);
+        for (PixelSurface& frame : frames) frame = FitPicture(frame, resolved.size.width, resolved.size.height, options.fit);
+    }
     const std::string name = options.NameOf(path);
     const bool held = HeldToTheEnd(options);
     const uint64_t bound = OutputBytesBound(resolved, name.size(), frames.size(), PlaneCount(options.planes)) * (held ? 2 : 1);
@@ -297,11 +314,11 @@ Result<std::string> ConvertBits(const ConvertOptions& options, const std::string
 }  // namespace
 
 DecodeRoute DecodeRouteOf(const ConvertOptions& options) {
-    if (!options.framesGiven && options.planes != PlaneMode::None && !options.Layout().mask &&
+    if (!options.framesGiven && options.planes != PlaneMode::None && !options.Layout().mask && !options.fit.Any() &&
         PlanesPerPixel(options.bits, options.planes))
         return DecodeRoute::CodedPlanes;
     if (options.framesGiven || options.planes != PlaneMode::None) return DecodeRoute::Frames;
-    if (!options.Layout().mask) return DecodeRoute::Bits;
+    if (!options.Layout().mask && !options.fit.Any()) return DecodeRoute::Bits;
     return DecodeRoute::Colours;
 }
 
@@ -337,7 +354,10 @@ Result<std::string> PictureRun::Convert(const std::string& path, PictureInput& i
     // Rows below the sprite never reach the data: the decoder may stop there.
     int rowsNeeded = kImportMaxHeight;
     if (options.sizeGiven) rowsNeeded = FixClipsTexts(options.widthText, options.heightText).height;
-    const ReadArea area{kCanvasWidth, std::min(kCanvasHeight, std::max(rowsNeeded, kImportMaxHeight))};
+    // A picture fitted to the sprite is read whole (one pixel more tells that it was not).
+    const ReadArea area = !options.fit.Any() ? ReadArea{kCanvasWidth, std::min(kCanvasHeight, std::max(rowsNeeded, kImportMaxHeight))}
+                          : options.framesGiven ? ReadArea{kCanvasWidth + 1, kCanvasHeight + 1}
+                                                : ReadArea{kMaxFitSide + 1, kMaxFitSide + 1};
     Result<std::string> text = [&]() -> Result<std::string> {
         switch (DecodeRouteOf(options)) {
             case DecodeRoute::CodedPlanes:
@@ -355,9 +375,17 @@ Result<std::string> PictureRun::Convert(const std::string& path, PictureInput& i
         if (const Result<Done> released = input.Release(); !released) return Failure(path + ": " + released.error().message);
         if (!decoded) return Failure(path + ": " + decoded.error().message);
 
+        PixelSurface& picture = *decoded;
+        if (options.fit.Any()) {
+            if (const std::string refused = FitRefusal(picture.Width(), picture.Height(), area.width - 1, area.height - 1); !refused.empty())
+                return Refusal(path + ": " + refused);
+            const ResolvedOptions sized =
+                SizedOptions(picture.Width(), picture.Height(), options.resolved, options.widthText, options.heightText);
+            picture = FitPicture(picture, sized.size.width, sized.size.height, options.fit);
+        }
         SpriteSession session(CanvasExtent::Sprite);
         const ResolvedOptions resolved =
-            PrepareSprite(session, std::move(*decoded), options.resolved, options.widthText,
+            PrepareSprite(session, std::move(picture), options.resolved, options.widthText,
                           options.heightText, options.bitsGiven ? &options.bits : nullptr,
                           options.Layout().mask ? &options.maskRule : nullptr);
         const std::string name = options.NameOf(path);
