@@ -24,8 +24,6 @@ namespace {
 
 std::string Reason(const char* what) { return std::string(what) + " (" + std::strerror(errno) + ")"; }
 
-std::string LimitReason() { return "the input holds more than 240 MB, the most one input may take"; }
-
 bool WriteFd(int fd, std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -37,45 +35,17 @@ bool WriteFd(int fd, std::string_view bytes) {
     return true;
 }
 
-const char* const kChanged = "the file changed while it was being read";
-
-// Files up to this size are mapped and read in at once; larger ones a window at a time.
-constexpr size_t kMappedWindow = 16u << 20;
-
-// The one mapped input, for the bus error handler. Another program may cut
-// the file short while we read it: its pages past the new end then fault.
-char* gMapped = nullptr;
-size_t gMappedSpan = 0;  // whole pages
-size_t gPageSize = 4096;
-volatile sig_atomic_t gMappedCut = 0;
-struct sigaction gPreviousBusHandler {};
-
-// A fault in the mapped input puts zero pages in place of what the file lost
-// and marks the input spoilt, so the decoder runs on and the caller reports
-// it. Any other bus error is handled as before once the access repeats.
-extern "C" void OnBusError(int, siginfo_t* info, void*) {
-    char* at = static_cast<char*>(info->si_addr);
-    if (gMapped && at >= gMapped && at < gMapped + gMappedSpan) {
-        const size_t offset = static_cast<size_t>(at - gMapped) / gPageSize * gPageSize;
-        if (mmap(gMapped + offset, gMappedSpan - offset, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
-            MAP_FAILED) {
-            gMappedCut = 1;
-            return;
-        }
-    }
-    sigaction(SIGBUS, &gPreviousBusHandler, nullptr);
-}
-
 }  // namespace
 
 Result<Done> InputBytes::Open(const std::string& path, bool (*sniff)(std::string_view head)) {
-    if (path != "-") return OpenFile(path, sniff);
+    (void)Release();
+    if (path != "-") return file_.Open(path, sniff);
     // Read into pages reserved for the largest input: only those filled
     // are taken, and nothing is copied as the input grows.
     void* pages = mmap(nullptr, kMaxInputBytes + 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
                        -1, 0);
     if (pages == MAP_FAILED) return Error{Reason("cannot read standard input")};
-    map_ = pages;
+    pages_ = pages;
     size_ = kMaxInputBytes + 1;
     char* buffer = static_cast<char*>(pages);
     size_t filled = 0;
@@ -95,77 +65,10 @@ Result<Done> InputBytes::Open(const std::string& path, bool (*sniff)(std::string
             break;
         }
     }
-    if (filled > kMaxInputBytes) return Fail(LimitReason());
+    if (filled > kMaxInputBytes) return Fail(InputTooLargeReason());
     if (sniff && filled > 0 && filled < 16 && !sniff(std::string_view(buffer, filled))) return Fail(UnknownFormatMessage());
     view_ = std::string_view(buffer, filled);
     return Done{};
-}
-
-Result<Done> InputBytes::OpenFile(const std::string& path, bool (*sniff)(std::string_view head)) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Error{Reason("cannot open the file")};
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return Error{"cannot read the file (not a regular file)"};
-    }
-    const size_t size = static_cast<size_t>(info.st_size);
-    if (sniff) {
-        char head[16] = {};
-        const ssize_t n = pread(fd, head, sizeof head, 0);
-        if (n < 0 || !sniff(std::string_view(head, static_cast<size_t>(n)))) {
-            close(fd);
-            return Error{n == 0 ? "empty file" : UnknownFormatMessage()};
-        }
-    }
-    if (size > kMaxInputBytes) {
-        close(fd);
-        return Error{LimitReason()};
-    }
-    fd_ = fd;
-    fileSize_ = info.st_size;
-    fileTime_ = info.st_mtim;
-    if (size == 0) return Done{};
-    // Mapped and prefaulted in one call: much cheaper than copying a large
-    // picture. The bus error handler guards the pages while they are ours.
-    if (gMapped) return Fail("cannot read the file (another input is open)");
-    // A large file is read in a window at a time (see Passed).
-    const bool whole = size <= kMappedWindow;
-    void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | (whole ? MAP_POPULATE : 0), fd, 0);
-    if (map == MAP_FAILED) return Fail(Reason("cannot read the file"));
-    map_ = map;
-    size_ = size;
-    populated_ = whole ? size : 0;
-    dropped_ = 0;
-    gMappedCut = 0;
-    gPageSize = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    gMappedSpan = (size + gPageSize - 1) / gPageSize * gPageSize;
-    gMapped = static_cast<char*>(map);
-    struct sigaction action {};
-    action.sa_sigaction = OnBusError;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGBUS, &action, &gPreviousBusHandler);
-    view_ = std::string_view(static_cast<const char*>(map), size);
-    if (!whole) Passed(0);
-    return Done{};
-}
-
-void InputBytes::Passed(size_t offset) {
-    if (fd_ < 0 || !map_ || offset > size_) return;
-    char* base = static_cast<char*>(map_);
-    // Ahead: the next window read in at once, much cheaper than a fault a page.
-    if (populated_ < size_ && offset + kMappedWindow / 2 >= populated_) {
-        const size_t end = std::min(size_, offset + kMappedWindow);
-        madvise(base + populated_, end - populated_, MADV_POPULATE_READ);  // on failure, pages fault in as read
-        populated_ = (end + gPageSize - 1) / gPageSize * gPageSize;
-    }
-    // Behind: the file's pages, never written, can be read again from it.
-    const size_t behind = offset / gPageSize * gPageSize;
-    if (behind >= dropped_ + kMappedWindow / 4) {
-        madvise(base + dropped_, behind - dropped_, MADV_DONTNEED);
-        dropped_ = behind;
-    }
 }
 
 Error InputBytes::Fail(std::string reason) {
@@ -174,28 +77,11 @@ Error InputBytes::Fail(std::string reason) {
 }
 
 Result<Done> InputBytes::Release() {
-    bool changed = false;
-    if (map_ && map_ == gMapped) {
-        gMapped = nullptr;
-        sigaction(SIGBUS, &gPreviousBusHandler, nullptr);
-        changed = gMappedCut != 0;
-    }
-    if (map_) munmap(map_, size_);
-    if (fd_ >= 0) {
-        // Written to while we read it: what we hold may be neither the old
-        // picture nor the new one.
-        struct stat info {};
-        changed = changed || fstat(fd_, &info) != 0 || info.st_size != fileSize_ ||
-                  info.st_mtim.tv_sec != fileTime_.tv_sec || info.st_mtim.tv_nsec != fileTime_.tv_nsec;
-        close(fd_);
-    }
-    map_ = nullptr;
+    if (pages_) munmap(pages_, size_);
+    pages_ = nullptr;
     size_ = 0;
-    populated_ = dropped_ = 0;
-    fd_ = -1;
     view_ = {};
-    if (changed) return Error{kChanged};
-    return Done{};
+    return file_.Release();
 }
 
 namespace {

@@ -8,16 +8,15 @@
 
 #include "decoder.h"
 #include "image_file.h"
+#include "mapped_file.h"
 #include "one_line.h"
 #include "picture_run.h"
 
 namespace bitloom {
 
-// The input's bytes. A file is mapped; another program that cuts it short
-// while we read it spoils the bytes (zeros where the file ended) but cannot
-// stop the program, and Release says so. Standard input ("-") is read, a
+// The input's bytes. A file is a MappedFile. Standard input ("-") is read, a
 // picture only to its end, so a stream that goes on after it converts at
-// once. Neither may pass kMaxInputBytes. One file is mapped at a time.
+// once. Neither may pass kMaxInputBytes.
 class InputBytes : public PictureInput {
 public:
     InputBytes() = default;
@@ -28,27 +27,20 @@ public:
     // The error says why the input cannot be read. With sniff, the input is
     // a picture: it is only read whole once its first bytes say so.
     Result<Done> Open(const std::string& path, bool (*sniff)(std::string_view head) = nullptr);
-    std::string_view View() const override { return view_; }
+    std::string_view View() const override { return file_.View().data() ? file_.View() : view_; }
     // Lets the bytes go. The error says why what View gave cannot be
     // trusted: the file changed while it was being read.
     Result<Done> Release() override;
-    // A large file is mapped a window at a time as a decoder passes through
-    // it: the pages ahead are read in, those behind dropped (read again from
-    // the file if a decoder goes back). Standard input's are all kept.
-    void Passed(size_t offset) override;
+    // See MappedFile::Passed; standard input's pages are all kept.
+    void Passed(size_t offset) override { file_.Passed(offset); }
 
 private:
-    Result<Done> OpenFile(const std::string& path, bool (*sniff)(std::string_view head));
     Error Fail(std::string reason);
 
-    void* map_ = nullptr;     // the file, or the pages that standard input was read into
+    MappedFile file_;
+    void* pages_ = nullptr;  // the pages that standard input was read into
     size_t size_ = 0;
     std::string_view view_;
-    size_t populated_ = 0;    // a mapped file's pages before this offset are read in
-    size_t dropped_ = 0;      // and those before this one dropped again
-    int fd_ = -1;             // the file, to see at the end whether it changed
-    long long fileSize_ = 0;
-    struct timespec fileTime_ {};
 };
 
 // Text written to path as it is made (empty or "-": standard output, which

@@ -126,12 +126,17 @@ bool IsAnimatedPng(std::string_view bytes) {
         const std::string_view type = bytes.substr(pos + 4, 4);
         if (type == "acTL") return true;
         if (type == "IDAT" || type == "IEND" || length > bytes.size() - pos - 12) return false;
+        // A type of other than four letters is damage: the walk ends there, not
+        // after millions of empty chunks of zeros.
+        if (!std::all_of(type.begin(), type.end(), [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }))
+            return false;
         pos += 12 + static_cast<size_t>(length);
     }
     return false;
 }
 
-DecodedFrames DecodeApngFrames(std::string_view bytes, ReadArea area, FrameRange range, std::vector<int>* delays) {
+DecodedFrames DecodeApngFrames(std::string_view bytes, ReadArea area, FrameRange range, std::vector<int>* delays,
+                               const FrameSink* sink) {
     if (!IsAnimatedPng(bytes)) return Error{Damaged("no acTL chunk before the picture data")};
     // Every chunk's length and CRC, to IEND, as for a single PNG.
     if (const std::string bad = CheckPngChunks(bytes, true); !bad.empty()) return Error{"cannot decode the PNG picture (" + bad + ")"};
@@ -225,6 +230,7 @@ DecodedFrames DecodeApngFrames(std::string_view bytes, ReadArea area, FrameRange
     for (int y = 0; y < canvas.Height(); ++y)
         for (int x = 0; x < canvas.Width(); ++x) canvas.NoteAlpha(x, y, 0);
     std::vector<PixelSurface> kept;
+    size_t given = 0;
     long long pixelsRead = 0, pixelsKept = 0;
     std::vector<ColorRef> savedPixels;
     std::vector<uint8_t> savedAlpha;
@@ -258,8 +264,12 @@ DecodedFrames DecodeApngFrames(std::string_view bytes, ReadArea area, FrameRange
 
         if (index >= range.first) {
             pixelsKept += 1LL * canvas.Width() * canvas.Height();
-            if (pixelsKept > kMaxFramePixelsKept) return Error{TooManyPixelsKept(kept.size() + 1, canvas)};
-            kept.push_back(canvas);
+            if (pixelsKept > kMaxFramePixelsKept) return Error{TooManyPixelsKept(given + 1, canvas)};
+            if (sink)
+                (*sink)(canvas);
+            else
+                kept.push_back(canvas);
+            ++given;
             if (delays) delays->push_back(frame.delayMs);
         }
 

@@ -64,8 +64,9 @@ size_t PnmPictureEnd(std::string_view bytes) {
     return scan.pos;
 }
 
-DecodedFrames DecodePnmFrames(std::string_view bytes, ReadArea area, FrameRange range) {
+DecodedFrames DecodePnmFrames(std::string_view bytes, ReadArea area, FrameRange range, const FrameSink* sink) {
     std::vector<PixelSurface> frames;
+    size_t given = 0;
     long long pixelsRead = 0, pixelsKept = 0;
     size_t pos = 0;
     int index = 0;
@@ -97,12 +98,16 @@ DecodedFrames DecodePnmFrames(std::string_view bytes, ReadArea area, FrameRange 
             if (pixelsKept > kMaxFramePixelsKept)
                 return Error{"the frames kept would take more than " + std::to_string(kMaxFramePixelsKept / 1'000'000) +
                        " million pixels; choose fewer with --frames N-M or a smaller --size"};
-            frames.push_back(std::move(surface));
+            if (sink)
+                (*sink)(surface);
+            else
+                frames.push_back(std::move(surface));
+            ++given;
         }
         pos += end;
         ++index;
     }
-    if (frames.empty()) return Error{RangeError(index, range.first)};
+    if (given == 0) return Error{RangeError(index, range.first)};
     return frames;
 }
 
@@ -112,18 +117,22 @@ std::string TooManyPixelsKept(size_t count, const PixelSurface& screen) {
            std::to_string(screen.Height()) + "); choose fewer with --frames N-M or a smaller --size";
 }
 
-DecodedFrames DecodeFrames(std::string_view bytes, ReadArea area, FrameRange range, std::vector<int>* delays) {
+DecodedFrames DecodeFrames(std::string_view bytes, ReadArea area, FrameRange range, std::vector<int>* delays,
+                           const FrameSink* sink) {
     if (bytes.empty()) return Error{"empty file"};
     const PictureFormat* format = FormatOf(bytes);
     if (!format) return Error{UnknownFormatMessage()};
-    if (format->decode == DecodeGif) return DecodeGifFrames(bytes, area, range, delays);
-    if (format->decode == DecodePnm) return DecodePnmFrames(bytes, area, range);
-    if (format->decode == DecodePng && IsAnimatedPng(bytes)) return DecodeApngFrames(bytes, area, range, delays);
+    if (format->decode == DecodeGif) return DecodeGifFrames(bytes, area, range, delays, sink);
+    if (format->decode == DecodePnm) return DecodePnmFrames(bytes, area, range, sink);
+    if (format->decode == DecodePng && IsAnimatedPng(bytes)) return DecodeApngFrames(bytes, area, range, delays, sink);
     Decoded decoded = format->decode(bytes, area);
     if (!decoded) return decoded.error();
     if (range.first > 0) return Error{RangeError(1, range.first)};
     std::vector<PixelSurface> frames;
-    frames.push_back(std::move(*decoded));
+    if (sink)
+        (*sink)(*decoded);
+    else
+        frames.push_back(std::move(*decoded));
     return frames;
 }
 

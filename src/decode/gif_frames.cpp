@@ -21,7 +21,8 @@ struct SavedBox {
 
 }  // namespace
 
-DecodedFrames DecodeGifFrames(std::string_view bytes, ReadArea area, FrameRange range, std::vector<int>* delays) {
+DecodedFrames DecodeGifFrames(std::string_view bytes, ReadArea area, FrameRange range, std::vector<int>* delays,
+                              const FrameSink* sink) {
     const GifInput input(bytes);
     GifFileType* gif = input.File();
     if (!gif) return Error{input.OpenFailure()};
@@ -30,6 +31,7 @@ DecodedFrames DecodeGifFrames(std::string_view bytes, ReadArea area, FrameRange 
         if (std::string bad = CheckDimensions(gif->SWidth, gif->SHeight); !bad.empty()) return Error{bad};
 
     std::vector<PixelSurface> frames;
+    size_t given = 0;
     PixelSurface screen(1, 1, kScreenWhite);
     long long screenWidth = 0, screenHeight = 0;
     long long pixelsRead = 0, pixelsKept = 0;
@@ -121,8 +123,12 @@ DecodedFrames DecodeGifFrames(std::string_view bytes, ReadArea area, FrameRange 
 
         if (index >= range.first) {
             pixelsKept += 1LL * screen.Width() * screen.Height();
-            if (pixelsKept > kMaxFramePixelsKept) return Error{TooManyPixelsKept(frames.size() + 1, screen)};
-            frames.push_back(screen);
+            if (pixelsKept > kMaxFramePixelsKept) return Error{TooManyPixelsKept(given + 1, screen)};
+            if (sink)
+                (*sink)(screen);
+            else
+                frames.push_back(screen);
+            ++given;
             if (delays) delays->push_back(delay * 10);
         }
         if (index == range.last) return frames;
@@ -151,7 +157,7 @@ DecodedFrames DecodeGifFrames(std::string_view bytes, ReadArea area, FrameRange 
         if (std::string bad = CheckDimensions(gif->SWidth, gif->SHeight); !bad.empty()) return Error{bad};
         return Error{"the GIF holds no picture"};
     }
-    if (frames.empty())
+    if (given == 0)
         return Error{"the GIF holds " + std::to_string(index) + " frame" + (index == 1 ? "" : "s") + "; --frames asks from frame " +
                std::to_string(range.first)};
     return frames;

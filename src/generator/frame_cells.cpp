@@ -17,6 +17,7 @@ EncodedSprite JoinFrames(std::vector<EncodedSprite> frames) {
     for (EncodedSprite& frame : frames) {
         for (const CellBytes cell : frame.cells) joined.cells.Add(ByteString(cell.begin(), cell.end()));
         for (const CellBytes cell : frame.maskCells) joined.maskCells.Add(ByteString(cell.begin(), cell.end()));
+        frame = EncodedSprite();  // held once, not twice, while they are joined
     }
     joined.cellCount = static_cast<int>(joined.cells.size());
     return joined;

@@ -13,25 +13,27 @@ SpriteSize FrameSize(const PixelSurface& first, const std::string& widthText, co
     return FixClipsTexts(std::to_string(size.width), std::to_string(size.height));
 }
 
+Result<EncodedSprite> EncodeFrame(PixelSurface frame, const ResolvedOptions& options, const PictureBitsRule* rule,
+                                  PlaneMode planes, const MaskRule* maskRule) {
+    if (planes != PlaneMode::None)
+        return EncodePicturePlanes(frame, options, rule ? *rule : PictureBitsRule{}, planes, maskRule);
+    SpriteSession session(CanvasExtent::Sprite);
+    const ResolvedOptions sized = PrepareSprite(session, std::move(frame), options, options.size.widthText,
+                                                options.size.heightText, rule, maskRule);
+    Result<GenerationResult> generated = session.Generate(true, sized);
+    if (!generated) return generated.error();
+    return session.Held();
+}
+
 Result<EncodedSprite> EncodeFrames(std::vector<PixelSurface> frames, const ResolvedOptions& options,
                                    const PictureBitsRule* rule, PlaneMode planes, const MaskRule* maskRule) {
     std::vector<EncodedSprite> encoded;
     encoded.reserve(frames.size());
     for (PixelSurface& frame : frames) {
-        if (planes != PlaneMode::None) {
-            Result<EncodedSprite> planar =
-                EncodePicturePlanes(frame, options, rule ? *rule : PictureBitsRule{}, planes, maskRule);
-            if (!planar) return planar.error();
-            encoded.push_back(std::move(*planar));
-            frame = PixelSurface();
-            continue;
-        }
-        SpriteSession session(CanvasExtent::Sprite);
-        const ResolvedOptions sized = PrepareSprite(session, std::move(frame), options, options.size.widthText,
-                                                    options.size.heightText, rule, maskRule);
-        Result<GenerationResult> generated = session.Generate(true, sized);
-        if (!generated) return generated.error();
-        encoded.push_back(session.Held());
+        Result<EncodedSprite> one = EncodeFrame(std::move(frame), options, rule, planes, maskRule);
+        if (!one) return one.error();
+        encoded.push_back(std::move(*one));
+        frame = PixelSurface();
     }
     return JoinFrames(std::move(encoded));
 }

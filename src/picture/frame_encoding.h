@@ -17,6 +17,10 @@ namespace bitloom {
 // or (both empty) the size an import of the first frame takes.
 SpriteSize FrameSize(const PixelSurface& first, const std::string& widthText, const std::string& heightText);
 
+// One frame as EncodeFrames encodes each.
+Result<EncodedSprite> EncodeFrame(PixelSurface frame, const ResolvedOptions& options, const PictureBitsRule* rule,
+                                  PlaneMode planes = PlaneMode::None, const MaskRule* maskRule = nullptr);
+
 // Every frame at options.size (rule: the converter's threshold or dithering,
 // or none), in planes when planes is not None, each with its mask from its
 // transparency when maskRule is given; the error is the encoder's (a layout

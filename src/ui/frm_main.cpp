@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSaveFile>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -343,10 +344,11 @@ void frmMain::Generate(bool reRead, const ResolvedOptions& options) {
 
 void frmMain::SetTarget(const TargetChoice& choice, const OutputOptions& main) {
     // The canvas needs composing again only when what it is drawn from changes.
-    const bool recompose = !(choice.bits == targetChoice_.bits) || main.invert != cboInvert->currentIndex() ||
+    const bool recompose = !(choice.bits == targetChoice_.bits) || !(choice.fit == targetChoice_.fit) || main.invert != cboInvert->currentIndex() ||
                            main.padding != cboBGColor->currentIndex();
     targetChoice_ = choice;
     session_.SetPictureRule(choice.bits);
+    session_.SetPictureFit(choice.fit);
     {
         // One generation for the whole change, once every control shows it.
         const QSignalBlocker blockers[] = {QSignalBlocker(cboByteOrder), QSignalBlocker(cboInvert),
@@ -430,18 +432,22 @@ void frmMain::PasteImage() {
     // every input must keep, gets the same message.
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     OfferedPicture offered = PastedPicture(mime);
+    // A file copied in a file manager is read as a dropped one, and says why it is refused.
+    const bool file = mime && !mime->hasImage() && OffersFiles(mime);
+    const std::string refused = offered.refusal;
     if (!ImportPicture(std::move(offered.picture), std::move(offered.frames), std::move(offered.delays))) {
-        QMessageBox box(QMessageBox::Warning, "Error", "Clipboard does not contain a bitmap.", QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::Warning, "Error",
+                        file && !refused.empty() ? ToQString(refused) : QString("Clipboard does not contain a bitmap."),
+                        QMessageBox::Ok, this);
         box.exec();
     }
 }
 
 bool frmMain::AcceptsDrop(const QMimeData* mime) const {
     if (!mime || ended_) return false;
-    if (mime->hasImage()) return true;
-    for (const QUrl& url : mime->urls())
-        if (url.isLocalFile() && QImageReader(url.toLocalFile()).canRead()) return true;
-    return false;
+    // Any local file is taken without reading it (a FIFO would wait for a
+    // writer): the drop says why, if it is refused.
+    return mime->hasImage() || OffersFiles(mime);
 }
 
 void frmMain::dragEnterEvent(QDragEnterEvent* event) {
@@ -449,10 +455,18 @@ void frmMain::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void frmMain::dropEvent(QDropEvent* event) {
-    // A drop that turns out unreadable changes nothing and says nothing.
+    // A drop that turns out unreadable changes nothing; a dropped file says
+    // why once the drop is over (the program it came from waits till then).
     OfferedPicture offered = DroppedPicture(event->mimeData());
-    if (ImportPicture(std::move(offered.picture), std::move(offered.frames), std::move(offered.delays)))
+    const bool file = !event->mimeData()->hasImage();
+    const std::string refused = offered.refusal;
+    if (ImportPicture(std::move(offered.picture), std::move(offered.frames), std::move(offered.delays))) {
         event->acceptProposedAction();
+    } else if (file && !refused.empty()) {
+        QTimer::singleShot(0, this, [this, refused] {
+            if (!ended_) QMessageBox::warning(this, "Drop", ToQString(refused));
+        });
+    }
 }
 
 void frmMain::CopyListing() {

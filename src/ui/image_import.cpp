@@ -1,6 +1,7 @@
 #include "image_import.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QUrl>
 
@@ -9,6 +10,8 @@
 
 #include "frames.h"
 #include "image_file.h"
+#include "mapped_file.h"
+#include "one_line.h"
 #include "picture_import.h"
 
 namespace bitloom {
@@ -72,17 +75,48 @@ std::optional<OfferedPicture> DecodeOfferedBytes(const QMimeData* mime) {
     return std::nullopt;
 }
 
-// The file at path through the table when its first bytes are of a format
-// there; nullopt when they are not (or it cannot be opened).
-std::optional<OfferedPicture> DecodeFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    if (static_cast<size_t>(file.size()) > kMaxInputBytes)
-        return OfferedPicture{std::nullopt, {}, "the file holds more than 240 MB", {}};
-    const QByteArray head = file.peek(16);
-    if (!LooksLikePicture(std::string_view(head.constData(), static_cast<size_t>(head.size())))) return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    return DecodeOnce(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+// The file at path, mapped so that only what its decoder reads is read in:
+// through the table when its first bytes are of a format there, else
+// through Qt (formats outside the table), within the same input bound. The
+// refusal says why in one line (it cannot be opened, is no regular file, is
+// too large, empty, no picture, damaged, or changed while it was read).
+OfferedPicture DecodeFile(const QString& path) {
+    MappedFile file;
+    if (const Result<Done> opened = file.Open(QFile::encodeName(path).toStdString()); !opened)
+        return {std::nullopt, {}, OneLine(opened.error().message), {}};
+    const std::string_view bytes = file.View();
+    if (bytes.empty()) return {std::nullopt, {}, "empty file", {}};
+    if (LooksLikePicture(bytes.substr(0, 16))) {
+        OfferedPicture offered = DecodeOnce(bytes);
+        if (const Result<Done> released = file.Release(); !released)
+            return {std::nullopt, {}, released.error().message, {}};
+        return offered;
+    }
+    (void)file.Release();
+    QImageReader reader(path);
+    if (auto surface = ImageToSurface(reader.read())) return {std::move(surface), {}, {}, {}};
+    return {std::nullopt, {}, UnknownFormatMessage(), {}};
+}
+
+// The local files among mime's URLs.
+QStringList LocalFiles(const QMimeData* mime) {
+    QStringList paths;
+    if (mime)
+        for (const QUrl& url : mime->urls())
+            if (url.isLocalFile()) paths << url.toLocalFile();
+    return paths;
+}
+
+// The first of the files that gives a picture; else the first one's
+// refusal, after its name.
+OfferedPicture FirstFilePicture(const QStringList& paths) {
+    std::string refusal;
+    for (const QString& path : paths) {
+        OfferedPicture decoded = DecodeFile(path);
+        if (decoded.picture) return decoded;
+        if (refusal.empty()) refusal = OneLine(QFileInfo(path).fileName().toStdString()) + ": " + decoded.refusal;
+    }
+    return {std::nullopt, {}, std::move(refusal), {}};
 }
 
 }  // namespace
@@ -108,7 +142,8 @@ std::optional<PixelSurface> ImageToSurface(const QImage& image) {
 }
 
 OfferedPicture PastedPicture(const QMimeData* mime) {
-    if (!mime || !mime->hasImage()) return {};
+    if (!mime) return {};
+    if (!mime->hasImage()) return FirstFilePicture(LocalFiles(mime));  // a file copied in a file manager
     if (std::optional<OfferedPicture> decoded = DecodeOfferedBytes(mime)) return std::move(*decoded);
     return {ImageToSurface(qvariant_cast<QImage>(mime->imageData())), {}, {}, {}};
 }
@@ -120,24 +155,12 @@ OfferedPicture DroppedPicture(const QMimeData* mime) {
         if (std::optional<OfferedPicture> decoded = DecodeOfferedBytes(mime)) return std::move(*decoded);
         if (auto surface = ImageToSurface(qvariant_cast<QImage>(mime->imageData()))) return {std::move(surface), {}, {}, {}};
     }
-    for (const QUrl& url : mime->urls()) {
-        if (!url.isLocalFile()) continue;
-        const QString path = url.toLocalFile();
-        if (std::optional<OfferedPicture> decoded = DecodeFile(path)) {
-            if (decoded->picture) return std::move(*decoded);
-            continue;
-        }
-        QImageReader reader(path);
-        if (auto surface = ImageToSurface(reader.read())) return {std::move(surface), {}, {}, {}};
-    }
-    return {};
+    return FirstFilePicture(LocalFiles(mime));
 }
 
-OfferedPicture FilePicture(const QString& path) {
-    if (std::optional<OfferedPicture> decoded = DecodeFile(path)) return std::move(*decoded);
-    QImageReader reader(path);
-    return {ImageToSurface(reader.read()), {}, {}, {}};
-}
+OfferedPicture FilePicture(const QString& path) { return DecodeFile(path); }
+
+bool OffersFiles(const QMimeData* mime) { return !LocalFiles(mime).isEmpty(); }
 
 std::string RefusedPictureBytes(const QMimeData* mime) {
     const std::optional<OfferedPicture> decoded = DecodeOfferedBytes(mime);

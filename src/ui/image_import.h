@@ -29,7 +29,7 @@ std::optional<PixelSurface> ImageToSurface(const QImage& image);
 struct OfferedPicture {
     std::optional<PixelSurface> picture;
     std::vector<PixelSurface> frames;  // empty for a still picture, or frames that cannot be read
-    std::string refusal;               // why offered picture bytes are refused, or empty
+    std::string refusal;               // why offered picture bytes or files are refused, or empty
     std::vector<int> delays;           // beside frames: each one's delay in milliseconds, 0 where none is given
 };
 
@@ -37,11 +37,15 @@ struct OfferedPicture {
 OfferedPicture PastedPicture(const QMimeData* mime);
 
 // A drop: the picture offered as a paste's, else the first local file
-// among the URLs that can be read.
+// among the URLs that can be read; none: the first file's name and why it
+// is refused. A paste offering no picture but files reads them alike.
 OfferedPicture DroppedPicture(const QMimeData* mime);
 
-// A picture file opened by name: read as a dropped one is, with the reason
-// when its bytes are refused.
+// Whether mime offers local files.
+bool OffersFiles(const QMimeData* mime);
+
+// A picture file opened by name: read as a dropped one is (mapped, only as
+// far as its decoder reads), with the reason when it is refused.
 OfferedPicture FilePicture(const QString& path);
 
 // Why the picture file bytes that mime offers are refused (too large,

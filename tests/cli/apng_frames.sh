@@ -88,6 +88,25 @@ refused bad-dispose "frame 1 has an unknown dispose_op 3"
 refused huge-canvas "picture too large: 20000 x 20000 pixels"
 refused large-canvas "the APNG's frames take more than 256 million pixels to read up to frame 15 (a canvas of 4000 x 4000)"
 refused kept "choose fewer with --frames" --size 999x999
+# Each frame is encoded as soon as it is composed and let go: 32 frames of
+# 1000 x 999 (as many pixels as frames may keep) take about one frame's memory
+# beside the output's bytes, not all 32 frames' (held together: 230 MB).
+hostile many-large
+/usr/bin/time -f '%M' -o usage.txt "$bin" --frames all --size 999x999 --mask --format binary many-large.png > many.bin
+peak=$(tail -1 usage.txt)
+if [ "$(wc -c < many.bin)" -eq 7992000 ] && { [ -n "${BITLOOM_SANITIZED:-}" ] || [ "$peak" -lt 98304 ]; }; then
+  pass "32 frames of 1000 x 999: $((peak / 1024)) MB at most"
+else
+  fail "32 frames of 1000 x 999: $(wc -c < many.bin) bytes, $((peak / 1024)) MB"
+fi
+"$bin" --frames all --size 999x999 --format binary many-large.png | tail -c 249750 > last.bin
+"$bin" --frames 30-31 --size 999x999 --format binary many-large.png | cmp -s - last.bin &&
+  pass "the last frames streamed alike" || fail "the last frames streamed alike"
+# The output's bound is kept frame by frame: frames past it are never encoded
+# (one frame of 999 x 999 cells of 1 x 1 aligned to 4096 bytes would take 4 GB).
+want=2 expect_refusal "frames past the output's bound refused before they are encoded" "in 32 frames: the output could take up to" \
+  "$bin" --frames all --size 999x999 --cell 1x1 --align 4096 many-large.png
+rm -f many.bin last.bin many-large.png
 hostile ten-thousand
 if "$bin" --frames all --format binary ten-thousand.png > many.bin && [ "$(wc -c < many.bin)" -eq 80000 ]; then
   pass "10,000 frames: a bounded result"

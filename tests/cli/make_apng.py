@@ -81,11 +81,15 @@ def apng(width, height, depth, ctype, frames, default=None, palette=None, trns=N
     if default is not None:
         out += chunk(b"IDAT", image_data(default, depth, ctype, interlace))
     seq = 0
+    made = {}  # a frame's pixels shared by several frames are compressed once
     for index, f in enumerate(frames):
         h, w = len(f["pixels"]), len(f["pixels"][0])
         out += fctl(seq, w, h, f["x"], f["y"], f["dispose"], f["blend"])
         seq += 1
-        data = image_data(f["pixels"], depth, ctype, interlace, f.get("filters", (0,)))
+        key = (id(f["pixels"]), tuple(f.get("filters", (0,))))
+        if key not in made:
+            made[key] = image_data(f["pixels"], depth, ctype, interlace, f.get("filters", (0,)))
+        data = made[key]
         parts = [data[: len(data) // 2], data[len(data) // 2:]] if split else [data]
         if index == 0 and default is None:
             out += b"".join(chunk(b"IDAT", p) for p in parts)
@@ -235,6 +239,9 @@ def hostile(name):
         return apng(4000, 4000, 1, 0, tiny(20), default=[[0]])  # never read: no frame
     if name == "kept":
         return apng(1000, 1000, 1, 0, tiny(70), default=[[0]])
+    if name == "many-large":  # 32 full frames of 1000 x 999, within the frame limits
+        bars = [[[(x // 8 + y // 8 + k) & 1 for x in range(1000)] for y in range(999)] for k in (0, 1)]
+        return apng(1000, 999, 1, 0, [frame(0, 0, bars[k % 2]) for k in range(32)])
     if name == "fewer-than-declared":
         return grey(black + tiny(1), declared=3)
     if name == "bad-frame-data":

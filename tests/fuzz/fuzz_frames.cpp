@@ -65,5 +65,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (decoded.error().message.empty()) {
         std::abort();  // every failure says why
     }
+    // Handed on one at a time as they are composed, the frames are the same
+    // frames, and a failure the same failure.
+    const std::vector<PixelSurface>* kept = decoded ? &*decoded : nullptr;
+    size_t given = 0;
+    const FrameSink sink = [&](const PixelSurface& frame) {
+        // (Before a failure, the frames up to it are given.)
+        if (kept && (given >= kept->size() || frame.Pixels() != (*kept)[given].Pixels())) std::abort();
+        ++given;
+    };
+    const DecodedFrames streamed = DecodeFrames(bytes, area, range, nullptr, &sink);
+    if (streamed) {
+        if (!kept || !streamed->empty() || given != kept->size()) std::abort();
+    } else if (kept || streamed.error().message != decoded.error().message) {
+        std::abort();
+    }
     return 0;
 }

@@ -1,12 +1,15 @@
 // Picture intake and the preview canvas, through the real main window.
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QBuffer>
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include "frames.h"
@@ -36,6 +39,8 @@ private slots:
     void smallerImportLeavesNoTraceOfLarger();
     void transparencyAndThresholdColours();
     void dropsImportPicturesAndRefuseTheRest();
+    void droppedOrPastedFilesAreMappedAndRefusedSayingWhy_data();
+    void droppedOrPastedFilesAreMappedAndRefusedSayingWhy();
     void badPicturesImportOrWarnAndChangeNothing_data();
     void badPicturesImportOrWarnAndChangeNothing();
     void hostilePictureBytesGetTheWarningBeforeQtDecodes_data();
@@ -278,8 +283,99 @@ void PictureIntakeTest::dropsImportPicturesAndRefuseTheRest() {
     textDrop.setText("hello");
     wrongFile.setUrls({QUrl::fromLocalFile(text.fileName())});
     QVERIFY(!DropOn(&window, &textDrop));
-    QVERIFY(!DropOn(window.Sprite(), &wrongFile));
+    // A file is taken, and refused once it is read, saying why.
+    const QString said = CloseNextModal([&] {
+        QVERIFY(DropOn(window.Sprite(), &wrongFile));
+        QCoreApplication::processEvents();
+    });
+    QCOMPARE(said, QString::fromStdString("notes.txt: " + UnknownFormatMessage() + "|Drop|warning"));
     QCOMPARE(Listing(window), listing);
+}
+
+namespace {
+
+// The process's peak resident memory since ResetPeakMemory, in kB; where
+// the peak cannot be reset, the peak of the whole process.
+bool ResetPeakMemory() {
+    QFile clear("/proc/self/clear_refs");
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+long PeakMemoryKb() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toLong();
+    return -1;
+}
+
+}  // namespace
+
+// A file dropped on the window, or pasted as a file manager copies it, is
+// mapped, not read whole: only what its decoder reads comes in. One that is
+// refused changes nothing and says why in one line, after its name; a FIFO
+// or a device is never opened (opening a FIFO waits for a writer).
+void PictureIntakeTest::droppedOrPastedFilesAreMappedAndRefusedSayingWhy_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");  // after "name: "; empty: any one line
+    QTest::newRow("230 MB after a PNG header") << "header" << "";
+    QTest::newRow("over the input bound") << "large" << "the input holds more than 240 MB, the most one input may take";
+    QTest::newRow("empty") << "empty" << "empty file";
+    QTest::newRow("not a picture") << "text" << QString::fromStdString(UnknownFormatMessage());
+    QTest::newRow("a FIFO") << "fifo" << "cannot read the file (not a regular file)";
+    QTest::newRow("a folder") << "folder" << "cannot read the file (not a regular file)";
+    QTest::newRow("a link to nothing") << "dangling" << "cannot open the file (No such file or directory)";
+}
+
+void PictureIntakeTest::droppedOrPastedFilesAreMappedAndRefusedSayingWhy() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kind == "text" ? "notes.txt" : "picture.png");
+    const QByteArray ihdr("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x03\xe8\0\0\x03\xe7\x08\x02\0\0\0\x8c\x8f\x4c\x5e", 33);
+    if (kind == "header" || kind == "large" || kind == "empty" || kind == "text") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (kind == "header" || kind == "large") file.write(ihdr);
+        if (kind == "text") file.write("not a picture");
+        // Sparse: the bytes cost no disk, but reading them costs memory.
+        if (kind == "header") QVERIFY(file.resize(230ll << 20));
+        if (kind == "large") QVERIFY(file.resize((240ll << 20) + 1));
+    }
+    if (kind == "fifo") QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    if (kind == "folder") QVERIFY(QDir(dir.path()).mkdir("picture.png"));
+    if (kind == "dangling") QVERIFY(QFile::link(dir.filePath("gone.png"), path));
+    const QString name = QFileInfo(path).fileName();
+
+    for (bool pasted : {false, true}) {
+        frmMain window;
+        PasteImageFromClipboard(window, ImageFromRows({"#......."}));
+        const std::string before = Listing(window);
+        auto* mime = new QMimeData;
+        mime->setUrls({QUrl::fromLocalFile(path)});
+        const bool peakReset = ResetPeakMemory();
+        const long peakBefore = PeakMemoryKb();
+        QString said;
+        if (pasted) {
+            QGuiApplication::clipboard()->setMimeData(mime);
+            said = CloseNextModal([&] { window.PasteImage(); });
+        } else {
+            said = CloseNextModal([&] {
+                QVERIFY(DropOn(&window, mime));
+                QCoreApplication::processEvents();
+            });
+            delete mime;
+        }
+        const long grown = PeakMemoryKb() - peakBefore;
+        const QString title = pasted ? "Error" : "Drop";
+        QVERIFY2(said.startsWith(name + ": ") && said.endsWith("|" + title + "|warning") && !said.contains('\n'),
+                 qPrintable(said));
+        if (!reason.isEmpty()) QCOMPARE(said, name + ": " + reason + "|" + title + "|warning");
+        QCOMPARE(Listing(window), before);
+        // Read whole, the 230 MB would take as much memory; mapped, at most a
+        // window of its pages is read in.
+        if (kind == "header" && peakReset) QVERIFY2(grown < 64 * 1024, qPrintable(QString::number(grown) + " kB"));
+    }
 }
 
 void PictureIntakeTest::badPicturesImportOrWarnAndChangeNothing_data() {
@@ -370,7 +466,7 @@ void PictureIntakeTest::hostilePictureBytesGetTheWarningBeforeQtDecodes() {
     QVERIFY(!RefusedPictureBytes(QGuiApplication::clipboard()->mimeData()).empty());
     QCOMPARE(CloseNextModal([&] { window.PasteImage(); }), QString("Clipboard does not contain a bitmap.|Error|warning"));
     QCOMPARE(Listing(window), listing);
-    // Dropped as a file, it changes nothing and says nothing.
+    // Dropped as a file, it changes nothing and says why.
     QTemporaryDir dir;
     QFile file(dir.filePath("hostile.png"));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -378,7 +474,11 @@ void PictureIntakeTest::hostilePictureBytesGetTheWarningBeforeQtDecodes() {
     file.close();
     auto* drop = new QMimeData;
     drop->setUrls({QUrl::fromLocalFile(file.fileName())});
-    DropOn(&window, drop);
+    const QString said = CloseNextModal([&] {
+        DropOn(&window, drop);
+        QCoreApplication::processEvents();
+    });
+    QVERIFY2(said.startsWith("hostile.png: ") && said.endsWith("|Drop|warning"), qPrintable(said));
     delete drop;
     QCOMPARE(Listing(window), listing);
 }
