@@ -289,7 +289,9 @@ TEST(UserPresets, TheCommandLineNamingAPresetGivesTheChoicesOptions) {
         OptionState typed = ChoiceOptions(*saved, main);
         const std::string refusal = OneLine(FinishOptions(typed));
         ASSERT_EQ(parsed.error, refusal) << line;
-        if (parsed.options) EXPECT_EQ(Differences(typed.options, *parsed.options), "") << "step " << step << ": " << line;
+        if (parsed.options) {
+            EXPECT_EQ(Differences(typed.options, *parsed.options), "") << "step " << step << ": " << line;
+        }
         if (HasFailure()) break;
     }
     EXPECT_GT(named, 300);  // a choice whose preset gives what the line lacks is spelt out; that is rare
