@@ -3,7 +3,7 @@
 first conversion after the page loaded; the conversion's time in the worker
 against the native converter's CPU time (240 x 128 and 999 x 999 pictures,
 every target's option set); an option change until the listing is shown.
-Medians of RUNS. Not a test: it prints figures for bench/README.md.
+Medians of RUNS; the machine's load is printed first, as it inflates every figure. Not a test: it prints figures for bench/README.md.
 Usage: web_bench.py PAGE_HTML BITLOOM_CONVERT [RUNS]"""
 import gzip, os, time, random, resource, shlex, statistics, subprocess, sys, tempfile, zlib, struct
 
@@ -31,6 +31,7 @@ def photo(path, w, h):
                 + chunk(b"IDAT", zlib.compress(bytes(raw), 6)) + chunk(b"IEND", b""))
 
 
+print("load average: " + " ".join(f"{v:.1f}" for v in os.getloadavg()) + f" on {os.cpu_count()} cores")
 html = open(page, "rb").read()
 print(f"page: {len(html)} bytes, {len(gzip.compress(html, 9))} gzipped")
 
@@ -65,9 +66,9 @@ def open_picture(name):
     browser.wait(idle)
 
 
-def since(mark):
+def since(mark, until="bitloom-listing"):
     return browser.eval(f"""(() => {{ const m = performance.getEntriesByName('{mark}', 'mark').pop();
-        const l = performance.getEntriesByName('bitloom-listing', 'mark').pop(); return l.startTime - m.startTime; }})()""")
+        const l = performance.getEntriesByName('{until}', 'mark').pop(); return l.startTime - m.startTime; }})()""")
 
 
 open_picture("small.png")
@@ -83,17 +84,22 @@ for name, size in (("small.png", "240 x 128"), ("large.png", "999 x 999")):
         browser.eval(f"""(() => {{ const t = document.getElementById('target'); t.value = '{target}';
             t.dispatchEvent(new Event('change')); }})()""")
         browser.wait(idle)
-        worker, shown = [], []
+        worker, shown, drawn, painted = [], [], [], []
         for i in range(runs):
             # An option change back and forth: "RLE:" Yes, then No.
-            browser.eval(f"""(() => {{ const r = document.getElementById('rle'); r.value = '{(i + 1) % 2}';
+            browser.eval(f"""(() => {{ performance.clearMarks('bitloom-painted');
+                const r = document.getElementById('rle'); r.value = '{(i + 1) % 2}';
                 r.dispatchEvent(new Event('change')); }})()""")
             browser.wait(idle)
             shown.append(since("bitloom-change"))
+            drawn.append(since("bitloom-change", "bitloom-thumbnails"))
+            browser.wait("performance.getEntriesByName('bitloom-painted', 'mark').length > 0")
+            painted.append(since("bitloom-change", "bitloom-painted"))
             worker.append(browser.eval("lastAnswer.ms"))
         command = browser.eval("document.getElementById('command').textContent")
         native, wall = (t * 1000 for t in native_cpu(shlex.split(command)[1:]))
         print(f"{size}, {command}: worker {statistics.median(worker):.2f} ms (wall), native {native:.2f} ms CPU, "
               f"{wall:.2f} ms wall (worker / native CPU {statistics.median(worker) / native:.2f}), "
-              f"change to listing shown {statistics.median(shown):.1f} ms")
+              f"change to listing shown {statistics.median(shown):.1f} ms, with every thumbnail {statistics.median(drawn):.1f} ms, "
+              f"that frame painted {statistics.median(painted):.1f} ms")
 browser.close()

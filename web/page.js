@@ -127,7 +127,15 @@ async function convert() {
   do {
     again = false;
     const answer = await ask('convert', { request: records({ name: pictureName }) });
-    if (!again) showListing(answer);
+    if (again) continue;
+    // The thumbnails asked before the listing is shown, so that both come in one frame.
+    const thumbnails = await askThumbnails();
+    if (again) continue;
+    showListing(answer);
+    showThumbnails(thumbnails);
+    performance.mark('bitloom-thumbnails');
+    // Once the frame with them has been painted (what bench/web_bench.py reports).
+    requestAnimationFrame(() => setTimeout(() => performance.mark('bitloom-painted'), 0));
   } while (again);
   converting = false;
   markBusy();
@@ -157,6 +165,109 @@ function showListing(answer) {
   setStatus(answer.notes && answer.notes.length ? answer.notes.join(' ') : 'Ready.', false);
 }
 
+// The thumbnails: every target drawing the bytes shown (the listing's, or
+// pasted data), as the Target window draws them, by the library's reading.
+let showingPasted = false;
+let pastedLine = '';
+const THUMB_WIDTH = 128, THUMB_HEIGHT = 72;  // CSS pixels of a thumbnail's box
+const SHADES = [[255, 255, 255], [0, 0, 0], [170, 170, 170], [85, 85, 85], [200, 0, 0], [230, 190, 0]];
+
+function thumbButton(index) {
+  const id = 'thumb-' + (index < 0 ? 'custom' : index);
+  let button = $(id);
+  if (button) return button;
+  button = document.createElement('button');
+  button.type = 'button';
+  button.id = id;
+  button.className = 'thumb';
+  const box = document.createElement('span');
+  box.className = 'box';
+  box.appendChild(document.createElement('canvas'));
+  const caption = document.createElement('span');
+  caption.className = 'caption';
+  button.append(box, caption);
+  if (index >= 0) {
+    const target = tables.targets[index];
+    button.title = target.name + '\n' + target.legend;
+    button.addEventListener('click', () => update({ event: 'target', index: String(index) }));
+  }
+  $('thumbs').appendChild(button);
+  return button;
+}
+
+function drawThumb(thumb, shades) {
+  const button = thumbButton(thumb.target);
+  const name = thumb.target < 0 ? thumb.name : tables.targets[thumb.target].name;
+  if (thumb.target < 0) button.title = thumb.name + '\n' + thumb.words;
+  button.querySelector('.caption').textContent = thumb.width ? name + ' (' + thumb.note + ')' : name;
+  button.setAttribute('aria-pressed', String(thumb.target < 0 ? state.custom : !state.custom && thumb.target === state.target));
+  button.setAttribute('aria-label', name + ', ' + thumb.note);
+  const canvas = button.querySelector('canvas');
+  button.querySelector('.box').dataset.note = thumb.width ? '' : thumb.note;
+  if (!thumb.width) {
+    canvas.hidden = true;
+    return;
+  }
+  canvas.hidden = false;
+  canvas.width = thumb.width;
+  canvas.height = thumb.height;
+  const ratio = window.devicePixelRatio || 1;
+  canvas.style.width = (thumb.width * thumb.scale / ratio) + 'px';
+  canvas.style.height = (thumb.height * thumb.scale / ratio) + 'px';
+  const image = new ImageData(thumb.width, thumb.height);
+  const pixels = image.data;
+  for (let i = 0, y = 0; y < thumb.height; ++y) {
+    for (let x = 0; x < thumb.width; ++x, ++i) {
+      const shade = shades[thumb.at + i];
+      // What a mask hides: a checkerboard behind.
+      const rgb = shade < SHADES.length ? SHADES[shade] : (x + y) % 2 ? [150, 200, 230] : [220, 240, 250];
+      pixels.set(rgb, i * 4);
+      pixels[i * 4 + 3] = 255;
+    }
+  }
+  canvas.getContext('2d').putImageData(image, 0, 0);
+}
+
+function askThumbnails() {
+  const ratio = window.devicePixelRatio || 1;
+  return ask('thumbnails', { request: records({
+    pasted: showingPasted ? '1' : '0', dataWidth: $('data-width').value, dataHeight: $('data-height').value,
+    boxWidth: String(Math.round(THUMB_WIDTH * ratio)), boxHeight: String(Math.round(THUMB_HEIGHT * ratio)) }) });
+}
+
+async function drawThumbnails() {
+  showThumbnails(await askThumbnails());
+}
+
+function showThumbnails(answer) {
+  if (answer.showing !== null) $('showing').textContent = answer.showing;
+  else if (showingPasted) $('showing').textContent = pastedLine;
+  $('showing').className = 'note';
+  for (const thumb of answer.thumbs) drawThumb(thumb, answer.shades);
+  const custom = $('thumb-custom');
+  if (custom) custom.hidden = !state.custom;
+}
+
+// Pasted sprite data read as the Target window reads it; what cannot be
+// read is named, and the current bytes are shown again under the message.
+async function pasteData(text) {
+  const answer = await ask('pasteData', { text });
+  if (answer.error !== undefined) {
+    showingPasted = false;
+    await drawThumbnails();
+    $('showing').textContent = 'Not pasted: ' + answer.error + '. ' + $('showing').textContent;
+    $('showing').className = 'note error';
+    return;
+  }
+  if (answer.width > 0) {
+    $('data-width').value = answer.width;
+    $('data-height').value = answer.height;
+  }
+  showingPasted = true;
+  pastedLine = answer.showing;
+  await drawThumbnails();
+}
+
 async function update(extra) {
   performance.mark('bitloom-change');
   show(await ask('update', { request: records(extra) }));
@@ -168,6 +279,8 @@ async function loadPicture(blob, name) {
   setStatus('Reading ' + name + ' ...', false);
   const bytes = await blob.arrayBuffer();
   const answer = await ask('load', { bytes }, [bytes]);
+  // Which way the browser's pixels were read (the tests look).
+  document.body.dataset.pixels = answer.route || 'ours';
   if (answer.error) {
     setStatus(name + ': ' + answer.error, true);
     return;
@@ -296,6 +409,32 @@ async function init() {
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
   });
+  $('paste-data').addEventListener('click', async () => {
+    let text;
+    try {
+      text = await navigator.clipboard.readText();
+    } catch (e) {
+      setStatus('The browser did not let the page read the clipboard: paste the data into the box instead.', true);
+      $('pasted').focus();
+      return;
+    }
+    $('pasted').value = text;
+    pasteData(text);
+  });
+  // Pasted or typed into the box: read once the paste has landed, or on Ctrl+Enter.
+  $('pasted').addEventListener('paste', () => setTimeout(() => pasteData($('pasted').value), 0));
+  $('pasted').addEventListener('keydown', (e) => {
+    if (e.key === 'Enter' && e.ctrlKey) { e.preventDefault(); pasteData($('pasted').value); }
+  });
+  for (const name of ['data-width', 'data-height']) {
+    $(name).addEventListener('change', () => {
+      const value = Math.min(999, Math.max(1, parseInt($(name).value, 10) || 8));
+      $(name).value = value;
+      if (showingPasted) drawThumbnails();
+    });
+  }
+  $('show-current').addEventListener('click', () => { showingPasted = false; drawThumbnails(); });
+  await drawThumbnails();
   document.body.dataset.ready = 'true';
   setStatus('Open, drop or paste a picture.', false);
 }

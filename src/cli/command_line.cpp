@@ -2,11 +2,39 @@
 
 #include <getopt.h>
 
+#include <cstdlib>
+
+#include "file_io.h"
 #include "one_line.h"
 #include "option_table.h"
+#include "user_presets.h"
 
 namespace bitloom {
 namespace {
+
+// --preset NAME or --preset-file FILE read, and what the arguments leave
+// filled from it; an error, or "".
+std::string ReadUserPreset(OptionState& state) {
+    const ConvertOptions& options = state.options;
+    if (options.presetName.empty() && options.presetFile.empty()) return {};
+    if (!options.presetName.empty() && !options.presetFile.empty())
+        return "--preset-file: not with --preset (one preset at a time)";
+    std::string path = options.presetFile, named = "--preset-file";
+    if (!options.presetName.empty()) {
+        const std::string folder = UserPresetFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+        if (folder.empty()) return "--preset: no folder of presets (neither XDG_CONFIG_HOME nor HOME is set)";
+        path = UserPresetPath(folder, options.presetName);
+        named = "--preset " + options.presetName;
+    }
+    InputBytes file;
+    if (const Result<Done> opened = file.Open(path); !opened) return named + ": " + path + ": " + opened.error().message;
+    if (file.View().size() > kMaxPresetFileBytes)
+        return named + ": " + path + ": larger than " + std::to_string(kMaxPresetFileBytes >> 10) + " KB, not a preset";
+    const Result<TargetChoice> preset = ReadPresetText(file.View());
+    (void)file.Release();
+    if (!preset) return named + ": " + path + ": " + preset.error().message;
+    return ApplyUserPreset(state, *preset);
+}
 
 // The arguments in the library's form: each option once, from the table.
 struct GetoptTable {
@@ -81,6 +109,7 @@ std::string Parse(const std::vector<std::string>& args, ConvertOptions& result) 
             return error;
     }
     for (int i = optind; i < argc; ++i) options.inputs.push_back(words[static_cast<size_t>(i)]);
+    if (const std::string error = ReadUserPreset(state); !error.empty()) return error;
 
     if (const std::string error = FinishOptions(state); !error.empty()) return error;
     result = options;

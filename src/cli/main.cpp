@@ -89,10 +89,20 @@ int main(int argc, char** argv) {
     if (!options.font.path.empty()) return RunFontConversion(options);
     if (options.reverse) {
         const std::string& path = options.inputs.front();
+        // Binary tiles: their map is a file of its own, read first (one input is open at a time).
+        std::string mapBytes;
+        if (options.tiles.map && options.Format() == TextFormat::Binary) {
+            InputBytes map;
+            if (const Result<Done> opened = map.Open(options.tiles.mapFile); !opened)
+                return Fail(kExitFailure, options.tiles.mapFile + ": " + opened.error().message);
+            mapBytes = std::string(map.View());
+            if (const Result<Done> released = map.Release(); !released)
+                return Fail(kExitFailure, options.tiles.mapFile + ": " + released.error().message);
+        }
         InputBytes input;
         if (const Result<Done> opened = input.Open(path); !opened)
             return Fail(kExitFailure, path + ": " + opened.error().message);
-        const Result<std::string> png = ReverseToPng(options, input.View());
+        const Result<std::string> png = ReverseToPng(options, input.View(), mapBytes);
         if (const Result<Done> released = input.Release(); !released)
             return Fail(kExitFailure, path + ": " + released.error().message);
         if (!png) return Fail(kExitFailure, path + ": " + png.error().message);
@@ -114,6 +124,11 @@ int main(int argc, char** argv) {
         if (!text) return Fail(text.error().usage ? kExitUsage : kExitFailure, text.error().message);
         if (!run.CompressionReport().empty())
             std::cerr << "bitloom-convert: " << path << ": " << run.CompressionReport() << '\n';
+        if (options.tiles.map && options.Format() == TextFormat::Binary)
+            if (const Result<Done> written = WriteAll(options.tiles.mapFile,
+                                                      std::string(run.Tiles().mapBytes.begin(), run.Tiles().mapBytes.end()));
+                !written)
+                return Fail(kExitFailure, options.tiles.mapFile + ": " + written.error().message);
         if (first) output.Add(run.Head());
         first = false;
         output.Add(*text);

@@ -5,6 +5,7 @@
 #include "option_names.h"
 #include "preset_text.h"
 #include "one_line.h"
+#include "user_presets.h"
 
 namespace bitloom {
 
@@ -48,6 +49,18 @@ void SetChoiceOptions(OptionState& state, const TargetChoice& choice, const Outp
         o.bits.dither = choice.bits.dither;
         o.bitsGiven = true;
         state.Give("--dither");
+    }
+    if (choice.fit.mode != FitMode::None) {
+        o.fit.mode = choice.fit.mode;
+        state.Give("--fit");
+    }
+    if (choice.fit.centre) {
+        o.fit.centre = true;
+        state.Give("--centre");
+    }
+    if (choice.fit.background >= 0) {
+        o.fit.background = choice.fit.background;
+        state.Give("--background");
     }
     const bool xbm = l.format == TextFormat::Xbm;
     if (!xbm) {
@@ -188,6 +201,7 @@ std::string ChoiceRefusal(const TargetChoice& choice, const OutputOptions& main)
 }
 
 std::string ChoiceCommandLine(const TargetChoice& choice, const OutputOptions& main) {
+    if (!choice.userPreset.empty()) return UserPresetCommandLine(choice, main);
     return CommandLineText(ChoiceOptions(choice, main));
 }
 

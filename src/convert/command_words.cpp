@@ -35,6 +35,13 @@ std::string ValueOf(const OptionState& state, std::string_view name, size_t occu
     const FontRequest& f = o.font;
     if (name == "output") return o.outputPath;
     if (name == "size") return o.widthText + "x" + o.heightText;
+    if (name == "fit") return Word("fit", static_cast<int>(o.fit.mode));
+    if (name == "background") {
+        static const char* const kHex = "0123456789ABCDEF";
+        std::string text;
+        for (int shift = 20; shift >= 0; shift -= 4) text += kHex[(o.fit.background >> shift) & 0xF];
+        return text;
+    }
     if (name == "padding") return Word("padding", static_cast<int>(r.padding));
     if (name == "byte-order") return Word("byte-order", static_cast<int>(l.byteOrder));
     if (name == "bit-order") return Word("bit-order", static_cast<int>(l.bitOrder));

@@ -14,6 +14,7 @@
 #include "preset_text.h"
 #include "target_choice.h"
 #include "target_output.h"
+#include "user_presets.h"
 
 namespace bitloom {
 namespace {
@@ -152,6 +153,27 @@ const std::vector<OptionSpec>& Specs() {
         {"size", 0, "WxH", {},
          "sprite size, read and clamped like the size fields\n(default: the picture's size limited to 240 x 128)",
          [](OptionState& s, const std::string& v, int) { return SizeText(s, v); }},
+        {"fit", 0, "MODE", FitWords(),
+         "the picture scaled to the sprite size keeping its\nproportions, or stretched to it (none: cropped)",
+         [](OptionState& s, const std::string&, int c) {
+             s.options.fit.mode = static_cast<FitMode>(c);
+             return std::string();
+         }},
+        {"centre", 0, nullptr, {}, "the picture in the middle of the sprite, not at\nits top-left corner",
+         [](OptionState& s, const std::string&, int) {
+             s.options.fit.centre = true;
+             return std::string();
+         }},
+        {"background", 0, "RRGGBB", {},
+         "the colour under transparent pixels and around a\npicture that leaves the sprite bare (FFFFFF)",
+         [](OptionState& s, const std::string& v, int) -> std::string {
+             unsigned value = 0;
+             const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value, 16);
+             if (v.size() != 6 || ec != std::errc() || end != v.data() + v.size())
+                 return "--background: '" + v + "' is not a colour RRGGBB in hexadecimal, for example 000000";
+             s.options.fit.background = static_cast<int>(value);
+             return {};
+         }},
         {"invert", 0, nullptr, {}, "invert the picture (not the padding)",
          [](OptionState& s, const std::string&, int) {
              s.options.resolved.inversion = Inversion::Inverted;
@@ -183,6 +205,33 @@ const std::vector<OptionSpec>& Specs() {
          [](OptionState& s, const std::string&, int c) {
              s.options.resolved.compression =
                  c == 0 ? Compression::GbaLz77 : c == 1 ? Compression::GbaRle : Compression::Lz4;
+             return std::string();
+         }},
+        {"unique-tiles", 0, "MODE", {"exact", "flips"},
+         "keep each cell once: equal cells, or with flips also\ncells that are a kept one mirrored (maps with flip\nbits: --tilemap gba or sms)",
+         [](OptionState& s, const std::string&, int c) {
+             s.options.tiles.unique = true;
+             s.options.tiles.flips = c == 1;
+             return std::string();
+         }},
+        {"tilemap", 0, "FORM", {"bytes", "gba", "sms"},
+         "write the map of the cells' tiles after them: a byte\nan entry, or 16-bit entries with flip bits as GBA\n(bits 10, 11) or SMS (bits 9, 10) backgrounds take",
+         [](OptionState& s, const std::string&, int c) {
+             s.options.tiles.map = true;
+             s.options.tiles.form = c == 0 ? TileMapForm::Bytes : c == 1 ? TileMapForm::Gba : TileMapForm::Sms;
+             return std::string();
+         }},
+        {"tilemap-base", 0, "N", {}, "the map's index of the first tile (0)",
+         [](OptionState& s, const std::string& v, int) -> std::string {
+             const auto n = WholeIn(v, 0, 1023);
+             if (!n) return NotWhole("--tilemap-base", v, 0, 1023);
+             s.options.tiles.base = *n;
+             return {};
+         }},
+        {"tilemap-file", 0, "FILE", {}, "with --format binary: write the map to FILE\n(with --reverse: read it from FILE)",
+         [](OptionState& s, const std::string& v, int) {
+             if (v.empty()) return std::string("--tilemap-file: needs a file name");
+             s.options.tiles.mapFile = v;
              return std::string();
          }},
         {"radix", 0, "RADIX", CommandLineValues(RadixList()), "radix with its first notation (binary)",
@@ -333,6 +382,19 @@ const std::vector<OptionSpec>& Specs() {
          [](OptionState& s, const std::string& v, int) {
              s.target = v;
              return std::string();
+         }},
+        {"preset", 0, "NAME", {}, "one of your own presets, saved in the Target window;\noptions given as well win",
+         [](OptionState& s, const std::string& v, int) -> std::string {
+             if (!IsUsablePresetName(v))
+                 return "--preset: '" + v + "' is not a preset's name (letters, digits, -, _ and ., up to 40)";
+             s.options.presetName = v;
+             return {};
+         }},
+        {"preset-file", 0, "FILE", {}, "the same from a preset file",
+         [](OptionState& s, const std::string& v, int) -> std::string {
+             if (v.empty()) return "--preset-file: needs a file name";
+             s.options.presetFile = v;
+             return {};
          }},
         {"reverse", 0, nullptr, {},
          "read data made with the same options and --size,\nand write the sprite it encodes as a PNG",
@@ -488,6 +550,53 @@ std::string CheckFontRules(OptionState& state) {
     return {};
 }
 
+// --unique-tiles and --tilemap: whole cells of one picture, as a console's map places them.
+std::string CheckTileRules(const OptionState& state) {
+    const ConvertOptions& options = state.options;
+    const TileOptions& tiles = options.tiles;
+    const LayoutOptions& layout = options.Layout();
+    auto given = [&](const char* name) { return state.given.count(name) > 0; };
+    if (!tiles.map)
+        for (const char* name : {"--tilemap-base", "--tilemap-file"})
+            if (given(name)) return std::string(name) + ": needs --tilemap";
+    if (!tiles.Used()) return {};
+    const std::string option = tiles.unique ? "--unique-tiles" : "--tilemap";
+    if (!options.font.path.empty()) return option + ": pictures only, not --font";
+    if (!layout.Cells()) return option + ": needs tiles: --cell WxH or a tile --target";
+    if (layout.rotation != Rotation::None || layout.flip != Flip::None)
+        return option + ": not with --rotate or --flip (the map places the cells as the picture has them)";
+    if (layout.mask || layout.preshift > 1 || options.framesGiven || layout.sizeHeader)
+        return option + ": not with --mask, --preshift, --frames or --size-header";
+    if (layout.commentArt) return option + ": not with --comment-art";
+    if (layout.format == TextFormat::Xbm || layout.format == TextFormat::MicroPython)
+        return option + ": listings, C and binary only";
+    if (options.inputs.size() > 1) return option + ": one input, got " + std::to_string(options.inputs.size());
+    // The DMG Game Boy's and the NES's background maps hold a tile number and nothing else.
+    const bool noFlips = state.target == "gb-1bpp" || state.target == "gb-2bpp" || state.target == "nes-chr" ||
+                         state.target == "nes-chr-1bpp";
+    const std::string console = state.target.rfind("gb-", 0) == 0 ? "the Game Boy's (DMG) background map"
+                                                                  : "the NES background's name table";
+    if (noFlips && tiles.flips)
+        return "--unique-tiles: 'flips' not with --target " + state.target + ": " + console +
+               " has no flip bits; use --unique-tiles exact";
+    if (noFlips && tiles.map && tiles.form != TileMapForm::Bytes)
+        return "--tilemap: not '" + std::string(tiles.form == TileMapForm::Gba ? "gba" : "sms") + "' with --target " +
+               state.target + ": " + console + " takes a byte an entry (--tilemap bytes)";
+    if (tiles.flips && !(tiles.map && tiles.form != TileMapForm::Bytes))
+        return "--unique-tiles: 'flips' needs a map with flip bits to place the mirrored tiles: --tilemap gba or sms";
+    if (tiles.map && tiles.base > MaxTileIndex(tiles.form))
+        return "--tilemap-base: " + std::to_string(tiles.base) + " is past the map's largest index, " +
+               std::to_string(MaxTileIndex(tiles.form));
+    if (tiles.map && layout.format == TextFormat::Binary && tiles.mapFile.empty())
+        return "--tilemap: with --format binary the map goes to a file of its own: give --tilemap-file FILE";
+    if (!tiles.mapFile.empty() && layout.format != TextFormat::Binary)
+        return "--tilemap-file: with --format binary only (text holds the map after the tiles)";
+    if (options.reverse && !tiles.map) return "--reverse: unique tiles need their map to be read back: give --tilemap";
+    if (options.reverse && options.resolved.compression != Compression::None)
+        return "--reverse: tiles and map read back uncompressed only";
+    return {};
+}
+
 std::string CheckRules(OptionState& state) {
     ConvertOptions& options = state.options;
     ResolvedOptions& r = options.resolved;
@@ -500,6 +609,11 @@ std::string CheckRules(OptionState& state) {
     const bool rle = r.compression != Compression::None;
     const std::string codec = r.compression == Compression::Rle ? "--rle" : "--compress";
     if (given("--compress") && !state.options.font.path.empty()) return "--compress: pictures only, not --font";
+    if (given("--preset") && given("--preset-file")) return "--preset-file: not with --preset (one preset at a time)";
+    for (const char* name : {"--fit", "--centre", "--background"}) {
+        if (given(name) && !state.options.font.path.empty()) return std::string(name) + ": pictures only, not --font";
+        if (given(name) && options.reverse) return std::string(name) + ": not with --reverse (it reads data back as it was made)";
+    }
     if (options.bits.dither == Dither::Bayer4 && given("--threshold"))
         return "--threshold: not with --dither bayer4, whose matrix sets the threshold of each pixel";
     if (rle && layout.align > 1) return "--align: not with " + codec + " (compressed data has no fixed size to align)";
@@ -589,6 +703,7 @@ std::string CheckRules(OptionState& state) {
                    fromPreset("--byte-order", "--bit-order");
         if (options.reverse) return refused + "no --reverse";
     }
+    if (const std::string error = CheckTileRules(state); !error.empty()) return error;
     if (options.reverse && options.framesGiven && rle)
         return "--reverse: frames compressed with " + codec + " have no fixed size to read them back by";
     if (options.planes != PlaneMode::None && given("--dither") && options.bits.dither != Dither::None &&

@@ -14,6 +14,7 @@
 #include "picture_mask.h"
 #include "resolved_options.h"
 #include "target_output.h"
+#include "tile_map.h"
 
 namespace bitloom {
 
@@ -30,6 +31,17 @@ struct FontRequest {
     bool sampleGiven = false;
     std::string sample;                  // --sample TEXT
     bool sampleGrid = false;             // --sample-grid: every glyph with its code, as a PNG
+};
+
+// --unique-tiles and --tilemap: the cells kept once each, and the map that places them.
+struct TileOptions {
+    bool unique = false;       // --unique-tiles
+    bool flips = false;        // --unique-tiles flips: mirrored cells share a tile
+    bool map = false;          // --tilemap: the map written after the tiles
+    TileMapForm form = TileMapForm::Bytes;
+    int base = 0;              // --tilemap-base: the first tile's index in the map
+    std::string mapFile;       // --tilemap-file: where binary output's map goes (and --reverse reads it)
+    bool Used() const { return unique || map; }
 };
 
 struct ConvertOptions {
@@ -54,8 +66,14 @@ struct ConvertOptions {
     FrameRange frames;
     PlaneMode planes = PlaneMode::None;  // --planes: the colours as several 1-bit planes
     MaskRule maskRule;             // --mask-colour; read when the layout has a mask
+    PictureFit fit;                // --fit, --centre, --background: the picture made to the sprite's size
+    // --preset NAME and --preset-file FILE: the user's preset, read by the
+    // front end (ApplyUserPreset) before the options are finished.
+    std::string presetName;
+    std::string presetFile;
     std::string label;
     FontRequest font;
+    TileOptions tiles;
 
     const LayoutOptions& Layout() const { return resolved.layout; }
     TextFormat Format() const { return resolved.layout.format; }

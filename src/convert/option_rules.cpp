@@ -46,6 +46,14 @@ std::string TextFormatRefusal(TextFormat format, Notation notation, Compression 
 }
 
 void FollowMainWindow(TargetChoice& choice, const OutputOptions& main) {
+    // Changed, the choice is the user's preset no more.
+    struct Unnamed {
+        TargetChoice& choice;
+        const TargetChoice before;
+        ~Unnamed() {
+            if (!(choice == before)) choice.userPreset.clear();
+        }
+    } unnamed{choice, choice};
     if (main.byteOrder == 0) choice.layout.byteOrder = ByteOrder::Horizontal;
     if (main.byteOrder == 1) choice.layout.byteOrder = ByteOrder::Vertical;
     if (!choice.custom) {

@@ -5,8 +5,10 @@
 
 #include "frame_encoding.h"
 #include "frames.h"
+#include "canvas_composition.h"
 #include "image_file.h"
 #include "output_limit.h"
+#include "picture_fit.h"
 #include "picture_bits.h"
 #include "picture_planes.h"
 #include "preset_text.h"
@@ -49,14 +51,109 @@ std::string SizeReport(const EncodedSprite& sprite, const ResolvedOptions& resol
            std::to_string(after) + " bytes (" + std::to_string(before ? (after * 100 + before / 2) / before : 0) + " %)";
 }
 
+// The sprite's values as its encoder reads them: the picture's within the
+// sprite (flip swaps its bits), outside elsewhere.
+BitImage SpriteValues(const BitImage& picture, const SpriteSize& size, uint8_t flip, uint8_t outside) {
+    BitImage values(size.width, size.height, outside);
+    const int width = std::min<int>(size.width, picture.width), height = std::min<int>(size.height, picture.height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) values.Set(x, y, picture.At(x, y) ^ flip);
+    return values;
+}
+
+// The sprite's cells kept once each, every tile encoded as a cell of its own
+// (so every layout, plane and codec applies to it as to any cell), and the map.
+template <typename Encode>
+Result<EncodedSprite> EncodeUniqueTiles(const BitImage& values, const ResolvedOptions& resolved,
+                                        const TileOptions& tiles, Encode encode, TileRun& run) {
+    const LayoutOptions& layout = resolved.layout;
+    if (const Result<CellShape> shape = ShapeOf(values.width, values.height, resolved); !shape) return shape.error();
+    UniqueTiles unique = MakeTilesUnique(values, layout.cellWidth, layout.cellHeight, tiles.unique && tiles.flips);
+    if (!tiles.unique) {
+        // The map of every cell as it lies: the cells are the tiles.
+        for (size_t k = 0; k < unique.map.size(); ++k) unique.map[k] = MapEntry{static_cast<int>(k), false, false};
+        unique.tiles.clear();
+        for (int top = 0; top < values.height; top += layout.cellHeight)
+            for (int left = 0; left < values.width; left += layout.cellWidth) {
+                BitImage cell(layout.cellWidth, layout.cellHeight);
+                for (int y = 0; y < cell.height; ++y)
+                    for (int x = 0; x < cell.width; ++x) cell.Set(x, y, values.At(left + x, top + y));
+                unique.tiles.push_back(std::move(cell));
+            }
+    }
+    if (tiles.map) {
+        Result<ByteString> bytes = MapBytes(unique.map, tiles.form, tiles.base);
+        if (!bytes) return bytes.error();
+        run.mapBytes = std::move(*bytes);
+        run.columns = unique.columns;
+        run.rows = unique.rows;
+    }
+    ResolvedOptions tileOptions = resolved;
+    tileOptions.size = SpriteSize{static_cast<int16_t>(layout.cellWidth), static_cast<int16_t>(layout.cellHeight),
+                                  PadToByte(static_cast<int16_t>(layout.cellWidth)), std::to_string(layout.cellWidth),
+                                  std::to_string(layout.cellHeight)};
+    EncodedSprite joined;
+    for (size_t k = 0; k < unique.tiles.size(); ++k) {
+        Result<EncodedSprite> tile = encode(unique.tiles[k], tileOptions);
+        if (!tile) return tile.error();
+        if (k == 0) {
+            joined = std::move(*tile);
+            continue;
+        }
+        joined.cells.Block().insert(joined.cells.Block().end(), tile->cells.Bytes().begin(), tile->cells.Bytes().end());
+        joined.cells.End();
+        joined.cells.unpacked += tile->cells.unpacked;
+    }
+    joined.cellCount = static_cast<int>(unique.tiles.size());
+    return joined;
+}
+
+// The map as text of the run's format, after the tiles': its own array or
+// label (NAME_map), a line a row of the map.
+std::string MapText(const TileRun& run, const TileOptions& tiles, const ResolvedOptions& resolved,
+                    const std::string& name, const ConvertOptions& options) {
+    EncodedSprite map;
+    map.width = run.columns * MapEntryBytes(tiles.form) * 8;
+    map.height = run.rows;
+    map.cells.Add(run.mapBytes);
+    ResolvedOptions mapOptions = resolved;
+    LayoutOptions& layout = mapOptions.layout;
+    layout.byteOrder = ByteOrder::Horizontal;
+    layout.cellWidth = layout.cellHeight = 0;
+    layout.align = 1;
+    layout.cImage = CImage::None;
+    mapOptions.compression = Compression::None;
+    const std::string mapName = TileMapName(name);
+    const std::string end(layout.LineEndText());
+    // The map's width and height count entries, not the bits of its bytes.
+    if (options.Format() == TextFormat::C) {
+        std::string text = WriteCArray(map, mapOptions, mapName);
+        const std::string width = mapName + "_WIDTH ";
+        if (const size_t at = text.find(width + std::to_string(map.width) + end); at != std::string::npos)
+            text.replace(at + width.size(), std::to_string(map.width).size(), std::to_string(run.columns));
+        return text;
+    }
+    std::string text;
+    if (!name.empty()) {
+        text += FormatEquate(layout.equate, mapName + "_WIDTH", run.columns) + end;
+        text += FormatEquate(layout.equate, mapName + "_HEIGHT", run.rows) + end;
+        text += FormatEquate(layout.equate, mapName + "_SIZE", static_cast<long long>(run.mapBytes.size())) + end;
+    }
+    // A label even without --label: where the map begins.
+    return text + mapName + ":" + end + WriteListing(map, mapOptions, "");
+}
+
 // One input's encoded sprite made into its text (C and MicroPython: its
 // sprite's part of the file, written at the run's end).
 Result<std::string> Deliver(Result<EncodedSprite> encoded, const ConvertOptions& options, bool held, uint64_t bound,
                             const ResolvedOptions& resolved, const std::string& name, uint64_t& accounted,
-                            std::string& report) {
+                            std::string& report, ByteString* kept, const TileRun* tiles = nullptr) {
     if (!encoded) return Refusal(encoded.error().message);
     report = SizeReport(*encoded, resolved);
+    if (kept) *kept = encoded->Bytes();
     std::string text = held ? InputText(options, *encoded, name) : WriteText(*encoded, resolved, name);
+    if (tiles && options.tiles.map && options.Format() != TextFormat::Binary)
+        text += MapText(*tiles, options.tiles, resolved, name, options);
     accounted += held ? bound : text.size();
     return text;
 }
@@ -66,7 +163,7 @@ Result<std::string> Deliver(Result<EncodedSprite> encoded, const ConvertOptions&
 template <typename Encode>
 Result<std::string> ConvertDecodedBits(const ConvertOptions& options, const std::string& path, PictureInput& input,
                                        DecodedBits decoded, int planes, Encode encode, uint64_t& accounted,
-                                       std::string& report) {
+                                       std::string& report, ByteString* kept, TileRun& tileRun, uint8_t outside = 0) {
     if (const Result<Done> released = input.Release(); !released) return Failure(path + ": " + released.error().message);
     if (!decoded) return Failure(path + ": " + decoded.error().message);
     const BitImage& picture = *decoded;
@@ -76,23 +173,41 @@ Result<std::string> ConvertDecodedBits(const ConvertOptions& options, const std:
     const bool held = HeldToTheEnd(options);
     const uint64_t bound = OutputBytesBound(resolved, name.size(), 1, planes) * (held ? 2 : 1);
     if (accounted + bound > kMaxOutputBytes) return RefuseTooLarge(path, resolved, bound, 1, accounted);
-    Result<EncodedSprite> encoded = encode(picture, resolved);
+    Result<EncodedSprite> encoded = Error{};
+    if (options.tiles.Used()) {
+        // Bits: the inversion and padding applied here, as the encoder would;
+        // codes of planes: the picture's white outside it, inverted with the planes.
+        const bool bits = planes == 1;
+        const uint8_t flip = bits && resolved.inversion == Inversion::Inverted ? 1 : 0;
+        const BitImage values = SpriteValues(
+            picture, resolved.size, flip, bits ? static_cast<uint8_t>(PixelToBit(PaddingColour(resolved.padding))) : outside);
+        ResolvedOptions tileResolved = resolved;
+        if (bits) tileResolved.inversion = Inversion::None;
+        encoded = EncodeUniqueTiles(values, tileResolved, options.tiles, encode, tileRun);
+    } else {
+        encoded = encode(picture, resolved);
+    }
     // The picture's memory freed before the text is made: the text reuses it.
     decoded = Error{};
-    return Deliver(std::move(encoded), options, held, bound, resolved, name, accounted, report);
+    return Deliver(std::move(encoded), options, held, bound, resolved, name, accounted, report, kept, &tileRun);
 }
 
 // Planes of a picture (no frames, no mask) whose pixels each give their
 // planes alone: decoded straight to a code a pixel, no surface of colours.
 Result<std::string> ConvertCodedPlanes(const ConvertOptions& options, const std::string& path, PictureInput& input,
-                                       ReadArea area, uint64_t& accounted, std::string& report) {
+                                       ReadArea area, uint64_t& accounted, std::string& report, ByteString* kept, TileRun& tileRun) {
+    // What the sprite holds past the picture's edge: the code of white.
+    PlaneCoder coder(options.bits, options.planes);
+    const ColorRef white = 0x00FFFFFF;
+    uint8_t whiteCode = 0;
+    coder(&white, &whiteCode, 1);
     return ConvertDecodedBits(
         options, path, input, DecodePictureMapped(input.View(), area, PlaneCoder(options.bits, options.planes), &input),
         PlaneCount(options.planes),
         [&](const BitImage& codes, const ResolvedOptions& resolved) {
             return EncodeCodedPlanes(codes, resolved, options.bits, options.planes);
         },
-        accounted, report);
+        accounted, report, kept, tileRun, whiteCode);
 }
 
 // The frames of an animation, each encoded as soon as it is composed (then
@@ -100,7 +215,7 @@ Result<std::string> ConvertCodedPlanes(const ConvertOptions& options, const std:
 // What fails first is said as if every frame were decoded before any is
 // encoded: the input's damage, then the output's bound, then the encoder's.
 Result<std::string> StreamFrames(const ConvertOptions& options, const std::string& path, PictureInput& input,
-                                 ReadArea area, uint64_t& accounted, std::string& report) {
+                                 ReadArea area, uint64_t& accounted, std::string& report, ByteString* kept) {
     ResolvedOptions resolved = options.resolved;
     const PictureBitsRule* rule = options.bitsGiven ? &options.bits : nullptr;
     const MaskRule* maskRule = options.Layout().mask ? &options.maskRule : nullptr;
@@ -117,11 +232,21 @@ Result<std::string> StreamFrames(const ConvertOptions& options, const std::strin
     bool tooLarge = false;  // the frames so far pass the output's bound: none more is encoded
     size_t count = 0;
     const FrameSink sink = [&](const PixelSurface& frame) {
-        if (count++ == 0) resolved.size = FrameSize(frame, options.widthText, options.heightText);
+        if (count++ == 0) {
+            resolved.size = FrameSize(frame, options.widthText, options.heightText);
+            if (const std::string why = options.fit.Any() ? FitRefusal(frame.Width(), frame.Height(), area.width - 1, area.height - 1) : "";
+                !why.empty())
+                refused = Error{path + ": " + why, true};
+        }
         // The bound grows with the frames: passed now, it is passed at the end.
         tooLarge = tooLarge || accounted + boundOf(count) > kMaxOutputBytes;
         if (refused || tooLarge) return;
-        Result<EncodedSprite> one = EncodeFrame(frame, resolved, rule, options.planes, maskRule);
+        // Each frame made to the sprite's size, as the first frame sized it.
+        Result<EncodedSprite> one =
+            options.fit.Any()
+                ? EncodeFrame(FitPicture(frame, resolved.size.width, resolved.size.height, options.fit), resolved, rule,
+                              options.planes, maskRule)
+                : EncodeFrame(frame, resolved, rule, options.planes, maskRule);
         if (one)
             AppendFrame(joined, std::move(*one), encodedFrames++ == 0);
         else
@@ -132,14 +257,14 @@ Result<std::string> StreamFrames(const ConvertOptions& options, const std::strin
     if (!decoded) return Failure(path + ": " + decoded.error().message);
     const uint64_t bound = boundOf(count);
     if (accounted + bound > kMaxOutputBytes) return RefuseTooLarge(path, resolved, bound, count, accounted);
-    if (refused) return Deliver(*refused, options, held, bound, resolved, name, accounted, report);
-    return Deliver(std::move(joined), options, held, bound, resolved, name, accounted, report);
+    if (refused) return Deliver(*refused, options, held, bound, resolved, name, accounted, report, kept);
+    return Deliver(std::move(joined), options, held, bound, resolved, name, accounted, report, kept);
 }
 
 // The frames of one input as cells, made into text as Convert makes a picture's.
 Result<std::string> ConvertFrames(const ConvertOptions& options, const std::string& path, PictureInput& input,
-                                  ReadArea area, uint64_t& accounted, std::string& report) {
-    if (options.framesGiven) return StreamFrames(options, path, input, area, accounted, report);
+                                  ReadArea area, uint64_t& accounted, std::string& report, ByteString* kept) {
+    if (options.framesGiven) return StreamFrames(options, path, input, area, accounted, report, kept);
     // Planes without --frames: the picture alone, as one frame that is no cell.
     DecodedFrames decoded = Error{};
     if (Decoded one = DecodePicture(input.View(), area); one) {
@@ -154,6 +279,12 @@ Result<std::string> ConvertFrames(const ConvertOptions& options, const std::stri
     std::vector<PixelSurface>& frames = *decoded;
     ResolvedOptions resolved = options.resolved;
     resolved.size = FrameSize(frames.front(), options.widthText, options.heightText);
+    if (options.fit.Any()) {
+        // Each frame made to the sprite's size, as the first frame sized it.
+        if (const std::string refused = FitRefusal(frames.front().Width(), frames.front().Height(), area.width - 1, area.height - 1); !refused.empty())
+            return Refusal(path + ": " + refused);
+        for (PixelSurface& frame : frames) frame = FitPicture(frame, resolved.size.width, resolved.size.height, options.fit);
+    }
     const std::string name = options.NameOf(path);
     const bool held = HeldToTheEnd(options);
     const uint64_t bound = OutputBytesBound(resolved, name.size(), frames.size(), PlaneCount(options.planes)) * (held ? 2 : 1);
@@ -162,14 +293,14 @@ Result<std::string> ConvertFrames(const ConvertOptions& options, const std::stri
     Result<EncodedSprite> encoded = EncodePicturePlanes(frames.front(), resolved, options.bits, options.planes, maskRule);
     // The pictures' memory freed before the text is made: the text reuses it.
     std::vector<PixelSurface>().swap(frames);
-    return Deliver(std::move(encoded), options, held, bound, resolved, name, accounted, report);
+    return Deliver(std::move(encoded), options, held, bound, resolved, name, accounted, report, kept);
 }
 
 // Convert's way for a picture of which nothing but its bits is read (no
 // mask): decoded straight to bits, only the sprite's rows and columns, the
 // rule (threshold or dithering) applied row by row as they come, the same output.
 Result<std::string> ConvertBits(const ConvertOptions& options, const std::string& path, PictureInput& input,
-                                uint64_t& accounted, std::string& report) {
+                                uint64_t& accounted, std::string& report, ByteString* kept, TileRun& tileRun) {
     const bool importSize = options.widthText.empty() && options.heightText.empty();
     const SpriteSize fixed = importSize ? SpriteSize{} : FixClipsTexts(options.widthText, options.heightText);
     const ReadArea area = importSize ? ReadArea{kImportMaxWidth, kImportMaxHeight} : ReadArea{fixed.width, fixed.height};
@@ -179,17 +310,17 @@ Result<std::string> ConvertBits(const ConvertOptions& options, const std::string
                               : DecodePictureMapped(input.View(), area,
                                                     PictureBitsMap(options.bits, area.width, area.height), &input);
     return ConvertDecodedBits(options, path, input, std::move(decoded), 1, EncodeBitPicture, accounted,
-                              report);
+                              report, kept, tileRun);
 }
 
 }  // namespace
 
 DecodeRoute DecodeRouteOf(const ConvertOptions& options) {
-    if (!options.framesGiven && options.planes != PlaneMode::None && !options.Layout().mask &&
+    if (!options.framesGiven && options.planes != PlaneMode::None && !options.Layout().mask && !options.fit.Any() &&
         PlanesPerPixel(options.bits, options.planes))
         return DecodeRoute::CodedPlanes;
     if (options.framesGiven || options.planes != PlaneMode::None) return DecodeRoute::Frames;
-    if (!options.Layout().mask) return DecodeRoute::Bits;
+    if (!options.Layout().mask && !options.fit.Any()) return DecodeRoute::Bits;
     return DecodeRoute::Colours;
 }
 
@@ -220,24 +351,43 @@ std::string PictureRun::Head() const {
 Result<std::string> PictureRun::Convert(const std::string& path, PictureInput& input) {
     const ConvertOptions& options = options_;
     report_.clear();
+    bytes_.clear();
+    ByteString* kept = keepBytes_ ? &bytes_ : nullptr;
     // Rows below the sprite never reach the data: the decoder may stop there.
     int rowsNeeded = kImportMaxHeight;
     if (options.sizeGiven) rowsNeeded = FixClipsTexts(options.widthText, options.heightText).height;
-    const ReadArea area{kCanvasWidth, std::min(kCanvasHeight, std::max(rowsNeeded, kImportMaxHeight))};
+    // A picture fitted to the sprite is read whole (one pixel more tells that it was not).
+    const ReadArea area = !options.fit.Any() ? ReadArea{kCanvasWidth, std::min(kCanvasHeight, std::max(rowsNeeded, kImportMaxHeight))}
+                          : options.framesGiven ? ReadArea{kCanvasWidth + 1, kCanvasHeight + 1}
+                                                : ReadArea{kMaxFitSide + 1, kMaxFitSide + 1};
     Result<std::string> text = [&]() -> Result<std::string> {
         switch (DecodeRouteOf(options)) {
-            case DecodeRoute::CodedPlanes: return ConvertCodedPlanes(options, path, input, area, accounted_, report_);
-            case DecodeRoute::Frames: return ConvertFrames(options, path, input, area, accounted_, report_);
-            case DecodeRoute::Bits: return ConvertBits(options, path, input, accounted_, report_);
+            case DecodeRoute::CodedPlanes:
+                return ConvertCodedPlanes(options, path, input, area, accounted_, report_, kept, tiles_);
+            case DecodeRoute::Frames:
+                if (options.tiles.Used()) break;
+                return ConvertFrames(options, path, input, area, accounted_, report_, kept);
+            case DecodeRoute::Bits: return ConvertBits(options, path, input, accounted_, report_, kept, tiles_);
             case DecodeRoute::Colours: break;
         }
+        if (options.tiles.Used())
+            return Refusal(std::string(options.tiles.unique ? "--unique-tiles" : "--tilemap") +
+                           ": planes each pixel gives alone only, not dithered planes");
         auto decoded = DecodePicture(input.View(), area);
         if (const Result<Done> released = input.Release(); !released) return Failure(path + ": " + released.error().message);
         if (!decoded) return Failure(path + ": " + decoded.error().message);
 
+        PixelSurface& picture = *decoded;
+        if (options.fit.Any()) {
+            if (const std::string refused = FitRefusal(picture.Width(), picture.Height(), area.width - 1, area.height - 1); !refused.empty())
+                return Refusal(path + ": " + refused);
+            const ResolvedOptions sized =
+                SizedOptions(picture.Width(), picture.Height(), options.resolved, options.widthText, options.heightText);
+            picture = FitPicture(picture, sized.size.width, sized.size.height, options.fit);
+        }
         SpriteSession session(CanvasExtent::Sprite);
         const ResolvedOptions resolved =
-            PrepareSprite(session, std::move(*decoded), options.resolved, options.widthText,
+            PrepareSprite(session, std::move(picture), options.resolved, options.widthText,
                           options.heightText, options.bitsGiven ? &options.bits : nullptr,
                           options.Layout().mask ? &options.maskRule : nullptr);
         const std::string name = options.NameOf(path);
@@ -249,6 +399,7 @@ Result<std::string> PictureRun::Convert(const std::string& path, PictureInput& i
         Result<GenerationResult> generated = session.Generate(true, resolved, name);
         if (!generated) return Refusal(generated.error().message);
         report_ = SizeReport(session.Held(), resolved);
+        if (kept) *kept = session.Held().Bytes();
         std::string listing = held ? InputText(options, session.Held(), name) : std::move(generated->listing);
         accounted_ += held ? bound : listing.size();
         return listing;

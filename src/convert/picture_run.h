@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_string.h"
 #include "convert_options.h"
 #include "decoder.h"
 #include "result.h"
@@ -32,6 +33,16 @@ protected:
 enum class DecodeRoute { Bits, CodedPlanes, Frames, Colours };
 DecodeRoute DecodeRouteOf(const ConvertOptions& options);
 
+// What --tilemap made of the last input: the map's bytes (each entry in the
+// form asked for) and its size in cells.
+struct TileRun {
+    ByteString mapBytes;
+    int columns = 0, rows = 0;
+};
+
+// The name of the map's array or label written after the tiles named name.
+inline std::string TileMapName(const std::string& name) { return name.empty() ? "tilemap" : name + "_map"; }
+
 // One run over options.inputs, in order: Head, each input's Convert, Tail
 // make the output. The run counts what the inputs take against
 // kMaxOutputBytes. options must outlive the run.
@@ -52,6 +63,12 @@ public:
     // After Convert with --compress: the input's bytes before and after, e.g.
     // "128 bytes, lz4 57 bytes (45 %)"; else empty.
     const std::string& CompressionReport() const { return report_; }
+    // Asked before Convert: each converted input's data bytes are kept
+    // (header, cells, then the mask's cells), for a viewer to read back.
+    void KeepBytes() { keepBytes_ = true; }
+    const ByteString& Bytes() const { return bytes_; }
+    // After Convert with --tilemap: the map of the input's cells.
+    const TileRun& Tiles() const { return tiles_; }
 
 private:
     std::string Base() const;
@@ -59,6 +76,9 @@ private:
     uint64_t accounted_ = 0;          // the output so far as the bound counts it
     std::vector<std::string> names_;  // the inputs converted so far
     std::string report_;
+    bool keepBytes_ = false;
+    ByteString bytes_;
+    TileRun tiles_;
 };
 
 }  // namespace bitloom

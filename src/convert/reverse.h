@@ -12,6 +12,8 @@ namespace bitloom {
 // The sprite that the input encodes, as a PNG file (with a mask: transparent
 // where the mask is, as the PNG's alpha); or why the input cannot
 // be read (without its name), or the PNG not written.
-Result<std::string> ReverseToPng(const ConvertOptions& options, std::string_view input);
+// With --tilemap: the tiles, then the map (text: after them, under its own
+// name; binary: mapInput, the --tilemap-file's bytes) placing them.
+Result<std::string> ReverseToPng(const ConvertOptions& options, std::string_view input, std::string_view mapInput = {});
 
 }  // namespace bitloom

@@ -79,6 +79,10 @@ const std::vector<std::string>& DitherWords() {
     static const std::vector<std::string> words{"none", "floyd-steinberg", "atkinson", "bayer4"};
     return words;
 }
+const std::vector<std::string>& FitWords() {
+    static const std::vector<std::string> words{"none", "keep", "stretch"};
+    return words;
+}
 const std::vector<std::string>& LineEndWords() {
     static const std::vector<std::string> words{"crlf", "lf"};
     return words;

@@ -45,6 +45,7 @@ const std::vector<std::string>& BitOrderWords();  // BitOrder
 const std::vector<std::string>& RotationWords();  // Rotation
 const std::vector<std::string>& FlipWords();  // Flip
 const std::vector<std::string>& DitherWords();  // Dither
+const std::vector<std::string>& FitWords();  // FitMode
 const std::vector<std::string>& LineEndWords();  // LineEnd
 const std::vector<std::string>& PlaneWords();  // PlaneMode
 const std::vector<std::string>& MaskInterleaveWords();  // MaskInterleave

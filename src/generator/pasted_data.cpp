@@ -247,4 +247,20 @@ HeaderSize SizeFromHeader(const ByteString& bytes) {
     return {bytes[0], bytes[1]};
 }
 
+PastedShowing ShowPasted(const PastedData& pasted) {
+    PastedShowing shown{pasted.width, pasted.height, {}};
+    std::string stated = pasted.format == "XBM" ? "as its _width and _height state" : "as its _WIDTH and _HEIGHT state";
+    if (shown.width == 0 && pasted.format == "C array") {
+        const HeaderSize header = SizeFromHeader(pasted.bytes);
+        shown.width = header.width;
+        shown.height = header.height;
+        stated = "as its first two bytes state";
+    }
+    shown.text = "Showing: pasted " + pasted.format + ", " + std::to_string(pasted.bytes.size()) + " bytes";
+    if (shown.width > 0)
+        shown.text += ", " + std::to_string(shown.width) + " x " + std::to_string(shown.height) + " " + stated;
+    if (pasted.moreArrays) shown.text += " (the first array)";
+    return shown;
+}
+
 }  // namespace bitloom

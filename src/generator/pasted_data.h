@@ -32,4 +32,14 @@ struct HeaderSize {
 };
 HeaderSize SizeFromHeader(const ByteString& bytes);
 
+// What pasted data is shown at: the size the data states, else (a C array
+// only: a short listing fits a header too often) the one its size header
+// states, else 0 x 0 (the size asked for stands); and the line that says so,
+// "Showing: pasted listing, 6 bytes, 24 x 2 as its _WIDTH and _HEIGHT state".
+struct PastedShowing {
+    int width = 0, height = 0;
+    std::string text;
+};
+PastedShowing ShowPasted(const PastedData& pasted);
+
 }  // namespace bitloom

@@ -11,4 +11,20 @@ struct PictureBitsRule {
     bool operator==(const PictureBitsRule&) const = default;
 };
 
+// How the picture meets the sprite's size: as it is, cropped at the right and
+// bottom (the default), scaled into it keeping its proportions, or stretched
+// to fill it.
+enum class FitMode { None, Keep, Stretch };
+
+// The picture made to the sprite's size before it becomes black and white.
+// The default changes nothing.
+struct PictureFit {
+    FitMode mode = FitMode::None;
+    bool centre = false;   // placed in the middle of the sprite, not at its top-left corner
+    int background = -1;   // 0xRRGGBB under transparent pixels and where the picture leaves
+                           // the sprite uncovered; -1: white, as transparency always reads
+    bool Any() const { return mode != FitMode::None || centre || background >= 0; }
+    bool operator==(const PictureFit&) const = default;
+};
+
 }  // namespace bitloom

@@ -26,6 +26,9 @@ StoredChoice StoreChoice(const TargetChoice& choice) {
     stored["lineEnd"] = LineEndWords()[static_cast<size_t>(l.lineEnd)];
     stored["threshold"] = std::to_string(choice.bits.threshold);
     stored["dither"] = DitherWords()[static_cast<size_t>(choice.bits.dither)];
+    stored["fit"] = FitWords()[static_cast<size_t>(choice.fit.mode)];
+    stored["centre"] = choice.fit.centre ? "true" : "false";
+    stored["background"] = choice.fit.background < 0 ? "none" : MaskColourText(choice.fit.background);
     stored["planes"] = PlaneWords()[static_cast<size_t>(choice.planes)];
     stored["mask"] = l.mask ? "true" : "false";
     stored["maskColour"] = choice.maskKey < 0 ? "none" : MaskColourText(choice.maskKey);
@@ -34,6 +37,7 @@ StoredChoice StoreChoice(const TargetChoice& choice) {
     stored["preshift"] = std::to_string(l.preshift);
     stored["commentArt"] = l.commentArt ? "true" : "false";
     stored["frames"] = choice.frames ? FramesText(choice) : "none";
+    if (!choice.userPreset.empty()) stored["userPreset"] = choice.userPreset;
     return stored;
 }
 
@@ -86,6 +90,10 @@ TargetChoice RestoreChoice(const StoredChoice& stored) {
     if (auto v = word("dither", DitherWords())) choice.bits.dither = static_cast<Dither>(*v);
     // Bayer's matrix sets every pixel's threshold: no other is in effect with it.
     if (choice.bits.dither == Dither::Bayer4) choice.bits.threshold = PictureBitsRule{}.threshold;
+    if (auto v = word("fit", FitWords())) choice.fit.mode = static_cast<FitMode>(*v);
+    if (auto v = flag("centre")) choice.fit.centre = *v == 1;
+    if (const std::string* background = value("background"))
+        if (auto v = ReadMaskColour(*background)) choice.fit.background = *v;
     if (auto v = word("planes", PlaneWords())) choice.planes = static_cast<PlaneMode>(*v);
     if (auto v = flag("mask")) l.mask = *v == 1;
     if (const std::string* key = value("maskColour"))
@@ -95,6 +103,9 @@ TargetChoice RestoreChoice(const StoredChoice& stored) {
     if (const std::string* preshift = value("preshift"))
         if (auto v = WholeIn(*preshift, 1, 8)) l.preshift = *v;
     if (auto v = flag("commentArt")) l.commentArt = *v == 1;
+    if (const std::string* name = value("userPreset"); name && !name->empty() && name->size() <= 40 &&
+                                                       name->find_first_of("/\\\n") == std::string::npos)
+        choice.userPreset = *name;
     if (const std::string* frames = value("frames")) {
         TargetChoice read = choice;
         if (*frames != "none" && ReadFramesText(*frames, read)) choice = read;

@@ -13,7 +13,7 @@ namespace bitloom {
 
 bool TargetChoice::operator==(const TargetChoice& other) const {
     return target == other.target && custom == other.custom && label == other.label && layout == other.layout &&
-           bits == other.bits && planes == other.planes && maskKey == other.maskKey && frames == other.frames &&
+           bits == other.bits && fit == other.fit && userPreset == other.userPreset && planes == other.planes && maskKey == other.maskKey && frames == other.frames &&
            frameFirst == other.frameFirst && frameLast == other.frameLast;
 }
 

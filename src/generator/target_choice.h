@@ -24,6 +24,8 @@ struct TargetChoice {
     LayoutOptions layout;    // in effect; the default is the window's own layout
     std::string label;       // --label; empty: none (C and XBM text then name the data "sprite")
     PictureBitsRule bits;    // how the picture becomes black and white; the default is the window's rule
+    PictureFit fit;          // --fit, --centre, --background; the default leaves the picture as it is
+    std::string userPreset;  // the user's own preset the choice is, by name; empty: none
     PlaneMode planes = PlaneMode::None;  // --planes
     int maskKey = -1;        // --mask-colour as 0xRRGGBB; -1: transparency alone
     bool frames = false;     // --frames: an animation's frames as cells

@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "picture_fit.h"
+
 namespace bitloom {
 
 SpriteSession::SpriteSession(CanvasExtent extent)
@@ -15,19 +17,23 @@ SpriteSession::SpriteSession(CanvasExtent extent)
 ImportSize SpriteSession::Import(PixelSurface picture) {
     if (extent_ == CanvasExtent::Window) picture_ = picture;
     bufferRule_ = PictureBitsRule{};
+    bufferFit_ = PictureFit{};
     return LoadPicture(buffer_, std::move(picture));
 }
 
 void SpriteSession::ApplyRule(const SpriteSize& size) {
     if (extent_ != CanvasExtent::Window) return;
     const PictureBitsRule windowRule;
-    if (rule_ == windowRule && bufferRule_ == windowRule) return;
-    if (rule_ == bufferRule_ && ruleWidth_ == size.width && ruleHeight_ == size.height) return;
-    // Exactly the converter's order: the rule on the sprite's area, then the import's threshold.
-    PixelSurface picture = picture_;
+    const bool plain = rule_ == windowRule && !fit_.Any();
+    if (plain && bufferRule_ == windowRule && !bufferFit_.Any()) return;
+    if (rule_ == bufferRule_ && fit_ == bufferFit_ && ruleWidth_ == size.width && ruleHeight_ == size.height) return;
+    // Exactly the converter's order: the fit to the sprite's size, the rule on
+    // the sprite's area, then the import's threshold.
+    PixelSurface picture = fit_.Any() ? FitPicture(picture_, size.width, size.height, fit_) : picture_;
     if (!(rule_ == windowRule)) ApplyPictureBits(picture, size.width, size.height, rule_);
     LoadPicture(buffer_, std::move(picture));
     bufferRule_ = rule_;
+    bufferFit_ = fit_;
     ruleWidth_ = size.width;
     ruleHeight_ = size.height;
 }

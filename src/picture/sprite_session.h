@@ -35,6 +35,10 @@ public:
     // threshold. Takes effect at the next composition; only a session that
     // keeps its pictures (the window's) can change it after an import.
     void SetPictureRule(const PictureBitsRule& rule) { rule_ = rule; }
+    // How the picture meets the sprite's size (the default: as it is), made
+    // before the rule, again for each sprite size; as SetPictureRule, only a
+    // session that keeps its pictures fits them itself.
+    void SetPictureFit(const PictureFit& fit) { fit_ = fit; }
 
     // Draws the sprite at the options' size onto the canvas. Before the first
     // import there is nothing to draw: returns false and changes nothing.
@@ -69,6 +73,8 @@ private:
     PixelSurface picture_;        // the last import as it came (the window's session only)
     PictureBitsRule rule_;        // the rule asked for
     PictureBitsRule bufferRule_;  // the rule that made the buffer
+    PictureFit fit_;              // the fit asked for
+    PictureFit bufferFit_;        // the fit that made the buffer
     int ruleWidth_ = 0;           // the sprite area it was applied to (rules other than the window's)
     int ruleHeight_ = 0;
     PixelSurface canvas_;

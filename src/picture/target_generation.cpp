@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "frame_encoding.h"
+#include "picture_fit.h"
 #include "picture_mask.h"
 #include "picture_planes.h"
 
@@ -33,7 +34,11 @@ Result<EncodedSprite> EncodeFromPicture(const SpriteSession& session, const Reso
     const PictureBitsRule* rule = choice.bits == windowRule ? nullptr : &choice.bits;
     const MaskRule maskRule = MaskRuleOf(choice);
     const MaskRule* mask = target.layout.mask ? &maskRule : nullptr;
-    if (!choice.frames) return EncodePicturePlanes(session.Picture(), target, choice.bits, choice.planes, mask);
+    // As the converter does: each picture made to the sprite's size first.
+    const auto fitted = [&](const PixelSurface& picture) {
+        return choice.fit.Any() ? FitPicture(picture, target.size.width, target.size.height, choice.fit) : picture;
+    };
+    if (!choice.frames) return EncodePicturePlanes(fitted(session.Picture()), target, choice.bits, choice.planes, mask);
     std::vector<PixelSurface> chosen;
     const int count = frames && !frames->empty() ? static_cast<int>(frames->size()) : 1;
     const int last = choice.frameFirst + static_cast<int>(FramesChosen(choice, frames)) - 1;
@@ -41,7 +46,7 @@ Result<EncodedSprite> EncodeFromPicture(const SpriteSession& session, const Reso
         return Error{"frame " + std::to_string(choice.frameFirst) + " is past the last frame (" +
                      std::to_string(count - 1) + ")"};
     for (int k = choice.frameFirst; k <= last; ++k)
-        chosen.push_back(frames && !frames->empty() ? (*frames)[static_cast<size_t>(k)] : session.Picture());
+        chosen.push_back(fitted(frames && !frames->empty() ? (*frames)[static_cast<size_t>(k)] : session.Picture()));
     return EncodeFrames(std::move(chosen), target, rule, choice.planes, mask);
 }
 
@@ -83,9 +88,12 @@ TargetGeneration GenerateForTarget(SpriteSession& session, bool reRead, const Re
             refused = encoded.error().message;
         }
     } else {
-        // The mask comes from the picture as imported, before it is made black and white.
+        // The mask comes from the picture as imported (fitted to the sprite as the bits are), before it is made black and white.
         if (target.layout.mask && session.HoldsPicture())
-            session.SetMask(MaskFromPicture(session.Picture(), options.size.width, options.size.height, MaskRuleOf(choice)));
+            session.SetMask(MaskFromPicture(choice.fit.Any() ? FitPicture(session.Picture(), options.size.width,
+                                                                          options.size.height, choice.fit)
+                                                             : session.Picture(),
+                                            options.size.width, options.size.height, MaskRuleOf(choice)));
         // One encoder for every choice; a layout of its own is encoded anew each time.
         Result<GenerationResult> result =
             session.Generate(reRead || UsesLayoutStages(choice), target, UsesLayoutStages(choice) ? DataName(choice) : "");

@@ -344,10 +344,11 @@ void frmMain::Generate(bool reRead, const ResolvedOptions& options) {
 
 void frmMain::SetTarget(const TargetChoice& choice, const OutputOptions& main) {
     // The canvas needs composing again only when what it is drawn from changes.
-    const bool recompose = !(choice.bits == targetChoice_.bits) || main.invert != cboInvert->currentIndex() ||
+    const bool recompose = !(choice.bits == targetChoice_.bits) || !(choice.fit == targetChoice_.fit) || main.invert != cboInvert->currentIndex() ||
                            main.padding != cboBGColor->currentIndex();
     targetChoice_ = choice;
     session_.SetPictureRule(choice.bits);
+    session_.SetPictureFit(choice.fit);
     {
         // One generation for the whole change, once every control shows it.
         const QSignalBlocker blockers[] = {QSignalBlocker(cboByteOrder), QSignalBlocker(cboInvert),

@@ -7,6 +7,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QRegularExpression>
@@ -26,6 +28,7 @@
 #include "listing_accessible.h"
 #include "option_rules.h"
 #include "pasted_data.h"
+#include "target_settings.h"
 #include "window_fit.h"
 
 namespace bitloom {
@@ -33,6 +36,9 @@ namespace {
 
 QString ToQString(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
+// The list's entries of the user's presets hold the name; their heading is marked.
+constexpr int kUserPresetRole = Qt::UserRole + 1;
+constexpr int kUserPresetHeadingRole = Qt::UserRole + 2;
 constexpr int kThumbWidth = 128;   // logical pixels of a thumbnail's picture: a 128 x 64 display whole
 constexpr int kThumbHeight = 72;
 constexpr int kCaptionHeight = 44;
@@ -294,9 +300,15 @@ void frmTarget::BuildLayout() {
         item->setToolTip(0, ToQString(entry.legend));
         item->setToolTip(1, ToQString(entry.legend));
     }
+    ListUserPresets();
     lstTargets->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     connect(lstTargets, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (refreshing_ || !item || !item->data(0, Qt::UserRole).isValid()) return;
+        if (refreshing_ || !item) return;
+        if (const QVariant preset = item->data(0, kUserPresetRole); preset.isValid()) {
+            ChooseUserPreset(preset.toString().toStdString());
+            return;
+        }
+        if (!item->data(0, Qt::UserRole).isValid()) return;
         // Arrowing through the list changes the main window's options at once;
         // a screen reader is told which, since its user hears no other sign.
         // (Asked only while someone listens: a list move is otherwise no slower.)
@@ -345,11 +357,43 @@ void frmTarget::BuildLayout() {
     cmdFont = new QPushButton("&Font...", this);
     cmdFont->setAccessibleName("Font");
     cmdFont->setToolTip("Glyph data from a font file, in this layout or a font library's format");
+    cmdSavePreset = new QPushButton("Save as Preset...", this);
+    cmdSavePreset->setToolTip("The settings in effect under a name of your own: listed here, and "
+                              "bitloom-convert --preset NAME");
+    cmdRenamePreset = new QPushButton("Rename Preset...", this);
+    cmdDeletePreset = new QPushButton("Delete Preset", this);
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addWidget(cmdCustomise);
     buttonRow->addWidget(cmdFont);
     buttonRow->addStretch(1);
     left->addLayout(buttonRow);
+    auto* presetRow = new QHBoxLayout;
+    presetRow->addWidget(cmdSavePreset);
+    presetRow->addWidget(cmdRenamePreset);
+    presetRow->addWidget(cmdDeletePreset);
+    presetRow->addStretch(1);
+    left->addLayout(presetRow);
+    // Each asks for what it needs and says why it could not.
+    const auto tell = [this](const QString& error) {
+        if (!error.isEmpty()) QMessageBox::warning(this, "Preset", error);
+    };
+    connect(cmdSavePreset, &QPushButton::clicked, this, [this, tell] {
+        bool ok = false;
+        const QString name = QInputDialog::getText(this, "Save as Preset", "Name (letters, digits, -, _ and .):",
+                                                   QLineEdit::Normal, ToQString(main_->Target().userPreset), &ok);
+        if (ok) tell(SavePreset(name.trimmed().toStdString()));
+    });
+    connect(cmdRenamePreset, &QPushButton::clicked, this, [this, tell] {
+        const std::string from = main_->Target().userPreset;
+        bool ok = false;
+        const QString name = QInputDialog::getText(this, "Rename Preset", "New name:", QLineEdit::Normal, ToQString(from), &ok);
+        if (ok) tell(RenamePreset(from, name.trimmed().toStdString()));
+    });
+    connect(cmdDeletePreset, &QPushButton::clicked, this, [this, tell] {
+        const std::string name = main_->Target().userPreset;
+        if (QMessageBox::question(this, "Delete Preset", "Delete the preset " + ToQString(name) + "?") == QMessageBox::Yes)
+            tell(DeletePreset(name));
+    });
     connect(cmdFont, &QPushButton::clicked, this, [this] { ShowFontWindow(); });
     fraCustom = new QGroupBox("Custom layout", this);
     fraCustom->setLayout(new QVBoxLayout);
@@ -476,6 +520,19 @@ QWidget* frmTarget::BuildCustom() {
     spnThreshold = new QSpinBox(panel);
     spnThreshold->setRange(1, 765);
     spnThreshold->setToolTip("A pixel is dark when red + green + blue (0 to 765) is below this");
+    cboFit = MakeList(panel, {"As it is (cropped)", "Scaled, keeping proportions", "Stretched to the size"});
+    cboFit->setToolTip("How the picture meets the sprite size (the main window's Width and Height)");
+    chkCentre = new QCheckBox("Centred", panel);
+    chkCentre->setToolTip("The picture in the middle of the sprite, not at its top-left corner");
+    chkBackground = new QCheckBox("Background:", panel);
+    chkBackground->setToolTip("The colour (RRGGBB) under transparent pixels and around a picture that leaves the sprite bare");
+    txtBackground = new QLineEdit(panel);
+    txtBackground->setAccessibleName("Background colour RRGGBB");
+    txtBackground->setMaxLength(6);
+    txtBackground->setPlaceholderText("000000");
+    txtBackground->setMaximumWidth(90);
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{chkCentre, chkBackground})
+        button->setAccessibleName(SpokenName(button->text()));
     cboPacking = MakeList(panel, {"Horizontal", "Vertical", "Page", "Apple II hi-res", "ZX Spectrum screen"});
     cboBitOrder = MakeList(panel, {"MSB first (bit 7)", "LSB first (bit 0)"});
     cboRotate = MakeList(panel, {"0", "90", "180", "270"});
@@ -511,6 +568,12 @@ QWidget* frmTarget::BuildCustom() {
     };
     add("Blac&k and white:", cboDither);
     add("Threshold le&vel:", spnThreshold);
+    add("Fit:", cboFit);
+    form->addWidget(chkCentre, row / 2, (row % 2) * 3, 1, 2);
+    ++row;
+    form->addWidget(chkBackground, row / 2, (row % 2) * 3);
+    form->addWidget(txtBackground, row / 2, (row % 2) * 3 + 1);
+    ++row;
     add("B&yte order:", cboPacking);
     add("&Bit order:", cboBitOrder);
     add("R&otate:", cboRotate);
@@ -584,14 +647,14 @@ QWidget* frmTarget::BuildCustom() {
     }
     form->setColumnMinimumWidth(2, 12);
 
-    for (QComboBox* list : {cboDither, cboPacking, cboBitOrder, cboRotate, cboFlip, cboFormat, cboLineEnd,
+    for (QComboBox* list : {cboDither, cboFit, cboPacking, cboBitOrder, cboRotate, cboFlip, cboFormat, cboLineEnd,
                             cboMaskInterleave, cboMaskPolarity, cboPlanes, cboFrames})
         connect(list, &QComboBox::currentIndexChanged, this, [this] { ReadCustom(); });
     for (QSpinBox* spin : {spnThreshold, spnCellWidth, spnCellHeight, spnAlign, spnPreshift, spnFrameFirst, spnFrameLast})
         connect(spin, &QSpinBox::editingFinished, this, [this] { ReadCustom(); });
-    for (QCheckBox* check : {chkCells, chkSizeHeader, chkMask, chkMaskColour, chkCommentArt})
+    for (QCheckBox* check : {chkCentre, chkBackground, chkCells, chkSizeHeader, chkMask, chkMaskColour, chkCommentArt})
         connect(check, &QCheckBox::toggled, this, [this] { ReadCustom(); });
-    for (QLineEdit* edit : {txtLabel, txtEquate, txtCAttribute, txtMaskColour})
+    for (QLineEdit* edit : {txtLabel, txtEquate, txtCAttribute, txtMaskColour, txtBackground})
         connect(edit, &QLineEdit::editingFinished, this, [this] { ReadCustom(); });
     return panel;
 }
@@ -601,6 +664,12 @@ void frmTarget::ShowCustom(const TargetChoice& choice) {
     cboDither->setCurrentIndex(static_cast<int>(choice.bits.dither));
     spnThreshold->setValue(choice.bits.threshold);
     spnThreshold->setEnabled(choice.bits.dither != Dither::Bayer4);  // its matrix sets every pixel's threshold
+    cboFit->setCurrentIndex(static_cast<int>(choice.fit.mode));
+    chkCentre->setChecked(choice.fit.centre);
+    chkBackground->setChecked(choice.fit.background >= 0);
+    if (!txtBackground->hasFocus() && choice.fit.background >= 0)
+        txtBackground->setText(ToQString(MaskColourText(choice.fit.background)));
+    txtBackground->setEnabled(choice.fit.background >= 0);
     cboPacking->setCurrentIndex(static_cast<int>(l.byteOrder));
     cboBitOrder->setCurrentIndex(l.bitOrder == BitOrder::LsbFirst);
     cboRotate->setCurrentIndex(static_cast<int>(l.rotation));
@@ -698,6 +767,11 @@ void frmTarget::ReadCustom() {
     LayoutOptions& l = choice.layout;
     choice.bits.dither = static_cast<Dither>(cboDither->currentIndex());
     choice.bits.threshold = choice.bits.dither == Dither::Bayer4 ? PictureBitsRule{}.threshold : spnThreshold->value();
+    choice.fit.mode = static_cast<FitMode>(cboFit->currentIndex());
+    choice.fit.centre = chkCentre->isChecked();
+    if (!chkBackground->isChecked()) choice.fit.background = -1;
+    else if (const auto colour = ReadMaskColour(txtBackground->text().toStdString())) choice.fit.background = *colour;
+    else if (choice.fit.background < 0) choice.fit.background = 0x000000;  // asked for: black until another is typed
     l.byteOrder = static_cast<ByteOrder>(cboPacking->currentIndex());
     l.bitOrder = cboBitOrder->currentIndex() == 1 ? BitOrder::LsbFirst : BitOrder::MsbFirst;
     l.rotation = static_cast<Rotation>(cboRotate->currentIndex());
@@ -740,6 +814,7 @@ void frmTarget::ReadCustom() {
 
 void frmTarget::Customise(const TargetChoice& edited) {
     TargetChoice choice = MakeCustom(edited);
+    choice.userPreset.clear();  // edited, it is the preset no more
     OutputOptions main = main_->ReadOptions();
     ApplyToMainWindow(choice, main);
     main_->SetTarget(choice, main);
@@ -781,6 +856,78 @@ void frmTarget::showEvent(QShowEvent* event) {
         AnnounceFocusedItem(lstTargets, list->indexOfChild(cell));
 }
 
+void frmTarget::ListUserPresets() {
+    const bool was = refreshing_;
+    refreshing_ = true;
+    for (int i = lstTargets->topLevelItemCount() - 1; i >= 0; --i)
+        if (lstTargets->topLevelItem(i)->data(0, kUserPresetRole).isValid() ||
+            lstTargets->topLevelItem(i)->data(0, kUserPresetHeadingRole).isValid())
+            delete lstTargets->takeTopLevelItem(i);
+    const std::vector<std::string> names = UserPresets();
+    if (!names.empty()) {
+        auto* header = new QTreeWidgetItem(lstTargets, {"My presets"});
+        header->setFlags(Qt::NoItemFlags);
+        header->setForeground(0, lstTargets->palette().windowText());
+        header->setData(0, Qt::AccessibleDescriptionRole, QString("group heading"));
+        header->setData(0, kUserPresetHeadingRole, true);
+        QFont bold = header->font(0);
+        bold.setBold(true);
+        header->setFont(0, bold);
+    }
+    for (const std::string& name : names) {
+        const std::optional<TargetChoice> preset = LoadUserPreset(name);
+        const QString words = preset ? ToQString(ChoiceTitle(*preset)) : QString("cannot be read");
+        auto* item = new QTreeWidgetItem(lstTargets, {ToQString(name), words});
+        item->setData(0, kUserPresetRole, ToQString(name));
+        item->setToolTip(0, "bitloom-convert --preset " + ToQString(name));
+        if (!preset) item->setFlags(Qt::NoItemFlags);
+    }
+    refreshing_ = was;
+}
+
+QString frmTarget::SavePreset(const std::string& name) {
+    TargetChoice choice = MakeCustom(main_->Target());
+    if (QString error = SaveUserPreset(name, choice); !error.isEmpty()) return error;
+    ListUserPresets();
+    return ChooseUserPreset(name);
+}
+
+QString frmTarget::ChooseUserPreset(const std::string& name) {
+    const std::optional<TargetChoice> choice = LoadUserPreset(name);
+    if (!choice) return "The preset " + ToQString(name) + " cannot be read.";
+    OutputOptions main = main_->ReadOptions();
+    ApplyToMainWindow(*choice, main);
+    main_->SetTarget(*choice, main);
+    return {};
+}
+
+QString frmTarget::RenamePreset(const std::string& from, const std::string& to) {
+    if (QString error = RenameUserPreset(from, to); !error.isEmpty()) return error;
+    ListUserPresets();
+    if (main_->Target().userPreset == from) {
+        TargetChoice choice = main_->Target();
+        choice.userPreset = to;
+        main_->SetTarget(choice, main_->ReadOptions());
+    } else {
+        Refresh();
+    }
+    return {};
+}
+
+QString frmTarget::DeletePreset(const std::string& name) {
+    if (QString error = DeleteUserPreset(name); !error.isEmpty()) return error;
+    ListUserPresets();
+    if (main_->Target().userPreset == name) {
+        // Its settings stay in effect, no longer under its name.
+        TargetChoice choice = main_->Target();
+        choice.userPreset.clear();
+        main_->SetTarget(choice, main_->ReadOptions());
+    } else {
+        Refresh();
+    }
+    return {};
+}
+
 void frmTarget::Choose(int index) {
     OutputOptions main = main_->ReadOptions();
     const TargetChoice choice = ChooseTarget(index, main, &main_->Target());
@@ -799,27 +946,15 @@ void frmTarget::PasteData() {
         ShowStatus(lblShowing, "Not pasted: " + ToQString(pasted.error().message) + ". " + lblShowing->text(), true, true);
         return;
     }
-    // The size the data states, else the one its size header states, else the size fields' own.
-    int width = pasted->width, height = pasted->height;
-    QString stated = pasted->format == "XBM" ? "as its _width and _height state" : "as its _WIDTH and _HEIGHT state";
-    // (A size header only in a C array, as sprites with one are written: a short listing fits one too often.)
-    if (width == 0 && pasted->format == "C array") {
-        const HeaderSize header = SizeFromHeader(pasted->bytes);
-        width = header.width;
-        height = header.height;
-        stated = "as its first two bytes state";
-    }
+    const PastedShowing shown = ShowPasted(*pasted);
     showingPasted_ = false;  // the size fields set below draw once, with the bytes
     pasted_ = pasted->bytes;
-    if (width > 0) {
-        spnDataWidth->setValue(width);
-        spnDataHeight->setValue(height);
+    if (shown.width > 0) {
+        spnDataWidth->setValue(shown.width);
+        spnDataHeight->setValue(shown.height);
     }
     showingPasted_ = true;
-    QString shown = QString("Showing: pasted %1, %2 bytes").arg(ToQString(pasted->format)).arg(pasted_.size());
-    if (width > 0) shown += QString(", %1 x %2 %3").arg(width).arg(height).arg(stated);
-    if (pasted->moreArrays) shown += " (the first array)";
-    ShowStatus(lblShowing, shown, false, true);
+    ShowStatus(lblShowing, ToQString(shown.text), false, true);
     ShowThumbnails();
 }
 
@@ -869,13 +1004,17 @@ void frmTarget::Refresh() {
     const OutputOptions main = main_->ReadOptions();
     const ResolvedOptions resolved = ResolveOptions(main);
     for (QTreeWidgetItemIterator it(lstTargets); *it; ++it) {
-        const QVariant index = (*it)->data(0, Qt::UserRole);
-        if (index.isValid() && index.toInt() == choice.target) {
+        const QVariant index = (*it)->data(0, Qt::UserRole), preset = (*it)->data(0, kUserPresetRole);
+        if (choice.userPreset.empty() ? index.isValid() && index.toInt() == choice.target
+                                      : preset.isValid() && preset.toString().toStdString() == choice.userPreset) {
             lstTargets->setCurrentItem(*it);
             break;
         }
     }
-    ShowStatus(lblChoice, ToQString(ChoiceTitle(choice)));
+    ShowStatus(lblChoice, (choice.userPreset.empty() ? QString() : ToQString(choice.userPreset) + ": ") +
+                              ToQString(ChoiceTitle(choice)));
+    cmdRenamePreset->setEnabled(!choice.userPreset.empty());
+    cmdDeletePreset->setEnabled(!choice.userPreset.empty());
     ShowStatus(lblSettings, ToQString(SettingsInWords(choice, main)));
     ShowStatus(lblError, ToQString(main_->LastGeneration().error), true);
     lblError->setVisible(!main_->LastGeneration().error.empty());

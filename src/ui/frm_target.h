@@ -76,6 +76,13 @@ public:
     void PasteData();
     // Makes the choice custom with these layout values.
     void Customise(const TargetChoice& choice);
+    // The user's own presets (the buttons ask for the names first): the
+    // current choice saved under a name and chosen; one chosen, renamed or
+    // deleted. Each returns an error in words, or an empty text.
+    QString SavePreset(const std::string& name);
+    QString ChooseUserPreset(const std::string& name);
+    QString RenamePreset(const std::string& from, const std::string& to);
+    QString DeletePreset(const std::string& name);
 
     QTreeWidget* lstTargets = nullptr;
     QLabel* lblChoice = nullptr;
@@ -86,9 +93,16 @@ public:
     QLineEdit* txtCommandLine = nullptr;
     QPushButton* cmdCopyCommandLine = nullptr;
     QPushButton* cmdCustomise = nullptr;
+    QPushButton* cmdSavePreset = nullptr;
+    QPushButton* cmdRenamePreset = nullptr;   // the chosen user preset's
+    QPushButton* cmdDeletePreset = nullptr;
     QGroupBox* fraCustom = nullptr;
     QComboBox* cboDither = nullptr;
     QSpinBox* spnThreshold = nullptr;
+    QComboBox* cboFit = nullptr;        // the picture to the sprite's size: as it is, scaled, stretched
+    QCheckBox* chkCentre = nullptr;
+    QCheckBox* chkBackground = nullptr;  // a colour under transparent pixels, typed in txtBackground
+    QLineEdit* txtBackground = nullptr;
     QComboBox* cboPacking = nullptr;
     QComboBox* cboBitOrder = nullptr;
     QComboBox* cboRotate = nullptr;
@@ -158,6 +172,8 @@ private:
     // Tells a screen reader which of those a choice changed.
     void SayMainWindowChanges(const QStringList& before);
     void BuildLayout();
+    // The list's "My presets" heading and entries, after the targets, anew.
+    void ListUserPresets();
     int ControlsWidth() const;  // the controls' panel's width when nothing in it scrolls sideways
     QWidget* BuildCustom();
     void ShowCustom(const TargetChoice& choice);

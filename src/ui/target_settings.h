@@ -2,11 +2,25 @@
 // The Target window's choice remembered between runs in the user's settings
 // (Qt's settings of organisation and application "Bitloom", group "Target").
 #include <QSettings>
+#include <QString>
 #include <QTimer>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "target_choice.h"
 
 namespace bitloom {
+
+// The user's own presets, one file each in the presets folder beside the
+// settings (where the converter's --preset NAME looks). Each change returns
+// an error in words, or an empty text.
+std::vector<std::string> UserPresets();
+// The preset's choice (custom, named by it), or nothing when it cannot be read.
+std::optional<TargetChoice> LoadUserPreset(const std::string& name);
+QString SaveUserPreset(const std::string& name, const TargetChoice& choice);
+QString RenameUserPreset(const std::string& from, const std::string& to);
+QString DeleteUserPreset(const std::string& name);
 
 class TargetSettings {
 public:

@@ -2,7 +2,11 @@
 // from them parses back into the same options, and is refused for the same
 // reason, for every preset and for a seeded walk through custom choices.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "choice_options.h"
@@ -10,6 +14,8 @@
 #include "command_words.h"
 #include "one_line.h"
 #include "option_names.h"
+#include "option_rules.h"
+#include "user_presets.h"
 #include "../generator/target_test_support.h"
 
 using namespace bitloom;
@@ -38,6 +44,7 @@ std::string Differences(const ConvertOptions& a, const ConvertOptions& b) {
     check(a.planes == b.planes, "planes");
     check(a.maskRule.key == b.maskRule.key, "maskRule");
     check(a.label == b.label, "label");
+    check(a.fit == b.fit, "fit");
     check(a.prefixText == b.prefixText && a.wrapText == b.wrapText, "texts");
     return out;
 }
@@ -110,7 +117,10 @@ TEST(ChoiceOptions, ASeededWalkOfCustomChoicesParsesBackIntoTheSameOptions) {
                 choice.frameFirst = pick(4);
                 choice.frameLast = pick(3) == 0 ? -1 : choice.frameFirst + pick(3);
                 break;
-            case 18: choice.bits = PictureBitsRule{pick(2) ? 383 : 1 + pick(765), static_cast<Dither>(pick(4))}; break;
+            case 18:
+                choice.bits = PictureBitsRule{pick(2) ? 383 : 1 + pick(765), static_cast<Dither>(pick(4))};
+                choice.fit = PictureFit{static_cast<FitMode>(pick(3)), pick(2) == 1, pick(2) ? -1 : pick(0x1000000)};
+                break;
             case 19:
                 choice.label = labels[pick(4)];
                 choice.layout.equate = equates[pick(3)];
@@ -185,4 +195,103 @@ TEST(ChoiceOptions, PresetsByNameOtherOptionsSpeltOut) {
         custom.bits = r.bits;
         EXPECT_EQ(ChoiceCommandLine(custom, plain), std::string("bitloom-convert --size 12x10 ") + r.args + " PICTURE");
     }
+}
+
+namespace {
+
+// The words of a line that ShellQuote wrote.
+std::vector<std::string> ShellWords(const std::string& line) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false, quoted = false;
+    for (char c : line) {
+        if (quoted) {
+            if (c == '\'') quoted = false;
+            else word += c;
+        } else if (c == '\'') {
+            quoted = inWord = true;
+        } else if (c == '\\') {
+            continue;  // only in '\'' : the quote that follows is taken plain
+        } else if (c == ' ') {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(word);
+    return words;
+}
+
+}  // namespace
+
+TEST(UserPresets, NamesFoldersAndFileText) {
+    EXPECT_EQ(UserPresetFolder("/x/cfg", "/home/u"), "/x/cfg/Bitloom/presets");
+    EXPECT_EQ(UserPresetFolder("relative", "/home/u"), "/home/u/.config/Bitloom/presets");
+    EXPECT_EQ(UserPresetFolder(nullptr, "/home/u"), "/home/u/.config/Bitloom/presets");
+    EXPECT_EQ(UserPresetFolder("", nullptr), "");
+    for (const char* good : {"a", "tall-tiles", "v1.2_b", "0123456789012345678901234567890123456789"})
+        EXPECT_TRUE(IsUsablePresetName(good)) << good;
+    for (const char* bad : {"", "-x", ".hidden", "a/b", "../a", "two words", "it's", "01234567890123456789012345678901234567890"})
+        EXPECT_FALSE(IsUsablePresetName(bad)) << bad;
+    EXPECT_EQ(UserPresetNames({"b.preset", "a.preset", "c.txt", ".preset", "-x.preset", "a.preset~"}),
+              (std::vector<std::string>{"a", "b"}));
+    // A file holds a choice whole; what is no preset is refused, saying why.
+    OutputOptions main = Main();
+    TargetChoice choice = MakeCustom(ChooseTarget(Index("gb-1bpp"), main));
+    choice.layout.cellHeight = 16;
+    choice.fit = PictureFit{FitMode::Stretch, true, 0x102030};
+    choice.bits.dither = Dither::Atkinson;
+    const Result<TargetChoice> back = ReadPresetText(PresetFileText(choice));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(*back == choice);
+    EXPECT_EQ(ReadPresetText("# just a comment\n").error().message, "names no target the converter knows (target=...)");
+    EXPECT_EQ(ReadPresetText("target=gb-1bpp\r\ncell 8x8\n").error().message, "line 2 is not key=value");
+}
+
+// A seeded walk of choices saved as a preset: the command line that names it
+// (--preset NAME, then what differs), parsed by the converter reading the
+// preset's file, gives the options the choice spelt out gives, or the same refusal.
+TEST(UserPresets, TheCommandLineNamingAPresetGivesTheChoicesOptions) {
+    const std::filesystem::path config = std::filesystem::temp_directory_path() / ("bitloom-presets-" + std::to_string(getpid()));
+    std::filesystem::create_directories(config / "Bitloom" / "presets");
+    ASSERT_EQ(setenv("XDG_CONFIG_HOME", config.c_str(), 1), 0);
+    std::mt19937 random(32);
+    const auto pick = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+    int named = 0;
+    for (int step = 0; step < 400; ++step) {
+        OutputOptions main = Main(pick(2) ? "24" : "12", pick(2) ? "16" : "10");
+        TargetChoice choice = MakeCustom(ChooseTarget(pick(static_cast<int>(Targets().size())), main));
+        choice.layout.bitOrder = static_cast<BitOrder>(pick(2));
+        if (pick(2)) choice.layout.cellWidth = choice.layout.cellHeight = 8;
+        if (pick(3) == 0) choice.layout.format = pick(2) ? TextFormat::C : TextFormat::Xbm;
+        if (pick(3) == 0) choice.layout.mask = true;
+        if (pick(3) == 0) choice.planes = static_cast<PlaneMode>(pick(5));
+        choice.fit = PictureFit{static_cast<FitMode>(pick(3)), pick(2) == 1, pick(2) ? -1 : pick(0x1000000)};
+        choice.bits.dither = static_cast<Dither>(pick(4));
+        if (pick(2)) choice.label = "ship";
+        ApplyToMainWindow(choice, main);
+        // The main window's own options, changed after the preset was chosen.
+        if (pick(2)) main.invert = 1;
+        if (pick(3) == 0) main.rowPrefix = "<t>dc.b<t>";
+        if (pick(3) == 0) main.wrapText = "5";
+        std::ofstream(config / "Bitloom" / "presets" / "walk.preset") << PresetFileText(choice);
+        Result<TargetChoice> saved = ReadPresetText(PresetFileText(choice));
+        ASSERT_TRUE(saved);
+        saved->userPreset = "walk";
+        const std::string line = ChoiceCommandLine(*saved, main);
+        named += line.rfind("bitloom-convert --preset walk ", 0) == 0;
+        std::vector<std::string> words = ShellWords(line);
+        words.erase(words.begin());
+        const ParseOutcome parsed = ParseConvertOptions(words);
+        OptionState typed = ChoiceOptions(*saved, main);
+        const std::string refusal = OneLine(FinishOptions(typed));
+        ASSERT_EQ(parsed.error, refusal) << line;
+        if (parsed.options) EXPECT_EQ(Differences(typed.options, *parsed.options), "") << "step " << step << ": " << line;
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(named, 300);  // a choice whose preset gives what the line lacks is spelt out; that is rare
+    std::filesystem::remove_all(config);
 }

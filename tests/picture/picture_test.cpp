@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
+#include <tuple>
 
+#include "picture_fit.h"
 #include "picture_planes.h"
 #include "sprite_session.h"
 
@@ -385,4 +388,111 @@ TEST(PicturePlanes, CodesGiveWhatColoursGive) {
     // Dithered grey levels depend on neighbours: no code a pixel.
     EXPECT_FALSE(PlanesPerPixel({383, Dither::FloydSteinberg}, PlaneMode::Grey4));
     EXPECT_TRUE(PlanesPerPixel({383, Dither::FloydSteinberg}, PlaneMode::BlackRed));
+}
+
+namespace {
+// A picture from rows of characters: '#' black, '.' white, 'r' red, ' ' fully
+// transparent (white as the decoders store it), 'h' black at half alpha.
+PixelSurface Drawn(std::initializer_list<const char*> rows) {
+    const int w = static_cast<int>(std::strlen(*rows.begin())), h = static_cast<int>(rows.size());
+    PixelSurface picture(w, h);
+    int y = 0;
+    for (const char* row : rows) {
+        for (int x = 0; x < w; ++x) {
+            const char c = row[x];
+            picture.SetPixelV(x, y, c == '#' ? kBlack : c == 'r' ? kRed : c == 'h' ? CompositeOnWhite(0, 0, 0, 128) : kWhite);
+            if (c == ' ') picture.NoteAlpha(x, y, 0);
+            if (c == 'h') picture.NoteAlpha(x, y, 128);
+        }
+        ++y;
+    }
+    return picture;
+}
+
+// The fitted picture's pixels as characters: '#' dark, '.' light by the
+// window's rule, '-' where no picture lies (alpha 0).
+std::vector<std::string> Rows(const PixelSurface& fitted) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < fitted.Height(); ++y) {
+        std::string row;
+        for (int x = 0; x < fitted.Width(); ++x)
+            row += fitted.Alpha(x, y) == 0 ? '-' : PixelToBit(fitted.GetPixel(x, y)) ? '#' : '.';
+        rows.push_back(row);
+    }
+    return rows;
+}
+}  // namespace
+
+TEST(PictureFit, ScalesPlacesAndLaysOverTheBackground) {
+    const PixelSurface halves = Drawn({"##..", "##.."});  // 4 x 2: left half black
+    struct Case {
+        const char* name;
+        PixelSurface picture;
+        int width, height;
+        PictureFit fit;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"as it is: cropped, the rest bare", halves, 3, 3, {}, {"##.", "##.", "---"}},
+        {"keeping proportions: as wide as the sprite", halves, 8, 8, {FitMode::Keep},
+         {"####....", "####....", "####....", "####....", "--------", "--------", "--------", "--------"}},
+        {"keeping proportions, centred", halves, 8, 8, {FitMode::Keep, true},
+         {"--------", "--------", "####....", "####....", "####....", "####....", "--------", "--------"}},
+        {"keeping proportions: as high as the sprite, centred", halves, 10, 1, {FitMode::Keep, true},
+         {"----#.----"}},
+        {"stretched", halves, 2, 3, {FitMode::Stretch}, {"#.", "#.", "#."}},
+        {"shrunk: averages, a lone dark pixel fades", Drawn({"#..", "..."}), 1, 1, {FitMode::Stretch}, {"."}},
+        {"shrunk: averages, mostly dark stays dark", Drawn({"##.", "##."}), 1, 1, {FitMode::Stretch}, {"#"}},
+        {"centred: the middle of a wider picture", Drawn({"#.#.#"}), 3, 1, {FitMode::None, true}, {".#."}},
+        {"centred: a smaller picture in the middle", Drawn({"#"}), 3, 3, {FitMode::None, true},
+         {"---", "-#-", "---"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Rows(FitPicture(c.picture, c.width, c.height, c.fit)), c.rows);
+    }
+}
+
+TEST(PictureFit, ColoursAndTransparency) {
+    // The same size, no background: every pixel exactly as it was, alpha too.
+    const PixelSurface picture = Drawn({"#r h."});
+    const PixelSurface same = FitPicture(picture, 5, 1, {});
+    for (int x = 0; x < 5; ++x) {
+        EXPECT_EQ(same.GetPixel(x, 0), picture.GetPixel(x, 0)) << x;
+        EXPECT_EQ(same.Alpha(x, 0), picture.Alpha(x, 0)) << x;
+    }
+    // A background shows through transparency in proportion, and around the picture.
+    PictureFit blue;
+    blue.background = 0x0000FF;
+    const PixelSurface over = FitPicture(picture, 6, 1, blue);
+    EXPECT_EQ(over.GetPixel(0, 0), kBlack);
+    EXPECT_EQ(over.GetPixel(1, 0), kRed);
+    EXPECT_EQ(over.GetPixel(2, 0), 0x00FF0000u);  // fully transparent: the background (0x00BBGGRR)
+    EXPECT_EQ(over.GetPixel(3, 0), 0x007F0000u);  // black at half alpha over blue
+    EXPECT_EQ(over.GetPixel(4, 0), kWhite);
+    EXPECT_EQ(over.GetPixel(5, 0), 0x00FF0000u);  // beyond the picture
+    EXPECT_EQ(over.Alpha(3, 0), 128);
+    EXPECT_EQ(over.Alpha(5, 0), 0);
+    // Averaging weighs colours by alpha: a transparent neighbour adds no white.
+    PictureFit black;
+    black.background = 0x000000;
+    black.mode = FitMode::Stretch;
+    const PixelSurface merged = FitPicture(Drawn({"r "}), 1, 1, black);
+    EXPECT_EQ(merged.GetPixel(0, 0), 0x00000080u);  // half red over black
+    EXPECT_EQ(merged.Alpha(0, 0), 128);
+}
+
+TEST(PictureFit, WindowSessionFitsAgainAtEachSize) {
+    // The window's session keeps the picture: each new size fits it afresh.
+    SpriteSession session;
+    session.Import(Drawn({"##..", "##.."}));
+    PictureFit keep;
+    keep.mode = FitMode::Keep;
+    session.SetPictureFit(keep);
+    ResolvedOptions options;
+    for (auto [w, h, expected] : {std::tuple{8, 4, ByteString{0xF0, 0xF0, 0xF0, 0xF0}}, {4, 2, ByteString{0xC0, 0xC0}}}) {
+        options.size = FixClipsTexts(std::to_string(w), std::to_string(h));
+        ASSERT_TRUE(session.Compose(options));
+        EXPECT_EQ(Scan(session.Canvas(), 8, h), expected) << w << "x" << h;
+    }
 }

@@ -165,6 +165,7 @@ private slots:
     void keysCloseAndReachBothWindows();
     void thumbnailsShowTheirScaleAndWhyNothingShows();
     void cArraysCarryTheAttributeTheirTargetReads();
+    void userPresetsAreSavedListedRenamedAndDeleted();
 };
 
 void TargetWindowTest::choiceAndCustomOptionsAreRememberedBetweenRuns() {
@@ -187,12 +188,19 @@ void TargetWindowTest::choiceAndCustomOptionsAreRememberedBetweenRuns() {
         emit target->txtLabel->editingFinished();
         QCOMPARE(window.Target().bits, (PictureBitsRule{450, Dither::Atkinson}));
         QCOMPARE(window.Target().label, std::string("tiles"));
+        target->cboFit->setCurrentIndex(static_cast<int>(FitMode::Keep));
+        target->chkCentre->setChecked(true);
+        target->txtBackground->setText("102030");
+        target->chkBackground->setChecked(true);
+        QCOMPARE(window.Target().fit, (PictureFit{FitMode::Keep, true, 0x102030}));
+        QVERIFY(target->txtCommandLine->text().contains("--fit keep --centre --background 102030"));
         firstListing = QString::fromStdString(Listing(window));
     }
     frmMain again;
     QVERIFY(again.Target().custom);
     QCOMPARE(again.Target().target, TargetIndex("gb-1bpp"));
     QCOMPARE(again.Target().bits, (PictureBitsRule{450, Dither::Atkinson}));
+    QCOMPARE(again.Target().fit, (PictureFit{FitMode::Keep, true, 0x102030}));
     QCOMPARE(again.Target().layout.format, TextFormat::C);
     QCOMPARE(again.cboTxtFormat->currentText(), QString("0xFF"));  // the main window shows what C needs
     again.ImportImage(Picture());
@@ -323,6 +331,12 @@ void TargetWindowTest::customOptionSetsWriteWhatTheirCommandLineWrites_data() {
     QTest::newRow("mask beside Game Boy tiles, per row") << "gb-2bpp" << "16x16" << QStringList{"mask=1", "interleave=1"};
     QTest::newRow("masked frames of a still picture") << "arduboy-mask" << "16x16" << QStringList{"frames=all", "key=FF00FF"};
     QTest::newRow("comment art with RLE refused alike") << "window" << "16x8" << QStringList{"art=1", "rle=1"};
+    QTest::newRow("scaled keeping proportions, centred") << "ssd1306" << "40x16" << QStringList{"fit=1", "centre=1"};
+    QTest::newRow("stretched and dithered, then smaller") << "window" << "24x40" << QStringList{"fit=2", "dither=1", "size=12x10"};
+    QTest::newRow("centred crop beyond the import's area") << "ssd1306" << "128x64" << QStringList{"centre=1"};
+    QTest::newRow("background under transparency, masked")
+        << "arduboy-mask" << "24x16" << QStringList{"background=000000", "fit=1"};
+    QTest::newRow("scaled frames in four greys") << "window" << "16x16" << QStringList{"fit=1", "frames=all", "planes=1"};
 }
 
 namespace {
@@ -362,6 +376,9 @@ void ApplyEdit(Harness& h, const QString& edit) {
     if (field == "dither") choice.bits.dither = static_cast<Dither>(value.toInt());
     if (field == "threshold") choice.bits.threshold = value.toInt();
     if (field == "header") l.sizeHeader = value == "1";
+    if (field == "fit") choice.fit.mode = static_cast<FitMode>(value.toInt());
+    if (field == "centre") choice.fit.centre = value == "1";
+    if (field == "background") choice.fit.background = value.isEmpty() ? -1 : value.toInt(nullptr, 16);
     if (field == "mask") l.mask = value == "1";
     if (field == "key") choice.maskKey = value.isEmpty() ? -1 : value.toInt(nullptr, 16);
     if (field == "interleave") l.maskInterleave = static_cast<MaskInterleave>(value.toInt());
@@ -388,6 +405,7 @@ void TargetWindowTest::customOptionSetsWriteWhatTheirCommandLineWrites() {
     QFETCH(QStringList, edits);
     // Masks and planes read the picture's transparency and colours.
     Harness h(edits.join(' ').contains("mask") || edits.join(' ').contains("key") || edits.join(' ').contains("planes") ||
+              edits.join(' ').contains("background") ||
               from.contains("mask") || from.contains("2bpp"));
     h.Size(size);
     h.target->Choose(TargetIndex(from.toStdString()));
@@ -415,7 +433,8 @@ void TargetWindowTest::randomOptionSetsWriteWhatTheirCommandLineWrites() {
                             "interleave=2", "interleave=3", "polarity=0", "polarity=1", "preshift=1", "preshift=1",
                             "preshift=2", "preshift=8", "art=0", "art=0", "art=1", "planes=0", "planes=0", "planes=1",
                             "planes=2", "planes=3", "planes=4", "frames=none", "frames=none", "frames=all", "frames=0",
-                            "frames=0-3"};
+                            "frames=0-3", "fit=0", "fit=0", "fit=1", "fit=2", "centre=0", "centre=1",
+                            "background=", "background=000000"};
     std::set<std::string> seen;
     const int steps = qEnvironmentVariableIntValue("BITLOOM_TARGET_STEPS") > 0
                           ? qEnvironmentVariableIntValue("BITLOOM_TARGET_STEPS") : 300;
@@ -921,6 +940,90 @@ void TargetWindowTest::cArraysCarryTheAttributeTheirTargetReads() {
         QVERIFY2(h.Agrees(why), qPrintable(QString(key) + ": " + why));
     }
     h.target->Choose(0);
+}
+
+// A custom layout saved under a name is listed under its own heading, named
+// on the command line by --preset (which writes what the window shows, also
+// after the main window's options change), remembered between runs, renamed
+// and deleted; an edit makes it a custom choice again.
+void TargetWindowTest::userPresetsAreSavedListedRenamedAndDeleted() {
+    const auto listed = [](frmTarget* target) {
+        QStringList names;
+        bool heading = false;
+        for (QTreeWidgetItemIterator it(target->lstTargets); *it; ++it) {
+            heading = heading || (*it)->text(0) == "My presets";
+            if (heading && (*it)->flags() != Qt::NoItemFlags) names << (*it)->text(0);
+        }
+        return names;
+    };
+    const auto agrees = [](Harness& h, const QString& step) {
+        QString why;
+        QVERIFY2(h.Agrees(why), qPrintable(step + ": " + why));
+    };
+    QString saved;
+    {
+        Harness h(true);
+        h.Size("24x16");
+        h.target->Choose(TargetIndex("gb-1bpp"));
+        TargetChoice choice = h.window.Target();
+        choice.layout.cellWidth = 8;
+        choice.layout.cellHeight = 16;
+        choice.layout.mask = true;
+        choice.fit.mode = FitMode::Keep;
+        choice.bits.dither = Dither::Atkinson;
+        h.target->Customise(choice);
+        QVERIFY(!h.target->SavePreset("../elsewhere").isEmpty());
+        QVERIFY(listed(h.target).isEmpty());
+        QCOMPARE(h.target->SavePreset("tall-tiles"), QString());
+        QCOMPARE(listed(h.target), QStringList{"tall-tiles"});
+        QCOMPARE(h.target->lstTargets->currentItem()->text(0), QString("tall-tiles"));
+        QVERIFY(h.target->lblChoice->text().startsWith("tall-tiles: Custom (from "));
+        QVERIFY2(h.target->txtCommandLine->text().startsWith("bitloom-convert --preset tall-tiles --size 24x16 "),
+                 qPrintable(h.target->txtCommandLine->text()));
+        QVERIFY(!h.target->txtCommandLine->text().contains("--cell"));
+        agrees(h, "saved");
+        saved = QString::fromStdString(Listing(h.window));
+        // The main window's options are not the preset's: they follow it on the command line.
+        h.window.cboInvert->setCurrentIndex(1);
+        h.window.cboRadix->setCurrentIndex(2);
+        QVERIFY(h.target->txtCommandLine->text().startsWith("bitloom-convert --preset tall-tiles "));
+        agrees(h, "main window changed");
+        // Another target, then the preset again from the list.
+        h.target->Choose(TargetIndex("ssd1306"));
+        QVERIFY(!h.target->txtCommandLine->text().contains("--preset"));
+        h.target->lstTargets->setCurrentItem(h.target->lstTargets->findItems("tall-tiles", Qt::MatchExactly).first());
+        QCOMPARE(h.window.Target().userPreset, std::string("tall-tiles"));
+        QCOMPARE(h.window.Target().layout.cellHeight, 16);
+        agrees(h, "chosen again");
+        h.window.cboInvert->setCurrentIndex(0);
+        h.window.cboRadix->setCurrentIndex(0);
+    }
+    {
+        // The next run starts with the preset, by its name.
+        Harness h(true);
+        h.Size("24x16");
+        QCOMPARE(h.window.Target().userPreset, std::string("tall-tiles"));
+        QCOMPARE(QString::fromStdString(Listing(h.window)), saved);
+        QCOMPARE(h.target->RenamePreset("tall-tiles", "tiles"), QString());
+        QCOMPARE(listed(h.target), QStringList{"tiles"});
+        QVERIFY(h.target->txtCommandLine->text().startsWith("bitloom-convert --preset tiles "));
+        agrees(h, "renamed");
+        // Edited, it is a custom choice; the preset stays as it was saved.
+        h.target->spnAlign->setValue(32);
+        emit h.target->spnAlign->editingFinished();
+        QVERIFY(h.window.Target().userPreset.empty());
+        QVERIFY(h.target->txtCommandLine->text().contains("--cell 8x16"));
+        agrees(h, "edited");
+        QCOMPARE(h.target->ChooseUserPreset("tiles"), QString());
+        QCOMPARE(h.window.Target().layout.align, 1);
+        // Deleted, its settings stay in effect without its name.
+        QCOMPARE(h.target->DeletePreset("tiles"), QString());
+        QVERIFY(listed(h.target).isEmpty());
+        QVERIFY(h.window.Target().userPreset.empty() && h.window.Target().layout.cellHeight == 16);
+        QVERIFY(!h.target->txtCommandLine->text().contains("--preset"));
+        agrees(h, "deleted");
+        h.target->Choose(0);
+    }
 }
 
 QTEST_MAIN(TargetWindowTest)

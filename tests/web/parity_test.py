@@ -3,14 +3,17 @@
 here (pictures.py) times every target and a seeded walk of the main
 window's options and custom settings, the page's listing must equal what
 bitloom-convert writes when run with the command line the page shows, byte
-for byte (and a refusal the converter's message). Then a real paste (Ctrl+V
-with an image on the clipboard), a real copy, and a hostile picture refused
-in the converter's words while the page answers.
+for byte (and a refusal the converter's message). The chosen target's
+thumbnail must show what the converter reads back from that listing, and
+pasted sprite data must be read as the Target window reads it. Then a real
+paste (Ctrl+V with an image on the clipboard), a real copy, and a hostile
+picture refused in the converter's words while the page answers.
 Usage: parity_test.py PAGE_HTML BITLOOM_CONVERT [SEED] [STEPS]"""
-import json, os, random, shlex, subprocess, sys, tempfile
+import base64, io, json, os, random, shlex, subprocess, sys, tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pictures
+from PIL import Image
 from cdp import Browser
 
 page, converter = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
@@ -76,7 +79,7 @@ def check(what):
         failures.append(f"{what}: listing differs (converter exit {run.returncode}, {run.stderr[:200]!r})\n  {shown['command']}")
 
 
-tables = browser.eval("(async () => 0)()")
+target_keys = browser.eval("tables.targets.map(t => t.key)")
 targets = browser.eval("Array.from(document.getElementById('target').options).map(o => o.value)")
 lists = {name: browser.eval(f"document.getElementById({js(name)}).options.length")
          for name in ("invert", "padding", "byteOrder", "rle", "radix")}
@@ -87,6 +90,18 @@ names = sorted(pics)
 for name in names:
     open_picture(name)
     check(f"{name}, defaults")
+    if name.startswith("interlaced"):
+        # What the browser decodes is read through WebGL2 where the browser has it (headless Chromium does),
+        # translucent levels as they are: the pixels the conversions read against the file's own.
+        route = browser.eval("document.body.dataset.pixels")
+        held = base64.b64decode(browser.eval("""ask('held').then((b) => { let s = '';
+            for (let i = 0; i < b.length; i += 8192) s += String.fromCharCode(...b.subarray(i, i + 8192)); return btoa(s); })"""))
+        read = list(Image.open(io.BytesIO(held)).convert("RGBA").getdata())
+        truth = list(Image.open(io.BytesIO(pics[name])).convert("RGBA").getdata())
+        wrong = sum(1 for a, b in zip(read, truth) if a != b and b[3] != 0) + abs(len(read) - len(truth))
+        checked += 1
+        if route != "webgl2" or wrong:
+            failures.append(f"{name}: pixels read by {route}, {wrong} of {len(truth)} not as in the file")
 for index, target in enumerate(targets):
     open_picture(names[index % len(names)])
     choose("target", target)
@@ -141,7 +156,103 @@ for step in range(steps):
         what = f"{control['id']} = {value!r}"
     check(f"step {step}: {what}")
 
-# A real paste: the picture on the clipboard, then Ctrl+V.
+# The chosen target's thumbnail against the converter's reading back of the
+# page's own listing (--reverse, same command line): pixel for pixel, dark
+# where the read-back is dark. Pictures small enough to show at 1:1 or more.
+
+
+def thumbnail_pixels(index):
+    """The thumbnail's picture as the page drew it: 0 dark, 1 light, rows of a list; None when it shows none."""
+    return browser.eval(f"""(() => {{ const b = document.getElementById('thumb-' + {js(str(index))});
+        const c = b.querySelector('canvas'); if (c.hidden) return null;
+        const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data, rows = [];
+        for (let y = 0; y < c.height; ++y) {{ const row = [];
+          for (let x = 0; x < c.width; ++x) row.push(d[(y * c.width + x) * 4] > 127 ? 1 : 0); rows.push(row); }}
+        return {{rows, pressed: b.getAttribute('aria-pressed')}}; }})()""")
+
+
+def read_back(what, listing_name):
+    command = shlex.split(browser.eval("document.getElementById('command').textContent"))
+    with open(os.path.join(work, listing_name), "w", encoding="utf-8", newline="") as f:
+        f.write(browser.eval("document.getElementById('listing').textContent"))
+    words = [w for w in command[1:] if w != command[-1]] + ["--reverse", listing_name, "-o", listing_name + ".png"]
+    run = subprocess.run([converter] + words, cwd=work, capture_output=True)
+    if run.returncode != 0:
+        failures.append(f"{what}: --reverse failed: {run.stderr[:300]!r}\n  {shlex.join(words)}")
+        return None
+    image = Image.open(os.path.join(work, listing_name + ".png")).convert("LA")
+    return [[1 if image.getpixel((x, y))[0] > 127 else 0 for x in range(image.width)] for y in range(image.height)]
+
+
+browser.navigate("file://" + page)  # the walk's options left behind (an inverted picture reads back as it was)
+open_picture("grey8.png")
+for key in ("window", "ssd1306", "adafruit-gfx", "xbm-bits", "epaper", "zx-sprite"):
+    index = target_keys.index(key) if key in target_keys else None
+    if index is None:
+        failures.append(f"thumbnail: no target {key!r}")
+        continue
+    choose("target", str(index))
+    what = f"thumbnail of {key}"
+    shown, expected = thumbnail_pixels(index), read_back(what, f"thumb{index}.txt")
+    checked += 1
+    if not shown or shown["pressed"] != "true":
+        failures.append(f"{what}: none shown, or not shown chosen: {shown and shown['pressed']}")
+    elif expected is not None and shown["rows"] != expected:
+        failures.append(f"{what}: {len(shown['rows'][0])} x {len(shown['rows'])} differs from the converter's read-back "
+                        f"{len(expected[0])} x {len(expected)}")
+choose("target", "0")
+
+# Paste Data: the Target window's own cases, read as it reads them.
+def paste_data(text):
+    browser.eval(f"""(() => {{ const t = document.getElementById('pasted'); t.focus(); t.value = {js(text)};
+        t.dispatchEvent(new KeyboardEvent('keydown', {{key: 'Enter', ctrlKey: true, bubbles: true}})); }})()""")
+    settle()
+    return browser.eval("""[document.getElementById('showing').textContent, document.getElementById('data-width').value,
+        document.getElementById('data-height').value]""")
+
+
+sixteen = "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16"
+xbm = "#define arrow_width 16\n#define arrow_height 8\nstatic unsigned char arrow_bits[] = {\n" + sixteen + "};\n"
+paste_cases = [
+    ("\t.db\t$3F,$FF\r\n\t.db\t$00,$80\r\n", "Showing: pasted listing, 4 bytes", None),
+    ("const unsigned char s[2] = {\n    0x01,0x02,\n};\n", "Showing: pasted C array, 2 bytes", None),
+    ("static unsigned char s_bits[] = {\n   0x0c, 0x1e, 0x3f};\n", "Showing: pasted XBM, 3 bytes", None),
+    (xbm, "Showing: pasted XBM, 16 bytes, 16 x 8 as its _width and _height state", ("16", "8")),
+    ("const unsigned char PROGMEM ship[] = {\n  8, 16,\n" + sixteen + "\n};\n",
+     "Showing: pasted C array, 18 bytes, 8 x 16 as its first two bytes state", ("8", "16")),
+    ("ship_WIDTH = 24\r\nship_HEIGHT = 2\r\nship:\r\n\t.db\t$FF,$00,$FF\r\n\t.db\t$00,$FF,$00\r\n",
+     "Showing: pasted listing, 6 bytes, 24 x 2 as its _WIDTH and _HEIGHT state", ("24", "2")),
+]
+for text, line, size in paste_cases:
+    shown = paste_data(text)
+    checked += 1
+    if shown[0] != line or (size and tuple(shown[1:]) != size):
+        failures.append(f"paste data {text[:30]!r}: shown {shown}, expected {line!r} at {size}")
+
+# Pasted bytes under the own layout, against the converter reading the same bytes back.
+paste_data(xbm)
+with open(os.path.join(work, "pasted.bin"), "wb") as f:
+    f.write(bytes(range(1, 17)))
+subprocess.run([converter, "--reverse", "--size", "16x8", "--format", "binary", "pasted.bin", "-o", "pasted.bin.png"],
+               cwd=work, check=True)
+image = Image.open(os.path.join(work, "pasted.bin.png")).convert("LA")
+expected = [[1 if image.getpixel((x, y))[0] > 127 else 0 for x in range(16)] for y in range(8)]
+shown = thumbnail_pixels(0)
+checked += 1
+if not shown or shown["rows"] != expected:
+    failures.append(f"pasted data under the own layout: {shown} against {expected}")
+
+# What cannot be read is named, and the current bytes are shown again.
+current = browser.eval("document.getElementById('show-current').click()")
+settle()
+current_line = browser.eval("document.getElementById('showing').textContent")
+for text, part in (("no data here", "no listing"), ("0x1,0x2,0x300,0x4", 'cannot read "0x300" on line 1 (over 255)')):
+    shown = paste_data(text)
+    checked += 1
+    if not shown[0].startswith("Not pasted: ") or part not in shown[0] or not shown[0].endswith(". " + current_line):
+        failures.append(f"paste data {text!r}: shown {shown[0]!r}")
+
+# A real copy: the button, then the clipboard read back.
 browser.call("Browser.grantPermissions", permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
 pasted = pics["rgb8.png"]
 browser.eval(f"""(async () => {{
@@ -160,7 +271,6 @@ try:
 except TimeoutError as e:
     failures.append(f"paste: {e}")
 
-# A real copy: the button, then the clipboard read back.
 browser.eval("document.getElementById('copy').click()")
 browser.wait("document.getElementById('status').textContent.startsWith('Copied')")
 copied = browser.eval("navigator.clipboard.readText()")

@@ -95,6 +95,16 @@ def make(seed=1, width=37, height=21):
     pics["iccp.png"] = png(w, h, 2, 8, lambda x, y: tuple(near(rng, 8) for _ in range(3)),
                            extra=chunk(b"iCCP", b"profile\0\0" + profile))
     pics["interlaced.png"] = png(w, h, 2, 8, lambda x, y: tuple(near(rng, 8) for _ in range(3)), interlaced=True)
+    # Translucent and interlaced: the browser decodes them, and a translucent level must come back as it was.
+    # Translucent and interlaced: the browser decodes them. Each colour is one
+    # that, composited on white, lands near the threshold: a level read one
+    # off (premultiplied and back) changes bits.
+    def translucent(channels):
+        alpha = rng.randrange(128, 255)
+        level = lambda: max(0, min(255, round((127.5 * 255 - 255 * (255 - alpha)) / alpha) + rng.randrange(-2, 3)))
+        return tuple(level() for _ in range(channels)) + (alpha,)
+    pics["interlacedalpha.png"] = png(w, h, 6, 8, lambda x, y: translucent(3), interlaced=True)
+    pics["interlacedgreyalpha.png"] = png(w, h, 4, 8, lambda x, y: translucent(1), interlaced=True)
     pics["wide.png"] = png(300, 150, 0, 8, lambda x, y: (near(rng, 8) if (x // 7 + y // 5) % 2 else 255,))
 
     def pil(mode, fmt, **save):

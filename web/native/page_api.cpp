@@ -20,6 +20,7 @@
 #include "option_names.h"
 #include "option_rules.h"
 #include "option_table.h"
+#include "pasted_data.h"
 #include "picture_import.h"
 #include "picture_run.h"
 #include "pixel_png.h"
@@ -156,7 +157,17 @@ private:
     std::string_view bytes_;
 };
 
+// The bytes the thumbnails read: the last conversion's (none when it
+// failed), at the sprite's size as its layout turns it; and pasted data.
+struct ShownBytes {
+    ByteString bytes;
+    int width = 0, height = 0;
+    bool refused = false;
+};
+ShownBytes current, pasted;
+
 std::string ConvertJson(const Records& r, std::string_view bytes) {
+    current = ShownBytes{};
     const PageState s = ReadState(r);
     const auto name = r.find("name");
     const std::string path = name == r.end() || name->second.empty() ? "pasted.png" : name->second;
@@ -166,8 +177,18 @@ std::string ConvertJson(const Records& r, std::string_view bytes) {
         return out + ",\"error\":" + Json(refused) + ",\"usage\":true}";
     const ConvertOptions& options = state.options;
     PictureRun run(options);
+    run.KeepBytes();
     HeldInput input(bytes);
     Result<std::string> text = run.Convert(path, input);
+    current.refused = !text;
+    if (text) {
+        const SpriteSize size = ResolveOptions(s.main).size;
+        const Rotation turn = s.choice.layout.rotation;
+        const bool turned = turn == Rotation::Quarter || turn == Rotation::ThreeQuarters;
+        current.bytes = run.Bytes();
+        current.width = turned ? size.height : size.width;
+        current.height = turned ? size.width : size.height;
+    }
     if (!text) {
         const std::string& message = text.error().message;
         if (message.find(kBrowserDecodes) != std::string::npos) return out + ",\"browser\":true}";
@@ -176,6 +197,37 @@ std::string ConvertJson(const Records& r, std::string_view bytes) {
     std::string listing = run.Head() + *text + run.Tail();
     out += ",\"notes\":" + Json(run.Notes());
     return out + ",\"listing\":" + Json(listing) + "}";
+}
+
+// One thumbnail as the Target window draws it fitted into its box (device
+// pixels): no more samples than the box holds, whole multiples when smaller.
+std::string Thumbnail(int index, const TargetEntry& entry, const ShownBytes& shown, int boxWidth, int boxHeight,
+                      std::string& shades) {
+    const int width = shown.width, height = shown.height;
+    std::string out = "{\"target\":" + std::to_string(index);
+    if (shown.bytes.empty() || width <= 0 || height <= 0) return out + ",\"note\":\"no bytes\"}";
+    if (!ReadsAtSize(width, height, entry))
+        return out + ",\"note\":" +
+               Json("cells of " + std::to_string(entry.layout.cellWidth) + " x " + std::to_string(entry.layout.cellHeight) +
+                    " do not divide " + std::to_string(width) + " x " + std::to_string(height)) + "}";
+    const double fit = std::min(double(boxWidth) / width, double(boxHeight) / height);
+    const int outWidth = std::max(1, fit >= 1 ? width : int(width * fit));
+    const int outHeight = std::max(1, fit >= 1 ? height : int(height * fit));
+    const size_t at = shades.size();
+    if (entry.planes == PlaneMode::None && !entry.layout.mask) {
+        const BitImage bits = ReadUnderLayout(shown.bytes, width, height, entry, outWidth, outHeight);
+        for (int y = 0; y < outHeight; ++y)
+            for (int x = 0; x < outWidth; ++x)
+                shades += static_cast<char>(bits.At(x, y) ? Shade::Black : Shade::White);
+    } else {
+        const std::vector<Shade> read = ReadShadesUnderLayout(shown.bytes, width, height, entry, outWidth, outHeight);
+        for (const Shade shade : read) shades += static_cast<char>(shade);
+    }
+    const int scale = std::max(1, std::min(boxWidth / outWidth, boxHeight / outHeight));
+    const bool smaller = outWidth < width || outHeight < height;
+    return out + ",\"width\":" + std::to_string(outWidth) + ",\"height\":" + std::to_string(outHeight) +
+           ",\"scale\":" + std::to_string(scale) + ",\"at\":" + std::to_string(at) + ",\"note\":" +
+           Json(smaller ? "reduced" : std::to_string(scale) + ":1") + "}";
 }
 
 }  // namespace
@@ -247,11 +299,12 @@ EMSCRIPTEN_KEEPALIVE const char* bitloom_picture_size(const uint8_t* bytes, size
     const std::string_view view(reinterpret_cast<const char*>(bytes), size);
     if (size > kMaxInputBytes) return Answer("{\"error\":" + Json("the file is larger than the input limit") + "}");
     Decoded decoded = DecodePicture(view, ReadArea{kImportMaxWidth, kImportMaxHeight});
-    if (auto* reason = std::get_if<std::string>(&decoded)) {
-        if (reason->find(kBrowserDecodes) != std::string::npos) return Answer("{\"browser\":true}");
-        return Answer("{\"error\":" + Json(*reason) + "}");
+    if (!decoded) {
+        const std::string& reason = decoded.error().message;
+        if (reason.find(kBrowserDecodes) != std::string::npos) return Answer("{\"browser\":true}");
+        return Answer("{\"error\":" + Json(reason) + "}");
     }
-    const PixelSurface& picture = std::get<PixelSurface>(decoded);
+    const PixelSurface& picture = *decoded;
     return Answer("{\"width\":" + std::to_string(std::min(picture.Width(), kImportMaxWidth)) + ",\"height\":" +
                   std::to_string(std::min(picture.Height(), kImportMaxHeight)) + "}");
 }
@@ -275,6 +328,66 @@ EMSCRIPTEN_KEEPALIVE const char* bitloom_pixels_to_png(const uint8_t* rgba, int 
     png = RgbaAsStoredPng(rgba, width, height);
     return Answer("{\"pointer\":" + std::to_string(reinterpret_cast<uintptr_t>(png.data())) + ",\"size\":" +
                   std::to_string(png.size()) + "}");
+}
+
+// Every target's thumbnail of the bytes shown (the last conversion's, or
+// pasted data's at "dataWidth" x "dataHeight" where "pasted" is 1), read as
+// that target's library draws them, and the custom layout's where the
+// choice is custom; "boxWidth" x "boxHeight" is a thumbnail's box in device
+// pixels. The shades (one byte a pixel, Shade's values) lie at "pointer".
+EMSCRIPTEN_KEEPALIVE const char* bitloom_thumbnails(const char* request) {
+    const Records r = ReadRecords(request);
+    const PageState s = ReadState(r);
+    const bool showPasted = Index(r, "pasted", 0) == 1;
+    ShownBytes shown = showPasted ? pasted : current;
+    if (showPasted) {
+        shown.width = std::clamp(Index(r, "dataWidth", 8), 1, 999);
+        shown.height = std::clamp(Index(r, "dataHeight", 8), 1, 999);
+    }
+    const int boxWidth = std::clamp(Index(r, "boxWidth", 128), 16, 1000);
+    const int boxHeight = std::clamp(Index(r, "boxHeight", 72), 16, 1000);
+    static std::string shades;
+    shades.clear();
+    std::string out = "{\"showing\":";
+    if (showPasted)
+        out += "null";
+    else if (!shown.refused && shown.bytes.empty())
+        out += Json("Showing: no bytes yet");
+    else
+        out += Json(shown.refused ? "Showing: no bytes, as the chosen layout refuses this picture"
+                                  : "Showing: the current bytes, " + std::to_string(shown.width) + " x " +
+                                        std::to_string(shown.height));
+    out += ",\"thumbs\":[";
+    const auto& targets = Targets();
+    for (size_t i = 0; i < targets.size(); ++i) {
+        TargetEntry entry = targets[i];
+        // The window's own layout reads in the byte order the window writes.
+        if (!entry.namesByteOrder && s.choice.layout.byteOrder == ByteOrder::Vertical)
+            entry.layout.byteOrder = ByteOrder::Vertical;
+        out += (i ? "," : "") + Thumbnail(static_cast<int>(i), entry, shown, boxWidth, boxHeight, shades);
+    }
+    if (s.choice.custom) {
+        const TargetEntry entry = ChosenEntry(s.choice);
+        out += "," + Thumbnail(-1, entry, shown, boxWidth, boxHeight, shades);
+        out.insert(out.size() - 1, ",\"name\":" + Json(entry.name) + ",\"words\":" + Json(SettingsInWords(s.choice, s.main)));
+    }
+    out += "],\"pointer\":" + std::to_string(reinterpret_cast<uintptr_t>(shades.data()));
+    return Answer(out + ",\"size\":" + std::to_string(shades.size()) + "}");
+}
+
+// Sprite data pasted as text, read as the Target window reads it: the line
+// that says what is shown and the size the data states (0 x 0: none), or
+// why it cannot be read.
+EMSCRIPTEN_KEEPALIVE const char* bitloom_paste_data(const char* text) {
+    const Result<PastedData> read = ReadPastedData(text ? text : "");
+    if (!read) {
+        pasted = ShownBytes{};
+        return Answer("{\"error\":" + Json(read.error().message) + "}");
+    }
+    const PastedShowing shown = ShowPasted(*read);
+    pasted = ShownBytes{read->bytes, shown.width, shown.height, false};
+    return Answer("{\"showing\":" + Json(shown.text) + ",\"width\":" + std::to_string(shown.width) +
+                  ",\"height\":" + std::to_string(shown.height) + "}");
 }
 
 }  // extern "C"

@@ -19,7 +19,7 @@ Decoded DecodePng(std::string_view bytes, ReadArea area) {
 }
 
 Decoded DecodePngLibpng(std::string_view bytes, ReadArea) {
-    if (const std::string bad = CheckPngChunks(bytes); !bad.empty()) return "cannot decode the PNG picture (" + bad + ")";
+    if (const std::string bad = CheckPngChunks(bytes); !bad.empty()) return Error{"cannot decode the PNG picture (" + bad + ")"};
     // The size the header declares, refused as libpng's reader refuses it.
     if (bytes.size() >= 24) {
         const auto be32 = [&](size_t at) {
@@ -27,16 +27,16 @@ Decoded DecodePngLibpng(std::string_view bytes, ReadArea) {
             for (size_t i = at; i < at + 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[i]);
             return v;
         };
-        if (std::string bad = CheckDimensions(be32(16), be32(20)); !bad.empty()) return bad;
+        if (std::string bad = CheckDimensions(be32(16), be32(20)); !bad.empty()) return Error{std::move(bad)};
     }
-    return std::string(kBrowserDecodes);
+    return Error{std::string(kBrowserDecodes)};
 }
 
-Decoded DecodeJpeg(std::string_view, ReadArea) { return std::string(kBrowserDecodes); }
-Decoded DecodeGif(std::string_view, ReadArea) { return std::string(kBrowserDecodes); }
+Decoded DecodeJpeg(std::string_view, ReadArea) { return Error{std::string(kBrowserDecodes)}; }
+Decoded DecodeGif(std::string_view, ReadArea) { return Error{std::string(kBrowserDecodes)}; }
 
 DecodedFrames DecodeGifFrames(std::string_view, ReadArea, FrameRange, std::vector<int>*) {
-    return std::string("the frames of a GIF are read by the desktop converter only");
+    return Error{"the frames of a GIF are read by the desktop converter only"};
 }
 
 Result<std::string> EncodeBitsAsPng(const std::vector<uint8_t>&, int, int, const std::vector<uint8_t>*) {
