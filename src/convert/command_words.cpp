@@ -93,6 +93,7 @@ std::string ValueOf(const OptionState& state, std::string_view name, size_t occu
         if (f.options.box == GlyphBox::Cell) return Size(f.options.cellWidth, f.options.cellHeight);
         return f.options.box == GlyphBox::Monospace ? "monospace" : "proportional";
     }
+    if (name == "font-fit") return Word("font-fit", static_cast<int>(f.options.fit));
     if (name == "sample") return f.sample;
     return {};
 }

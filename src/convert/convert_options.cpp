@@ -336,9 +336,7 @@ const std::vector<OptionSpec>& Specs() {
          [](OptionState& s, const std::string& v, int) -> std::string {
              if (!IsIdentifier(v))
                  return "--label: '" + v + "' is not a C identifier (letters, digits and _, not a digit first)";
-             if (const std::string reason = ReservedNameReason(v); !reason.empty())
-                 return "--label: '" + v + "' is " + reason + "; an assembler or C compiler refuses it, choose another";
-             s.options.label = v;
+             s.options.label = v;  // the names its reader refuses are checked with the rules, once the format is known
              return {};
          }},
         {"equate", 0, "FORMAT", {}, "equate lines (%s = %d)",
@@ -350,7 +348,7 @@ const std::vector<OptionSpec>& Specs() {
              return {};
          }},
         {"format", 0, "FORMAT", FormatValues(),
-         "listing text, data bytes, a C header, an\nX BitMap file or a MicroPython bytes literal\n(listing); with --font also an Adafruit GFX\nGFXfont, a u8g2 font, BDF or PSF2",
+         "listing text, data bytes, a C header, an\nX BitMap file or a MicroPython bytes literal\n(listing); with --font also an Adafruit GFX\nGFXfont, a u8g2 font, BDF, PSF2 or an LVGL\nfont",
          [](OptionState& s, const std::string&, int c) {
              const int textFormats = static_cast<int>(std::size(kTextFormatValues));
              if (c < textFormats) s.options.resolved.layout.format = static_cast<TextFormat>(c);
@@ -473,6 +471,13 @@ const std::vector<OptionSpec>& Specs() {
              s.options.font.boxGiven = true;
              return std::string();
          }},
+        {"font-fit", 0, "MODE", {"clip", "baseline", "shrink"},
+         "glyphs that reach past their cell: clipped and\nnamed, the baseline moved so their ink fits, or\nthe "
+         "size lowered until all fit (WxH cells)\n(clip)",
+         [](OptionState& s, const std::string&, int c) {
+             s.options.font.options.fit = static_cast<GlyphFit>(c);
+             return std::string();
+         }},
         {"sample", 0, "TEXT", {}, "write a PNG of TEXT in each --hinting instead",
          [](OptionState& s, const std::string& v, int) {
              s.options.font.sampleGiven = true;
@@ -515,7 +520,7 @@ const OptionSpec* FindSpec(std::string_view longName) {
 std::string CheckFontRules(OptionState& state) {
     FontRequest& font = state.options.font;
     if (font.path.empty()) {
-        for (const char* name : {"--font-size", "--font-face", "--hinting", "--chars", "--chars-from", "--fallback", "--font-box", "--sample", "--sample-grid"})
+        for (const char* name : {"--font-size", "--font-face", "--hinting", "--chars", "--chars-from", "--fallback", "--font-box", "--font-fit", "--sample", "--sample-grid"})
             if (state.given.count(name)) return std::string(name) + ": needs --font FILE";
         if (font.format != FontFormat::GlyphTables) return "--format: fonts only, with --font FILE";
         return {};
@@ -547,7 +552,31 @@ std::string CheckFontRules(OptionState& state) {
                                : GlyphBox::Proportional;
     if (font.format == FontFormat::Psf2 && font.options.box == GlyphBox::Proportional)
         return "--font-box: psf2 takes glyphs of one size: monospace or a cell size";
+    // A fit changes how glyphs meet their cell: proportional glyphs have
+    // none, and a monospace cell grows and shrinks with the size.
+    if (font.options.fit != GlyphFit::Clip && font.options.box == GlyphBox::Proportional)
+        return "--font-fit: proportional glyphs are never clipped; it takes --font-box monospace or a cell size WxH";
+    if (font.options.fit == GlyphFit::Shrink && font.options.box != GlyphBox::Cell)
+        return "--font-fit: shrink takes a cell size (--font-box WxH); a monospace cell shrinks with the glyphs";
+    if (font.options.fit == GlyphFit::Shrink && font.options.pixelSize == 0)
+        return "--font-fit: shrink needs a --font-size in pixels; a bitmap font's native size has no smaller one";
     return {};
+}
+
+// Who reads the label: the C compiler for the C font formats, no one for
+// BDF's family name and PSF2; else the text format's reader.
+NameReader LabelReader(const ConvertOptions& options) {
+    if (!options.font.path.empty()) {
+        switch (options.font.format) {
+            case FontFormat::GfxFont:
+            case FontFormat::U8g2:
+            case FontFormat::Lvgl: return NameReader::C;
+            case FontFormat::Bdf:
+            case FontFormat::Psf2: return NameReader::None;
+            case FontFormat::GlyphTables: break;
+        }
+    }
+    return ReaderOf(options.Format());
 }
 
 // --unique-tiles and --tilemap: whole cells of one picture, as a console's map places them.
@@ -603,6 +632,9 @@ std::string CheckRules(OptionState& state) {
     LayoutOptions& layout = r.layout;
     auto given = [&](const char* name) { return state.given.count(name) > 0; };
     if (const std::string error = CheckFontRules(state); !error.empty()) return error;
+    if (!options.label.empty())
+        if (const std::string refusal = NameRefusal(options.label, LabelReader(options)); !refusal.empty())
+            return "--label: '" + options.label + "' " + refusal + ", choose another";
     const bool notationGiven = given("--notation") || given("--radix");
     // Every compressed form has no fixed size: the rules of --rle hold for --compress too.
     if (given("--rle") && given("--compress")) return "--compress: not with --rle (one compression at a time)";

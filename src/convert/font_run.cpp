@@ -92,6 +92,7 @@ FontConversion ConvertFontBytes(std::string_view bytes, const ConvertOptions& op
         out.notes.push_back(path + ": " + std::to_string(result.clipped) + " glyph" +
                             (result.clipped == 1 ? " reaches" : "s reach") + " past the cell and " +
                             (result.clipped == 1 ? "is" : "are") + " clipped: " + MissingList(result.clippedChars));
+    if (!result.fitNote.empty()) out.notes.push_back(path + ": " + result.fitNote);
 
     const std::string name = options.label.empty() ? IdentifierFromPath(path) : options.label;
     if (command.format == FontFormat::GlyphTables) {

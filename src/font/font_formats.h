@@ -13,7 +13,7 @@
 namespace bitloom {
 
 // The font formats; GlyphTables: the picture formats' text, one sprite per glyph.
-enum class FontFormat { GlyphTables, GfxFont, U8g2, Bdf, Psf2 };
+enum class FontFormat { GlyphTables, GfxFont, U8g2, Bdf, Psf2, Lvgl };
 
 // The font formats a font is written in besides the glyph tables, in the
 // order the Font window lists them: the value --format takes, the window's
@@ -49,6 +49,29 @@ Result<GfxFontData> BuildGfxFont(const GlyphFont& font);
 // (the library's characters are bytes); characters between the first and
 // last that the font lacks get empty glyphs.
 FontText WriteGfxFont(const GlyphFont& font, const std::string& name, const std::string& lineEnd);
+// LVGL's built-in font format at 1 bit per pixel: glyph id 0 is no glyph,
+// then one entry per glyph in code order, each glyph's rows packed
+// continuously, most significant bit first; character maps of consecutive
+// codes (FORMAT0_TINY) or 16-bit offsets from their first code (SPARSE_TINY).
+// ofs_y is the box's bottom above the baseline; adv_w is in sixteenths.
+struct LvglGlyphEntry {
+    unsigned bitmapIndex = 0;
+    int advance = 0, width = 0, height = 0, xOffset = 0, yOffset = 0;
+};
+struct LvglCharMap {
+    char32_t rangeStart = 0;
+    unsigned rangeLength = 0, glyphIdStart = 0;
+    std::vector<uint16_t> offsets;  // empty: every code of the range, in order
+};
+struct LvglFontData {
+    ByteString bitmaps;
+    std::vector<LvglGlyphEntry> glyphs;
+    std::vector<LvglCharMap> maps;
+};
+Result<LvglFontData> BuildLvglFont(const GlyphFont& font);
+// A C file for LVGL 8 and 9: the font NAME (an lv_font_t), which the program
+// declares with LV_FONT_DECLARE(NAME).
+FontText WriteLvglFont(const GlyphFont& font, const std::string& name, const std::string& lineEnd);
 // A C array NAME in u8g2's run-length coded font format.
 FontText WriteU8g2Font(const GlyphFont& font, const std::string& name, const std::string& lineEnd);
 // A BDF 2.1 font (lines end with LF, as BDF readers expect).

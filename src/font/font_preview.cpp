@@ -68,6 +68,39 @@ Result<Done> ReadGfxFont(const GlyphFont& font, const std::set<char32_t>& used, 
     return Done{};
 }
 
+// The glyphs as LVGL finds them: the character maps give the glyph id, the
+// entry its box (its bottom ofs_y above the baseline) and continuous bits.
+Result<Done> ReadLvgl(const GlyphFont& font, const std::set<char32_t>& used, GlyphFont& out) {
+    const Result<LvglFontData> built = BuildLvglFont(font);
+    if (!built) return built.error();
+    const LvglFontData& data = *built;
+    for (char32_t c : used) {
+        unsigned id = 0;
+        for (const LvglCharMap& map : data.maps) {
+            if (c < map.rangeStart || c - map.rangeStart >= map.rangeLength) continue;
+            if (map.offsets.empty()) id = map.glyphIdStart + (c - map.rangeStart);
+            const auto at = std::lower_bound(map.offsets.begin(), map.offsets.end(), c - map.rangeStart);
+            if (at != map.offsets.end() && *at == c - map.rangeStart)
+                id = map.glyphIdStart + static_cast<unsigned>(at - map.offsets.begin());
+            if (id) break;
+        }
+        if (id == 0 || id >= data.glyphs.size()) continue;
+        const LvglGlyphEntry& e = data.glyphs[id];
+        Glyph g;
+        g.code = c;
+        g.bits = BitImage(e.width, e.height);
+        size_t bit = static_cast<size_t>(e.bitmapIndex) * 8;
+        for (int y = 0; y < e.height; ++y)
+            for (int x = 0; x < e.width; ++x, ++bit)
+                if (bit / 8 < data.bitmaps.size() && (data.bitmaps[bit / 8] & (0x80 >> (bit % 8)))) g.bits.Set(x, y, 1);
+        g.left = e.xOffset;
+        g.top = e.yOffset + e.height;
+        g.advance = e.advance;
+        out.glyphs.push_back(std::move(g));
+    }
+    return Done{};
+}
+
 uint32_t Le32(const std::string& b, size_t at) {
     uint32_t v = 0;
     for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b[at + i]);
@@ -128,6 +161,7 @@ FontPreview PreviewFont(const GlyphFont& font, FontFormat format, const Resolved
         case FontFormat::GlyphTables: read = ReadGlyphTables(font, options, used, back); break;
         case FontFormat::GfxFont: read = ReadGfxFont(font, used, back); break;
         case FontFormat::Psf2: read = ReadPsf2(font, used, back); break;
+        case FontFormat::Lvgl: read = ReadLvgl(font, used, back); break;
         default:
             // No reader of this format here: the rendered glyphs stand for what it holds.
             preview.readBack = false;

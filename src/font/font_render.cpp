@@ -463,7 +463,11 @@ std::vector<int> NativeSizes(std::string_view fontBytes) {
     return StrikeSizes(face.get());
 }
 
-Result<RenderedFont> RenderFont(std::string_view fontBytes, const FontOptions& options) {
+namespace {
+
+// One rendering at options' size; the CPU bound counts from startMs, so a
+// fit that renders several sizes is bounded as one rendering is.
+Result<RenderedFont> RenderAt(std::string_view fontBytes, const FontOptions& options, long long startMs) {
     Face face;
     if (std::string error = face.Open(fontBytes, options.faceIndex); !error.empty())
         return Error{error, face.FaceError()};
@@ -504,9 +508,6 @@ Result<RenderedFont> RenderFont(std::string_view fontBytes, const FontOptions& o
     const Error tooMany{"the glyphs would take more than " + std::to_string(kMaxGlyphPixels >> 20) +
                                 " million pixels: choose fewer characters or a smaller size",
                             true};
-    // FreeType bounds its hinting programs' loops but not their length, so
-    // the run as a whole is bounded by its CPU time.
-    const long long startMs = ThreadCpuMs();
     size_t drawn = 0;
     // The cells' share of the pixel bound grows with every glyph drawn: a set
     // past it is refused then, not after drawing the rest.
@@ -579,6 +580,22 @@ Result<RenderedFont> RenderFont(std::string_view fontBytes, const FontOptions& o
         baseline = font.ascent + (height - font.ascent - font.descent) / 2;
     }
     if (static_cast<size_t>(width) * static_cast<size_t>(height) * font.glyphs.size() > kMaxGlyphPixels) return tooMany;
+    if (options.fit == GlyphFit::Baseline) {
+        // The rows the ink takes above and below the baseline, over all glyphs.
+        int above = 0, below = 0;
+        for (const Glyph& g : font.glyphs) {
+            if (g.bits.width == 0 || g.bits.height == 0) continue;
+            above = std::max(above, g.top), below = std::max(below, g.bits.height - g.top);
+        }
+        if (above + below > height) {
+            result.fitNote = "--font-fit baseline: the glyphs' ink takes " + std::to_string(above + below) +
+                             " rows, more than the cell's " + std::to_string(height) + "; no baseline holds it";
+        } else if (const int moved = std::clamp(baseline, above, height - below); moved != baseline) {
+            result.fitNote = "--font-fit baseline: the baseline moved from row " + std::to_string(baseline) +
+                             " to row " + std::to_string(moved) + " of the cell";
+            baseline = moved;
+        }
+    }
     for (Glyph& g : font.glyphs) {
         const int penX = options.box == GlyphBox::Cell ? (width - g.advance) / 2 : 0;
         if (PlaceInCell(g, width, height, penX, baseline)) {
@@ -588,6 +605,41 @@ Result<RenderedFont> RenderFont(std::string_view fontBytes, const FontOptions& o
         g.advance = width;
     }
     return result;
+}
+
+}  // namespace
+
+Result<RenderedFont> RenderFont(std::string_view fontBytes, const FontOptions& options) {
+    // FreeType bounds its hinting programs' loops but not their length, so
+    // the run as a whole is bounded by its CPU time.
+    const long long startMs = ThreadCpuMs();
+    Result<RenderedFont> full = RenderAt(fontBytes, options, startMs);
+    if (!full || options.fit != GlyphFit::Shrink || options.box != GlyphBox::Cell || full->clipped == 0 ||
+        options.pixelSize <= 1)
+        return full;
+    // The largest size below the asked one whose glyphs all fit. Sizes are
+    // tried one by one downwards: hinting makes fitting no steady function of
+    // the size (a small size may clip where a larger one fits), and the CPU
+    // bound covers every size tried.
+    std::optional<RenderedFont> best;
+    for (int size = options.pixelSize - 1; size >= 1 && !best; --size) {
+        FontOptions at = options;
+        at.pixelSize = size;
+        Result<RenderedFont> tried = RenderAt(fontBytes, at, startMs);
+        if (!tried) return tried;
+        if (tried->clipped == 0) best = std::move(*tried);
+    }
+    const std::string cell = std::to_string(options.cellWidth) + "x" + std::to_string(options.cellHeight);
+    if (!best) {
+        full->fitNote = "--font-fit shrink: no size from 1 to " + std::to_string(options.pixelSize - 1) +
+                        " fits every glyph in the " + cell + " cell; drawn at " + std::to_string(options.pixelSize) +
+                        " px and clipped";
+        return full;
+    }
+    best->fitNote = "--font-fit shrink: drawn at " + std::to_string(best->font.pixelSize) + " px in place of " +
+                    std::to_string(options.pixelSize) + ", the largest size whose glyphs all fit the " + cell +
+                    " cell";
+    return std::move(*best);
 }
 
 std::pair<int64_t, int64_t> TextExtent(const GlyphFont& font, const std::u32string& text) {

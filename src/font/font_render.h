@@ -38,6 +38,11 @@ inline constexpr long long kMaxFontCpuMs = 3000;
 // The most faces a collection may name (OpenType's face count is 16-bit).
 inline constexpr int kMaxFontFace = 65535;
 
+// What is done with glyphs whose ink reaches past their cell: clipped (and
+// named), the baseline moved within the cell so that their ink fits, or the
+// size lowered until every glyph fits (cells of a given size only).
+enum class GlyphFit { Clip, Baseline, Shrink };
+
 struct FontOptions {
     int pixelSize = 16;        // pixels per em; 0: the font's native size
     int faceIndex = 0;         // the face of a collection (.ttc), from 0
@@ -50,6 +55,7 @@ struct FontOptions {
     char32_t fallback = 0;     // drawn for the characters the font lacks
     GlyphBox box = GlyphBox::Proportional;
     int cellWidth = 0, cellHeight = 0;  // for GlyphBox::Cell
+    GlyphFit fit = GlyphFit::Clip;      // for GlyphBox::Monospace and Cell
     // Set (by another thread) when the result is no longer wanted: the
     // rendering stops at the next glyph with an error. Not an option.
     const std::atomic<bool>* stop = nullptr;
@@ -60,6 +66,7 @@ struct RenderedFont {
     std::vector<char32_t> missing;  // asked for but not in the font (drawn as the fallback when given)
     int clipped = 0;                // glyphs whose ink reached past their cell
     std::vector<char32_t> clippedChars;  // their characters, in code order
+    std::string fitNote;            // what the fit changed, or why it could not; empty when nothing
 };
 
 // The font's native (bitmap strike) sizes in pixels per em; empty for a

@@ -36,9 +36,8 @@ bool In(const std::string_view (&words)[N], std::string_view name) {
     return std::find(std::begin(words), std::end(words), name) != std::end(words);
 }
 
-}  // namespace
-
-std::string ReservedNameReason(std::string_view name) {
+// The names C reserves, and with assemblers also their registers and keywords.
+std::string ReservedFor(std::string_view name, bool assemblers) {
     static constexpr std::string_view kCKeywords[] = {
         "auto", "break", "case", "char", "const", "continue", "default", "do", "double", "else", "enum", "extern",
         "float", "for", "goto", "if", "inline", "int", "long", "register", "restrict", "return", "short", "signed",
@@ -67,12 +66,58 @@ std::string ReservedNameReason(std::string_view name) {
     if (name == "bitloom_sprites") return "the name of the table of several inputs";
     if (In(kCKeywords, name)) return "a C keyword or a name the C headers take";
     if (In(kCTypes, name)) return "a C type name";
+    if (!assemblers) return {};
     const std::string lower = Lower(name);
     if (In(k6502, lower)) return "a 6502 register or address-size prefix (ca65)";
     if (lower == "iyl" || In(kZ80, lower)) return "a Z80 register";
     if (In(kX86, lower) || NumberedX86Register(lower)) return "an x86 register (nasm)";
     if (In(kNasm, lower) || In(kNasmMore, lower)) return "a nasm keyword";
     return {};
+}
+
+}  // namespace
+
+std::string ReservedNameReason(std::string_view name) { return ReservedFor(name, true); }
+
+std::string NameRefusal(std::string_view name, NameReader reader) {
+    static constexpr std::string_view kPython[] = {
+        "False", "None", "True", "and", "as", "assert", "async", "await", "break", "class", "continue", "def",
+        "del", "elif", "else", "except", "finally", "for", "from", "global", "if", "import", "in", "is", "lambda",
+        "nonlocal", "not", "or", "pass", "raise", "return", "try", "while", "with", "yield"};
+    const bool cReserved =
+        name.size() >= 2 && name[0] == '_' && (name[1] == '_' || std::isupper(static_cast<unsigned char>(name[1])));
+    switch (reader) {
+        case NameReader::Every: {
+            const std::string reason = ReservedNameReason(name);
+            return reason.empty() ? reason : "is " + reason + "; an assembler or C compiler refuses it";
+        }
+        case NameReader::C: {
+            // Registers are no C compiler's concern.
+            const std::string reason = ReservedFor(name, false);
+            return reason.empty() ? reason : "is " + reason + "; a C compiler refuses it";
+        }
+        case NameReader::Xbm:
+            // The name only begins NAME_width, NAME_height and NAME_bits.
+            if (cReserved) return "is reserved in C (it begins with _ and a capital, or __); a C compiler reading the X BitMap refuses it";
+            return {};
+        case NameReader::Python:
+            if (In(kPython, name)) return "is a Python keyword; MicroPython refuses it";
+            if (name == "framebuf") return "is the module the text imports, which the name would hide; MicroPython then fails";
+            return {};
+        case NameReader::None: return {};
+    }
+    return {};
+}
+
+NameReader ReaderOf(TextFormat format) {
+    switch (format) {
+        case TextFormat::Listing: return NameReader::Every;
+        case TextFormat::C: return NameReader::C;
+        case TextFormat::Xbm: return NameReader::Xbm;
+        case TextFormat::MicroPython: return NameReader::Python;
+        case TextFormat::Binary: return NameReader::None;
+    }
+    return NameReader::Every;
 }
 
 std::string MangleName(std::string_view name) {

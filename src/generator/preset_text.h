@@ -14,6 +14,18 @@ namespace bitloom {
 // register", ...), or "" when ca65, nasm, GNU as (Z80), sdas, gcc, avr-gcc
 // and sdcc all take it. Register names count whatever their case.
 std::string ReservedNameReason(std::string_view name);
+// Who reads the names of a text: every assembler and C compiler (listings,
+// and any text whose reader is not known), a C compiler (C headers and the C
+// font formats), an X BitMap reader (names only as NAME_width, NAME_height,
+// NAME_bits), Python (MicroPython text and font modules), or no one
+// (binary data, PSF2).
+enum class NameReader { Every, C, Xbm, Python, None };
+// Why NAME cannot stand in a text that reader reads, ending with the reader
+// ("a C keyword ...; a C compiler refuses it"), or "" when it can. The name
+// must be an identifier (IsIdentifier) already.
+std::string NameRefusal(std::string_view name, NameReader reader);
+// The reader of a text format's names (pictures and glyph tables).
+NameReader ReaderOf(TextFormat format);
 // The name made acceptable: a reserved word gets "_" after it; a name that C
 // reserves by its start (_ and a capital, or __) gets "sprite" before it.
 std::string MangleName(std::string_view name);

@@ -78,9 +78,10 @@ TargetChoice RestoreChoice(const StoredChoice& stored) {
     if (const std::string* align = value("align"))
         if (auto v = WholeIn(*align, 1, 4096)) l.align = *v;
     if (auto v = flag("sizeHeader")) l.sizeHeader = *v == 1;
-    if (const std::string* label = value("label"); label && IsUsableLabel(*label)) choice.label = *label;
     if (const std::string* equate = value("equate"); equate && IsEquateFormat(*equate)) l.equate = *equate;
     if (auto v = word("format", {"listing", "c", "xbm"})) l.format = *v == 1 ? TextFormat::C : *v == 2 ? TextFormat::Xbm : TextFormat::Listing;
+    // The label is read after the format: which names are taken depends on its reader.
+    if (const std::string* label = value("label"); label && IsUsableLabel(*label, l.format)) choice.label = *label;
     if (const std::string* attribute = value("cAttribute"); attribute && IsUsableCAttribute(*attribute))
         l.cAttribute = *attribute;
     if (auto v = word("cImage", CImageWords())) l.cImage = static_cast<CImage>(*v);

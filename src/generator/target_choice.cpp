@@ -54,8 +54,8 @@ TargetChoice MakeCustom(TargetChoice choice) {
     return choice;
 }
 
-bool IsUsableLabel(std::string_view label) {
-    return label.empty() || (IsIdentifier(label) && ReservedNameReason(label).empty());
+bool IsUsableLabel(std::string_view label, TextFormat format) {
+    return label.empty() || (IsIdentifier(label) && NameRefusal(label, ReaderOf(format)).empty());
 }
 
 bool IsUsableCAttribute(std::string_view attribute) {

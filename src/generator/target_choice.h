@@ -51,8 +51,9 @@ TargetChoice MakeCustom(TargetChoice choice);
 using StoredChoice = std::map<std::string, std::string>;
 StoredChoice StoreChoice(const TargetChoice& choice);
 TargetChoice RestoreChoice(const StoredChoice& stored);
-// A label the converter's --label takes: empty, or an identifier no consumer refuses.
-bool IsUsableLabel(std::string_view label);
+// A label the converter's --label takes for a text in that format: empty, or
+// an identifier the format's reader takes (a listing's: every assembler's).
+bool IsUsableLabel(std::string_view label, TextFormat format = TextFormat::Listing);
 // A C attribute the converter's --c-attribute takes: one line, no control characters.
 bool IsUsableCAttribute(std::string_view attribute);
 // --mask-colour's RRGGBB (upper-case hex) and back; nullopt when not six hex digits.

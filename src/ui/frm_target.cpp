@@ -780,11 +780,12 @@ void frmTarget::ReadCustom() {
     l.cellHeight = chkCells->isChecked() ? spnCellHeight->value() : 0;
     l.align = spnAlign->value();
     l.sizeHeader = chkSizeHeader->isChecked();
-    const std::string label = txtLabel->text().toStdString();
-    if (IsUsableLabel(label)) choice.label = label;
     const std::string equate = txtEquate->text().toStdString();
     if (IsEquateFormat(equate)) l.equate = equate;
     l.format = cboFormat->currentIndex() == 1 ? TextFormat::C : cboFormat->currentIndex() == 2 ? TextFormat::Xbm : TextFormat::Listing;
+    // Which names are taken depends on the format's reader.
+    const std::string label = txtLabel->text().toStdString();
+    if (IsUsableLabel(label, l.format)) choice.label = label;
     if (const std::string attribute = txtCAttribute->text().toStdString(); IsUsableCAttribute(attribute))
         l.cAttribute = attribute;
     // C asked for: the attribute the target's library needs (PROGMEM where it reads program memory), unless one is typed.

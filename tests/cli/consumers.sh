@@ -280,5 +280,32 @@ sys.exit(0 if ok else 1)"; then
   rm -rf __pycache__ hero_mp.py
 done
 
+# Labels by their reader: names an assembler refuses (Z80 and 6502 registers)
+# are taken where a C compiler or Python reads them, and what those readers
+# refuse is refused, naming the reader.
+for label in E L x; do
+  "$bin" --format c --label "$label" hero.png > label.h
+  printf '#include "label.h"\nint main(void) { return sizeof %s == %s_SIZE ? 0 : 1; }\n' "$label" "$label" > label.c
+  if gcc -std=c99 -Wall -Wextra -Werror -o label label.c && ./label; then pass "C label $label: gcc takes it"; else fail "C label $label"; fi
+  "$bin" --format xbm --label "$label" hero.png > label.xbm
+  printf '#include "label.xbm"\nint main(void) { return sizeof %s_bits == %s_height * ((%s_width + 7) / 8) ? 0 : 1; }\n' \
+    "$label" "$label" "$label" > xbm.c
+  if gcc -std=c99 -Wall -Wextra -Werror -o xbm xbm.c && ./xbm; then pass "XBM label $label: gcc takes it"; else fail "XBM label $label"; fi
+  "$bin" --format micropython --label "$label" hero.png > label_mp.py
+  if python3 -c "import sys; sys.path.insert(0, '.'); import label_mp; sys.exit(0 if isinstance(label_mp.$label, bytes) else 1)"; then
+    pass "MicroPython label $label: python3 takes it"
+  else
+    fail "MicroPython label $label"
+  fi
+  rm -rf __pycache__ label_mp.py
+done
+for refused in "c int C compiler" "xbm _X C compiler" "micropython lambda MicroPython" "micropython framebuf MicroPython" "listing E assembler"; do
+  set -- $refused
+  if "$bin" --format "$1" --label "$2" hero.png > /dev/null 2> err.txt; then
+    fail "--format $1 --label $2 is refused"
+  elif grep -q "$3" err.txt; then pass "--format $1 --label $2 is refused, naming the $3"
+  else fail "--format $1 --label $2: $(cat err.txt)"; fi
+done
+
 echo "consumers: $failures failed"
 [ $failures -eq 0 ]

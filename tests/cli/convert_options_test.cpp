@@ -2,6 +2,7 @@
 
 #include "command_line.h"
 #include "convert_options.h"
+#include "target_choice.h"
 
 using namespace bitloom;
 
@@ -43,7 +44,7 @@ TEST(ConvertOptions, ErrorsNameTheOptionAndTheAcceptedValues) {
     const Case cases[] = {
         {{"--radix", "octal", "a"}, "--radix: 'octal' is not one of: binary, hexadecimal, decimal"},
         {{"--byte-order", "diagonal", "a"}, "--byte-order: 'diagonal' is not one of: horizontal, vertical, page, apple-hires, zx-screen"},
-        {{"--format", "hex", "a"}, "--format: 'hex' is not one of: listing, binary, c, xbm, micropython, gfxfont, u8g2, bdf, psf2"},
+        {{"--format", "hex", "a"}, "--format: 'hex' is not one of: listing, binary, c, xbm, micropython, gfxfont, u8g2, bdf, psf2, lvgl"},
         {{"--size", "12", "a"}, "--size: '12' is not WxH, for example 16x8"},
         {{"--wrap"}, "--wrap: needs a value"},
         {{"--rle=yes", "a"}, "--rle: takes no value"},
@@ -63,6 +64,21 @@ TEST(ConvertOptions, ErrorsNameTheOptionAndTheAcceptedValues) {
         {{"--label", "__x", "a"},
          "--label: '__x' is reserved in C (it begins with _ and a capital, or __); an assembler or C compiler "
          "refuses it, choose another"},
+        // A label is held to the rules of the text's reader, named in the refusal.
+        {{"--format", "c", "--label", "int", "a"},
+         "--label: 'int' is a C keyword or a name the C headers take; a C compiler refuses it, choose another"},
+        {{"--format", "xbm", "--label", "_Sprite", "a"},
+         "--label: '_Sprite' is reserved in C (it begins with _ and a capital, or __); a C compiler reading the X "
+         "BitMap refuses it, choose another"},
+        {{"--format", "micropython", "--label", "None", "a"},
+         "--label: 'None' is a Python keyword; MicroPython refuses it, choose another"},
+        {{"--format", "micropython", "--label", "framebuf", "a"},
+         "--label: 'framebuf' is the module the text imports, which the name would hide; MicroPython then fails, "
+         "choose another"},
+        {{"--font", "f.ttf", "--format", "u8g2", "--label", "char"},
+         "--label: 'char' is a C keyword or a name the C headers take; a C compiler refuses it, choose another"},
+        {{"--font", "f.ttf", "--format", "micropython", "--label", "import"},
+         "--label: 'import' is a Python keyword; MicroPython refuses it, choose another"},
         {{"--format", "xbm", "--target", "c64-sprite", "a"}, "--format: 'xbm' takes no --cell (--target c64-sprite gives --cell 24x21)"},
         // What a text format takes: each format's own refusal, in its own name.
         {{"--format", "micropython", "--rle", "a"}, "--format: 'micropython' takes no --rle"},
@@ -94,6 +110,26 @@ TEST(ConvertOptions, ErrorsNameTheOptionAndTheAcceptedValues) {
         EXPECT_FALSE(parsed.options);
         EXPECT_EQ(parsed.error, c.error);
     }
+}
+
+// Names an assembler refuses are taken where no assembler reads them; the
+// Target window's label follows the same rule for its format.
+TEST(ConvertOptions, LabelsByTheirReader) {
+    const std::vector<std::vector<std::string>> taken{
+        {"--format", "c", "--label", "E", "a"},          {"--format", "xbm", "--label", "x", "a"},
+        {"--format", "micropython", "--label", "L", "a"}, {"--format", "binary", "--label", "int", "a"},
+        {"--font", "f.ttf", "--format", "gfxfont", "--label", "E"},
+        {"--font", "f.ttf", "--format", "lvgl", "--label", "a"},
+        {"--font", "f.ttf", "--format", "bdf", "--label", "int"},
+    };
+    for (const auto& args : taken) {
+        const ParseOutcome parsed = ParseConvertOptions(args);
+        EXPECT_TRUE(parsed.options) << args[1] << " " << args.back() << ": " << parsed.error;
+    }
+    EXPECT_TRUE(IsUsableLabel("E", TextFormat::C));
+    EXPECT_TRUE(IsUsableLabel("x", TextFormat::Xbm));
+    EXPECT_FALSE(IsUsableLabel("E", TextFormat::Listing));
+    EXPECT_FALSE(IsUsableLabel("int", TextFormat::C));
 }
 
 // A value spelled like an option is a value: it neither counts as that option

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The font outputs given to what consumes them: GFXfont and u8g2 fonts
 # compiled by gcc into walkers written from each format's documentation, BDF
-# read back by FreeType and turned into PCF by bdftopcf, PSF2 read by an
-# independent reader, the MicroPython module run by python3. Each must draw exactly what FreeType renders in 1 bit
+# read back by FreeType and turned into PCF by bdftopcf, LVGL fonts compiled
+# against LVGL 8's and 9's types into a walker, PSF2 read by an independent reader, the MicroPython module run by python3. Each must draw exactly what FreeType renders in 1 bit
 # from the source font (font_dump).
 # Usage: consumers.sh BITLOOM_CONVERT FONT_DUMP
 set -euo pipefail
@@ -34,6 +34,25 @@ while read -r name path size mono; do
   gcc -std=c99 -Wall -Werror -I"$here" -DFONT_FILE="\"$work/u8g2.h\"" -DFONT="$name" "$here/walk_u8g2.c" -o walk_u8g2
   ./walk_u8g2 > u8g2.txt
   check "$name u8g2" ref.txt u8g2.txt
+
+  # LVGL: two codes left out, so that a sparse character map holds the
+  # short runs beside them and the walker must not find them.
+  "$bin" --font "$path" --font-size "$size" --chars '32-126,0xA0-0x17F,!0xA8,!0xB0' --format lvgl --label "$name" \
+    > lvgl_font.c 2> /dev/null
+  awk '/^U\+/ { keep = $1 != "U+00A8" && $1 != "U+00B0" } keep' ref.txt > ref_lvgl.txt
+  for v in 8 9; do
+    echo "#include \"$here/lvgl/lvgl$v.h\"" > lvgl.h
+    gcc -std=c99 -Wall -Wextra -pedantic -Werror -I"$work" -I"$here" -DFONT_FILE="\"$work/lvgl_font.c\"" \
+      -DFONT="$name" -DTEXT='0x48,0x61,0x6C,0x6C,0xF6,0x20,0x7B,0x57,0x15B,0x67,0x7D' \
+      "$here/lvgl/walk_lvgl_font.c" -o walk_lvgl
+    ./walk_lvgl > lvgl.txt
+    sed '/^text /,$d' lvgl.txt > lvgl_glyphs.txt
+    check "$name lvgl $v" ref_lvgl.txt lvgl_glyphs.txt
+    read -r _ _ height _ base < <(grep '^text ' lvgl.txt)
+    python3 "$here/draw_text.py" ref.txt $((height - base)) "$base" 48 61 6C 6C F6 20 7B 57 15B 67 7D > text_ref.txt
+    sed '1,/^text /d' lvgl.txt > text_lvgl.txt
+    check "$name lvgl $v text 'Hallö {Wśg}'" text_ref.txt text_lvgl.txt
+  done
 
   "$bin" --font "$path" --font-size "$size" "${chars[@]}" --format bdf --label "$name" > font.bdf 2> /dev/null
   "$dump" font.bdf native > bdf.txt

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -334,6 +335,93 @@ TEST(FontFormats, OverflowsAreRefusedWithTheField) {
     EXPECT_NE(WritePsf2(proportional).error().message.find("one size"), std::string::npos);
 }
 
+// LVGL finds a glyph through its character maps: every code of the set must
+// lead to its own glyph id, and no other code to any; each field past its
+// width is refused by name.
+TEST(FontFormats, LvglMapsAndLimits) {
+    auto fontOf = [](std::vector<char32_t> codes) {
+        GlyphFont font;
+        for (char32_t c : codes) {
+            Glyph g;
+            g.code = c, g.bits = BitImage(1, 1), g.advance = 2, g.top = 1;
+            font.glyphs.push_back(g);
+        }
+        return font;
+    };
+    auto idOf = [](const LvglFontData& data, char32_t c) -> unsigned {
+        for (const LvglCharMap& map : data.maps) {
+            if (c < map.rangeStart || c - map.rangeStart >= map.rangeLength) continue;
+            if (map.offsets.empty()) return map.glyphIdStart + (c - map.rangeStart);
+            for (size_t k = 0; k < map.offsets.size(); ++k)
+                if (map.offsets[k] == c - map.rangeStart) return map.glyphIdStart + static_cast<unsigned>(k);
+        }
+        return 0;
+    };
+    struct Case {
+        const char* what;
+        std::vector<char32_t> codes;
+    };
+    std::vector<char32_t> runs, scattered;
+    for (char32_t c = 32; c < 127; ++c) runs.push_back(c);
+    for (char32_t c : {0xA0u, 0xA2u, 0xA3u, 0x20ACu, 0x20ADu, 0x1F600u}) runs.push_back(c);
+    for (char32_t c = 0x20; c < 0x30000; c += 0x9000) scattered.push_back(c);  // two to a 16-bit span
+    const std::vector<Case> cases{{"a long run and short ones", runs}, {"codes far apart", scattered}, {"one", {'A'}}};
+    for (const Case& c : cases) {
+        const Result<LvglFontData> data = BuildLvglFont(fontOf(c.codes));
+        ASSERT_TRUE(data.has_value()) << c.what;
+        EXPECT_EQ(data->glyphs.size(), c.codes.size() + 1) << c.what;  // id 0 is no glyph
+        EXPECT_EQ(data->glyphs.front().width, 0) << c.what;
+        for (const LvglCharMap& map : data->maps) {
+            EXPECT_LE(map.rangeLength, 0xFFFFu) << c.what;
+            for (size_t k = 1; k < map.offsets.size(); ++k) EXPECT_LT(map.offsets[k - 1], map.offsets[k]) << c.what;
+        }
+        std::set<char32_t> held(c.codes.begin(), c.codes.end());
+        for (size_t i = 0; i < c.codes.size(); ++i) {
+            EXPECT_EQ(idOf(*data, c.codes[i]), i + 1) << c.what << " " << CodePointName(c.codes[i]);
+            for (char32_t near : {c.codes[i] - 1, c.codes[i] + 1}) {
+                if (held.count(near)) continue;
+                EXPECT_EQ(idOf(*data, near), 0u) << c.what << " " << CodePointName(near);
+            }
+        }
+    }
+    // The font in the text holds the same maps and the glyphs' box bottoms.
+    GlyphFont g = fontOf({'A'});
+    g.glyphs[0].bits = BitImage(3, 5), g.glyphs[0].top = 4, g.glyphs[0].left = -1;
+    const FontText text = WriteLvglFont(g, "f", "\n");
+    ASSERT_TRUE(text.has_value());
+    EXPECT_NE(text->find("{.bitmap_index = 0, .adv_w = 32, .box_w = 3, .box_h = 5, .ofs_x = -1, .ofs_y = -1}"),
+              std::string::npos) << *text;
+    EXPECT_NE(text->find(".range_start = 65, .range_length = 1, .glyph_id_start = 1"), std::string::npos) << *text;
+
+    struct Refusal {
+        const char* what;
+        std::function<void(GlyphFont&)> change;
+        std::string error;
+    };
+    const std::vector<Refusal> refusals{
+        {"wide", [](GlyphFont& f) { f.glyphs[0].bits = BitImage(256, 1); }, "8-bit box_w"},
+        {"tall", [](GlyphFont& f) { f.glyphs[0].bits = BitImage(1, 256); }, "8-bit box_h"},
+        {"advance", [](GlyphFont& f) { f.glyphs[0].advance = 256; }, "adv_w"},
+        {"left", [](GlyphFont& f) { f.glyphs[0].left = -129; }, "signed 8-bit ofs_x"},
+        {"high", [](GlyphFont& f) { f.glyphs[0].top = 200; }, "signed 8-bit ofs_y"},
+        {"maps", [](GlyphFont& f) {
+             f.glyphs.clear();
+             for (char32_t c = 0; c < 600; ++c) {
+                 Glyph glyph;
+                 glyph.code = c * 0x10001;  // each its own 16-bit span
+                 f.glyphs.push_back(glyph);
+             }
+         }, "more than 511 character maps"},
+    };
+    for (const Refusal& r : refusals) {
+        GlyphFont f = fontOf({'A'});
+        r.change(f);
+        const FontText refused = WriteLvglFont(f, "f", "\n");
+        ASSERT_FALSE(refused.has_value()) << r.what;
+        EXPECT_NE(refused.error().message.find(r.error), std::string::npos) << r.what << ": " << refused.error().message;
+    }
+}
+
 // The window's preview reads the glyphs back from the bytes each format
 // writes: through every layout the text must come back as rendered, and a
 // fault in the written data must show.
@@ -361,7 +449,7 @@ TEST(FontPreview, ReadBackEqualsTheRenderingThroughEveryLayout) {
         EXPECT_EQ(preview.error, "") << i;
         EXPECT_EQ(Rows(preview.image), Rows(expected)) << "layout " << i;
     }
-    for (FontFormat format : {FontFormat::GfxFont, FontFormat::Psf2}) {
+    for (FontFormat format : {FontFormat::GfxFont, FontFormat::Psf2, FontFormat::Lvgl}) {
         const FontPreview preview = PreviewFont(font, format, ResolvedOptions{}, text);
         EXPECT_TRUE(preview.readBack);
         EXPECT_EQ(Rows(preview.image), Rows(expected)) << static_cast<int>(format);
@@ -370,8 +458,9 @@ TEST(FontPreview, ReadBackEqualsTheRenderingThroughEveryLayout) {
     // Proportional glyphs with their offsets, as GFXfont keeps them.
     options.box = GlyphBox::Proportional;
     const GlyphFont proportional = (*RenderFont(dejavu, options)).font;
-    EXPECT_EQ(Rows(PreviewFont(proportional, FontFormat::GfxFont, ResolvedOptions{}, text).image),
-              Rows(DrawText(proportional, text)));
+    for (FontFormat format : {FontFormat::GfxFont, FontFormat::Lvgl})
+        EXPECT_EQ(Rows(PreviewFont(proportional, format, ResolvedOptions{}, text).image),
+                  Rows(DrawText(proportional, text))) << static_cast<int>(format);
     // A format that cannot hold the font says why and draws nothing.
     const FontPreview refused = PreviewFont(proportional, FontFormat::Psf2, ResolvedOptions{}, text);
     EXPECT_NE(refused.error.find("one size"), std::string::npos);
@@ -583,6 +672,44 @@ TEST(RenderFont, ClippedGlyphsAreNamed) {
     auto rendered = RenderFont(ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"), o);
     ASSERT_TRUE(rendered.has_value());
     EXPECT_EQ(rendered->clippedChars, (std::vector<char32_t>{'_', 'g', 'j', 'p', 'q', 'y'}));
+}
+
+// A fit is chosen, never silent: the baseline moved or the size lowered is
+// said, and where neither can hold the glyphs they stay clipped and named.
+TEST(RenderFont, FitMovesTheBaselineOrShrinks) {
+    const std::string mono = ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    struct Case {
+        const char* what;
+        int width, height;
+        GlyphFit fit;
+        int size;            // the size drawn
+        size_t clipped;      // glyphs still clipped
+        std::string note;    // in the fit's note; empty: none
+    };
+    const std::vector<Case> cases{
+        {"clip", 8, 10, GlyphFit::Clip, 10, 10, ""},
+        {"baseline moved", 8, 10, GlyphFit::Baseline, 10, 0, "the baseline moved from row 9 to row 8"},
+        {"baseline, ink too tall", 8, 8, GlyphFit::Baseline, 10, 20, "takes 10 rows, more than the cell's 8"},
+        {"baseline already fits", 8, 12, GlyphFit::Baseline, 10, 0, ""},
+        {"shrink", 8, 8, GlyphFit::Shrink, 6, 0, "drawn at 6 px in place of 10"},
+        // 5 px clips where 8 and 9 fit: the largest fitting size is found.
+        {"shrink past a smaller clipping size", 6, 12, GlyphFit::Shrink, 9, 0, "drawn at 9 px in place of 10"},
+        {"shrink, nothing fits", 1, 1, GlyphFit::Shrink, 10, 94, "no size from 1 to 9 fits"},
+    };
+    for (const Case& c : cases) {
+        FontOptions o;
+        o.pixelSize = 10;
+        o.box = GlyphBox::Cell, o.cellWidth = c.width, o.cellHeight = c.height;
+        o.fit = c.fit;
+        auto rendered = RenderFont(mono, o);
+        ASSERT_TRUE(rendered.has_value()) << c.what;
+        EXPECT_EQ(rendered->font.pixelSize, c.size) << c.what;
+        EXPECT_EQ(rendered->clippedChars.size(), c.clipped) << c.what;
+        if (c.note.empty()) EXPECT_EQ(rendered->fitNote, "") << c.what;
+        else EXPECT_NE(rendered->fitNote.find(c.note), std::string::npos) << c.what << ": " << rendered->fitNote;
+        // Every glyph is drawn into a cell of the size given.
+        for (const Glyph& g : rendered->font.glyphs) EXPECT_EQ(g.bits.width * g.bits.height, c.width * c.height);
+    }
 }
 
 // What BDF readers and font menus show of the source: its weight and slant,

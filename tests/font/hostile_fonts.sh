@@ -123,7 +123,7 @@ want=2 expect_refusal "--sample of 100,000 a at 16 px" "--sample: the sample she
 
 # An option the output cannot honour is a usage error naming both.
 tiny="$here/../cli/fonts/tiny.bdf"
-for format in gfxfont u8g2 bdf psf2; do
+for format in gfxfont u8g2 bdf psf2 lvgl; do
   for option in --mask --planes=grey4 --preshift=2 --comment-art --rle --cell=8x8 --size-header --rotate=90 --flip=h; do
     want=2 expect_refusal "$option with --format $format" "${option%%=*}: not with --format $format" "$tiny" \
       --font-size native --font-box 8x8 --format $format $option
