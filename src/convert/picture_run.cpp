@@ -224,7 +224,10 @@ Result<std::string> StreamFrames(const ConvertOptions& options, const std::strin
     auto boundOf = [&](size_t frames) {
         return OutputBytesBound(resolved, name.size(), frames, PlaneCount(options.planes)) * (held ? 2 : 1);
     };
-    std::vector<EncodedSprite> encoded;
+    // Each frame joined as soon as it is encoded: the frames' bytes are held
+    // once, never both apart and joined.
+    EncodedSprite joined;
+    size_t encodedFrames = 0;
     std::optional<Error> refused;
     bool tooLarge = false;  // the frames so far pass the output's bound: none more is encoded
     size_t count = 0;
@@ -245,7 +248,7 @@ Result<std::string> StreamFrames(const ConvertOptions& options, const std::strin
                               options.planes, maskRule)
                 : EncodeFrame(frame, resolved, rule, options.planes, maskRule);
         if (one)
-            encoded.push_back(std::move(*one));
+            AppendFrame(joined, std::move(*one), encodedFrames++ == 0);
         else
             refused = one.error();
     };
@@ -254,8 +257,7 @@ Result<std::string> StreamFrames(const ConvertOptions& options, const std::strin
     if (!decoded) return Failure(path + ": " + decoded.error().message);
     const uint64_t bound = boundOf(count);
     if (accounted + bound > kMaxOutputBytes) return RefuseTooLarge(path, resolved, bound, count, accounted);
-    Result<EncodedSprite> joined = refused ? Result<EncodedSprite>(*refused) : JoinFrames(std::move(encoded));
-    std::vector<EncodedSprite>().swap(encoded);
+    if (refused) return Deliver(*refused, options, held, bound, resolved, name, accounted, report, kept);
     return Deliver(std::move(joined), options, held, bound, resolved, name, accounted, report, kept);
 }
 

@@ -13,4 +13,8 @@ namespace bitloom {
 // cells likewise, in the same order.
 EncodedSprite JoinFrames(std::vector<EncodedSprite> frames);
 
+// One frame added to those joined so far, as JoinFrames adds each (first:
+// the frame whose size and header the joined sprite takes).
+void AppendFrame(EncodedSprite& joined, EncodedSprite frame, bool first);
+
 }  // namespace bitloom

@@ -416,8 +416,14 @@ std::string WriteText(const EncodedSprite& sprite, const ResolvedOptions& option
         case TextFormat::Xbm: return WriteXbm(sprite, options, name);
         case TextFormat::Binary: break;
     }
-    const ByteString bytes = sprite.Bytes();
-    return std::string(bytes.begin(), bytes.end());
+    // Made straight from the sprite's parts: a copy of its bytes between would
+    // hold a large output three times.
+    std::string text;
+    text.reserve(sprite.Size());
+    text.append(sprite.header.begin(), sprite.header.end());
+    text.append(sprite.cells.Bytes().begin(), sprite.cells.Bytes().end());
+    text.append(sprite.maskCells.Bytes().begin(), sprite.maskCells.Bytes().end());
+    return text;
 }
 
 std::string FormatEquate(std::string_view format, std::string_view name, long long value) {

@@ -99,6 +99,21 @@ if [ "$(wc -c < many.bin)" -eq 7992000 ] && { [ -n "${BITLOOM_SANITIZED:-}" ] ||
 else
   fail "32 frames of 1000 x 999: $(wc -c < many.bin) bytes, $((peak / 1024)) MB"
 fi
+# The same frames as text with comment art, and in planes with shifted
+# copies (64 MB of bytes): the frames' bytes are held once, not apart and
+# joined as well (held all at once these took 345 and 311 MB).
+for opts in "--mask --comment-art:0" "--planes grey4 --preshift 8 --format binary:64447488"; do
+  read -ra extra <<< "${opts%:*}"
+  /usr/bin/time -f '%M' -o usage.txt "$bin" --frames all --size 999x999 "${extra[@]}" many-large.png > many.out
+  status=$? peak=$(tail -1 usage.txt) size=$(wc -c < many.out)
+  if [ "$status" = 0 ] && { [ "${opts##*:}" = 0 ] || [ "$size" -eq "${opts##*:}" ]; } &&
+     { [ -n "${BITLOOM_SANITIZED:-}" ] || [ "$peak" -lt 307200 ]; }; then
+    pass "32 frames of 1000 x 999 (${opts%:*}): $((peak / 1024)) MB at most"
+  else
+    fail "32 frames of 1000 x 999 (${opts%:*}): exit $status, $size bytes, $((peak / 1024)) MB"
+  fi
+done
+rm -f many.out
 "$bin" --frames all --size 999x999 --format binary many-large.png | tail -c 249750 > last.bin
 "$bin" --frames 30-31 --size 999x999 --format binary many-large.png | cmp -s - last.bin &&
   pass "the last frames streamed alike" || fail "the last frames streamed alike"
