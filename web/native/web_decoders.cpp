@@ -35,7 +35,7 @@ Decoded DecodePngLibpng(std::string_view bytes, ReadArea) {
 Decoded DecodeJpeg(std::string_view, ReadArea) { return Error{std::string(kBrowserDecodes)}; }
 Decoded DecodeGif(std::string_view, ReadArea) { return Error{std::string(kBrowserDecodes)}; }
 
-DecodedFrames DecodeGifFrames(std::string_view, ReadArea, FrameRange, std::vector<int>*) {
+DecodedFrames DecodeGifFrames(std::string_view, ReadArea, FrameRange, std::vector<int>*, const FrameSink*) {
     return Error{"the frames of a GIF are read by the desktop converter only"};
 }
 
