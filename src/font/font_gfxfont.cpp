@@ -11,17 +11,6 @@
 #include "listing_layout.h"
 
 namespace bitloom {
-namespace {
-
-// Rows of bits from the top-left, packed continuously, most significant bit
-// first, the last byte padded with zeros.
-ByteString PackContinuous(const BitImage& bits) {
-    ByteString out((bits.bits.size() + 7) / 8, 0);
-    for (size_t i = 0; i < bits.bits.size(); ++i)
-        if (bits.bits[i]) out[i / 8] |= static_cast<uint8_t>(0x80 >> (i % 8));
-    return out;
-}
-}  // namespace
 
 Result<GfxFontData> BuildGfxFont(const GlyphFont& font) {
     GfxFontData data;

@@ -23,13 +23,6 @@ size_t RunFrom(const std::vector<Glyph>& glyphs, size_t i, size_t enough) {
     return n;
 }
 
-ByteString PackContinuous(const BitImage& bits) {
-    ByteString out((bits.bits.size() + 7) / 8, 0);
-    for (size_t i = 0; i < bits.bits.size(); ++i)
-        if (bits.bits[i]) out[i / 8] |= static_cast<uint8_t>(0x80 >> (i % 8));
-    return out;
-}
-
 }  // namespace
 
 Result<LvglFontData> BuildLvglFont(const GlyphFont& font) {

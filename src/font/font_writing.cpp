@@ -32,6 +32,13 @@ std::string CBytes(const ByteString& bytes, const std::string& end) {
 
 int Bottom(const Glyph& g) { return g.top - g.bits.height; }
 
+ByteString PackContinuous(const BitImage& bits) {
+    ByteString out((bits.bits.size() + 7) / 8, 0);
+    for (size_t i = 0; i < bits.bits.size(); ++i)
+        if (bits.bits[i]) out[i / 8] |= static_cast<uint8_t>(0x80 >> (i % 8));
+    return out;
+}
+
 std::string Smaller(const GlyphFont& font) {
     return font.box == GlyphBox::Cell ? "choose a smaller --font-box" : "choose a smaller --font-size";
 }

@@ -15,6 +15,9 @@ std::string CharComment(char32_t c);
 // Bytes as C initialiser lines of twelve.
 std::string CBytes(const ByteString& bytes, const std::string& end);
 int Bottom(const Glyph& g);
+// Rows of bits from the top-left, packed continuously, most significant bit
+// first, the last byte padded with zeros (GFXfont and LVGL glyph bitmaps).
+ByteString PackContinuous(const BitImage& bits);
 // The advice for glyphs too large for a format: a smaller cell when the
 // cell sets their size, else a smaller size.
 std::string Smaller(const GlyphFont& font);
