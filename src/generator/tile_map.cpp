@@ -1,5 +1,6 @@
 #include "tile_map.h"
 
+#include <cstdint>
 #include <unordered_map>
 
 namespace bitloom {
@@ -22,9 +23,9 @@ BitImage Mirrored(const BitImage& tile, bool h, bool v) {
 
 struct BitsHash {
     size_t operator()(const std::vector<uint8_t>& bits) const {
-        size_t h = 1469598103934665603ull;
+        uint64_t h = 1469598103934665603ull;  // 64-bit FNV-1a, folded where size_t is 32 bits (the page)
         for (uint8_t b : bits) h = (h ^ b) * 1099511628211ull;
-        return h;
+        return static_cast<size_t>(h ^ (h >> 32));
     }
 };
 
